@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/TextFile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The four editable pick lists and their files in the data folder.
+enum class ChoiceList { Area, Talk, Goal, Plan };
+
+struct ChoiceLists {
+    QStringList area;
+    QStringList talk;
+    QStringList goal;
+    QStringList plan;
+    QStringList& operator[](ChoiceList list);
+};
+
+namespace choicelists {
+
+QString dataFolder(const QString& programFolder);
+QString recordFolder(const QString& programFolder);
+
+QString fileName(ChoiceList list);                 // "kuiki.txt", "talk.txt", ...
+QString filePath(const QString& programFolder, ChoiceList list);
+const QStringList& defaults(ChoiceList list);
+
+// Writes the default entries when the file is missing; an existing file, even empty, is kept.
+textfile::WriteResult ensureFile(const QString& programFolder, ChoiceList list);
+
+// The file's first maxEntries lines (all when negative); empty when missing or unreadable.
+QStringList readEntries(const QString& programFolder, ChoiceList list, int maxEntries = -1);
+
+// Start-up loading: every area entry, the first 5 talk and goal entries and 6 plan entries.
+// Failures pass silently and leave the list empty.
+void loadAtStartUp(const QString& programFolder, ChoiceLists& lists);
+
+// Every line of every file (missing files written with their defaults first), in the order
+// area, goal, talk, plan. Returns the writes that failed.
+QList<textfile::WriteResult> ReloadChoiceLists(const QString& programFolder, ChoiceLists& lists);
+
+} // namespace choicelists

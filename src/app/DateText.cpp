@@ -1,0 +1,35 @@
+#include "app/DateText.h"
+
+namespace datetext {
+
+QString format(const QDate& date)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QDate fromParts(int year, int month, int day)
+{
+    // Carry whole months first, then let the day run over the month's ends.
+    const int months = month - 1;
+    const int yearCarry = months >= 0 ? months / 12 : -((11 - months) / 12);
+    const QDate first(year + yearCarry, months - yearCarry * 12 + 1, 1);
+    return first.addDays(day - 1);
+}
+
+int weekdayNumber(const QDate& date)
+{
+    return date.dayOfWeek() % 7 + 1; // Qt: Monday 1 ... Sunday 7
+}
+
+QString weekdayCharacter(int number)
+{
+    static const QString characters = QStringLiteral("日月火水木金土");
+    if (number < 1 || number > 7)
+        return {};
+    return characters.mid(number - 1, 1);
+}
+
+} // namespace datetext

@@ -1,0 +1,299 @@
+#include "app/MainWindow.h"
+
+#include "analysis/AnalysisPage.h"
+#include "app/CoverPage.h"
+#include "app/DateText.h"
+#include "app/HelpPage.h"
+#include "app/Pictures.h"
+#include "export/SettingsExportPage.h"
+#include "platform/ClickableLabel.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+#include "platform/WidgetStyle.h"
+#include "records/EntryPage.h"
+#include "registry/RegistrationPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+struct PageButton {
+    const char* caption;
+    QColor color;
+    QRect box;
+    QRect caption_rect;
+};
+
+const std::array<PageButton, 7>& pageButtons()
+{
+    static const std::array<PageButton, 7> buttons = {{
+        {"表紙", QColor(192, 192, 255), twipsRect(4200, 0, 855, 495), twipsRect(4200, 120, 855, 375)},
+        {"再訪問の記入", QColor(219, 249, 233), twipsRect(4200, 480, 855, 1455), twipsRect(4260, 1035, 735, 615)},
+        {" 登録 削除", QColor(249, 208, 253), twipsRect(4200, 1920, 855, 1335), twipsRect(4245, 2400, 735, 615)},
+        {"考察", QColor(236, 207, 237), twipsRect(4200, 3240, 855, 735), twipsRect(4200, 3480, 855, 375)},
+        {" 設定 出力", QColor(219, 253, 221), twipsRect(4200, 3960, 855, 735), twipsRect(4200, 4080, 855, 495)},
+        {"ヘルプ", QColor(252, 240, 186), twipsRect(4200, 4680, 855, 735), twipsRect(4200, 4920, 855, 375)},
+        {"終了", QColor(), twipsRect(4200, 5400, 855, 495), twipsRect(4200, 5520, 855, 375)},
+    }};
+    return buttons;
+}
+
+// Window edges in twips as the 16-bit settings hold them.
+qint16 toTwipsSetting(int pixels)
+{
+    const double value = std::nearbyint(static_cast<double>(pixelsToTwips(pixels)));
+    return static_cast<qint16>(std::clamp(value, -32768.0, 32767.0));
+}
+
+} // namespace
+
+MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_dialogs(dialogs)
+{
+    m_state.programFolder = programFolder;
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("再訪問ノート"));
+    setWindowIcon(pictures::appIcon());
+    setFixedSize(twips(5055), twips(5895));
+
+    Frame1 = new CoverPage(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame2 = new EntryPage(m_state, this);
+    Frame3 = new RegistrationPage(m_state, this);
+    Frame4 = new AnalysisPage(m_state, this);
+    Frame5 = new SettingsExportPage(m_state, this);
+    Frame6 = new HelpPage(m_state, this);
+
+    for (int i = 0; i < 7; ++i) {
+        const PageButton& b = pageButtons()[i];
+        Label3[i] = new ClickableLabel(QString(), this);
+        Label3[i]->setObjectName(QStringLiteral("Label3_%1").arg(i));
+        Label3[i]->setGeometry(b.box);
+        Label3[i]->setFrameShape(QFrame::Box);
+        if (b.color.isValid())
+            Label3[i]->setBackgroundColor(b.color);
+        Label1[i] = new ClickableLabel(QString::fromUtf8(b.caption), this);
+        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        Label1[i]->setGeometry(b.caption_rect);
+        Label1[i]->setTextColor(QColor(0, 0, 255));
+        Label1[i]->setAlignment(Qt::AlignCenter);
+        Label1[i]->setWordWrap(true);
+        Label1[i]->setLineBreakAtSpaces(true);
+        connect(Label1[i], &ClickableLabel::clicked, this, [this, i] { Label1_Click(i); });
+        connect(Label3[i], &ClickableLabel::clicked, this, [this, i] { Label1_Click(i); });
+    }
+
+    Form_Load();
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+QWidget* MainWindow::frame(int index) const
+{
+    const std::array<QWidget*, 6> frames = {Frame1, Frame2, Frame3, Frame4, Frame5, Frame6};
+    return index >= 0 && index < 6 ? frames[index] : nullptr;
+}
+
+void MainWindow::Form_Load()
+{
+    for (int i = 0; i < 6; ++i)
+        frame(i)->setVisible(i == 0);
+
+    const QString& folder = m_state.programFolder;
+    QDir program(folder);
+    if (!QFileInfo(choicelists::dataFolder(folder)).isDir())
+        program.mkdir(QStringLiteral("data"));
+    if (!QFileInfo(choicelists::recordFolder(folder)).isDir())
+        QDir(choicelists::dataFolder(folder)).mkdir(QStringLiteral("hito2"));
+
+    const QDate today = m_clock.today();
+    m_state.calendarDate = today;
+    m_state.entryDate = datetext::format(
+        datetext::fromParts(today.year(), today.month(), today.day() - Frame2->VScroll[0]->value()));
+
+    m_state.pageCode = 101;
+
+    settings::LoadSettings(folder, m_state.settings);
+    move(twips(m_state.settings.i104), twips(m_state.settings.i105));
+
+    choicelists::loadAtStartUp(folder, m_state.lists);
+
+    SettingsValues& s = m_state.settings;
+    if (s.i110 == 0)
+        s.i110 = 10;
+    if (s.i111 == 0)
+        s.i111 = 9;
+    if (s.i112 == 0)
+        s.i112 = 9;
+    if (s.s113.isEmpty()) {
+        // The desktop of whoever runs the program; the file is saved on close.
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        s.s113 = QDir::toNativeSeparators(QDir(desktop).filePath(QStringLiteral("再訪問.txt")));
+    }
+    Frame5->Text6->setText(s.s113);
+
+    Frame5->Check1[4]->setToolTip(QStringLiteral("今日の曜日（%1曜日）に会える確率の高い人")
+                                      .arg(datetext::weekdayCharacter(datetext::weekdayNumber(today))));
+
+    qApp->installEventFilter(this);
+}
+
+void MainWindow::Label1_Click(int index)
+{
+    if (!runLeaveAction())
+        return;
+    ShowPage(index);
+}
+
+bool MainWindow::runLeaveAction()
+{
+    const qint16 code = m_state.pageCode;
+    if (code == 301) {
+        QLineEdit* name = Frame3->Text3[1];
+        if (!name->text().isEmpty())
+            m_dialogs.question(QStringLiteral("新しい人を保存しますか"), QStringLiteral("ご確認"));
+        name->clear();
+        Frame3->List4->hide();
+    } else if (code >= 401 && code <= 404) {
+        Frame4->List3->clear();
+        Frame4->Text4->clear();
+        Frame4->resetCategoryTitle();
+    }
+    return true;
+}
+
+void MainWindow::ShowPage(int index)
+{
+    m_state.requestedPage = static_cast<qint16>(index);
+    for (int i = 0; i < 6; ++i)
+        frame(i)->hide();
+    if (Frame3->List4->isVisible())
+        Frame3->List4->hide();
+    if (Frame2->List5->isVisible())
+        Frame2->List5->hide();
+
+    const SettingsValues& s = m_state.settings;
+    switch (index) {
+    case 0:
+        Frame1->show();
+        break;
+    case 1:
+        m_state.pageCode = 201;
+        widgetstyle::setPointSize(Frame2->List1, s.i110);
+        widgetstyle::setPointSize(Frame2->Text1[2], s.i111);
+        widgetstyle::setPointSize(Frame2->Text2, s.i112);
+        Frame2->Label4[1]->hide();
+        Frame2->show();
+        Frame2->List1->setFocus();
+        break;
+    case 2:
+        m_state.pageCode = 301;
+        Frame3->show();
+        break;
+    case 3:
+        m_state.pageCode = 401;
+        Frame4->Label10[2]->show();
+        Frame4->Label10[1]->hide();
+        Frame4->Label10[0]->setTextColor(QColor(255, 0, 0));
+        Frame4->Text4->clear();
+        for (int i = 0; i < 7; ++i)
+            Frame4->Label17[i]->setText(QStringLiteral("0"));
+        Frame4->show();
+        break;
+    case 4: {
+        m_state.pageCode = 601;
+        Frame5->Combo1->setCurrentIndex(0);
+        Frame5->Combo2->clear();
+        for (int i = 0; i < Frame3->List2->count(); ++i)
+            Frame5->Combo2->addItem(Frame3->List2->item(i)->text());
+        Frame5->updatePersonChooserState();
+        Frame5->Text6->setText(s.s113);
+        Frame5->show();
+        break;
+    }
+    case 5:
+        m_state.pageCode = 501;
+        Frame6->Label13[1]->hide();
+        Frame6->Label13[2]->show();
+        Frame6->ShowHelpPage();
+        Frame6->show();
+        break;
+    case 6:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+bool MainWindow::Form_KeyUp(int key)
+{
+    const auto code = [this] { return m_state.pageCode; };
+    const auto in = [&](int low, int high) { return code() >= low && code() <= high; };
+    switch (key) {
+    case Qt::Key_F1: Label1_Click(0); return false;
+    case Qt::Key_F2: Label1_Click(1); return false;
+    case Qt::Key_F3: Label1_Click(2); return false;
+    case Qt::Key_F4: Label1_Click(3); return false;
+    case Qt::Key_F5: Label1_Click(5); return false;
+    case Qt::Key_F6: Label1_Click(6); return false;
+    case Qt::Key_Left:
+        if (in(502, 511))
+            Frame6->Label13_Click(1);
+        return false;
+    case Qt::Key_Right:
+        if (in(501, 510))
+            Frame6->Label13_Click(2);
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (in(501, 509))
+            Frame6->Label13_Click(2);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A release travels up from the focus widget to its parents; act on its first delivery only.
+    const QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    if (event->type() == QEvent::KeyRelease && watched == first && first->window() == this) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (!keyEvent->isAutoRepeat())
+            return Form_KeyUp(keyEvent->key());
+        return keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void MainWindow::Form_Unload()
+{
+    m_state.settings.s113 = Frame5->Text6->text();
+    m_state.settings.i104 = toTwipsSetting(pos().x());
+    m_state.settings.i105 = toTwipsSetting(pos().y());
+    settings::SaveSettings(m_state.programFolder, m_state.settings);
+}

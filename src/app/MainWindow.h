@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/AppState.h"
+
+#include <QWidget>
+
+#include <array>
+
+class AnalysisPage;
+class ClickableLabel;
+class Clock;
+class CoverPage;
+class Dialogs;
+class EntryPage;
+class HelpPage;
+class RegistrationPage;
+class SettingsExportPage;
+
+// The program's only window: six pages on top of each other and a column of page buttons.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow(const QString& programFolder, const Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    AppState& state() { return m_state; }
+
+    CoverPage* Frame1;              // cover page
+    EntryPage* Frame2;              // entry page
+    RegistrationPage* Frame3;       // registration and deletion page
+    AnalysisPage* Frame4;           // analysis page
+    SettingsExportPage* Frame5;     // settings and export page
+    HelpPage* Frame6;               // help pages
+    std::array<ClickableLabel*, 7> Label1; // page button captions
+    std::array<ClickableLabel*, 7> Label3; // page button boxes, same action as the caption
+
+    // A page button: the leave action for the page code, then the page switch.
+    void Label1_Click(int index);
+    void ShowPage(int index);
+    // Window-level handling of a released key; true when the key is consumed.
+    bool Form_KeyUp(int key);
+    // The page frame of a page index 0..5.
+    QWidget* frame(int index) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    // false when the leave action takes over and the requested page is not shown.
+    bool runLeaveAction();
+
+    AppState m_state;
+    const Clock& m_clock;
+    Dialogs& m_dialogs;
+};

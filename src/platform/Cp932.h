@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Windows code page 932 text, lossless in both directions.
+// Bytes that are not valid CP932 decode to U+DC00+byte and encode back to that byte,
+// so a line the program does not change is written back byte for byte.
+namespace cp932 {
+
+QString decode(const QByteArray& bytes);
+
+struct Encoded {
+    QByteArray bytes;      // empty when refused
+    QString unsavable;     // each character without a CP932 form, once, in order of appearance
+    bool ok() const { return unsavable.isEmpty(); }
+};
+
+// Refuses (ok() == false, no bytes) when any character has no CP932 form.
+Encoded encode(const QString& text);
+
+// The distinct characters of text that have no CP932 form, in order of appearance.
+QString unsavableCharacters(const QString& text);
+
+// The Shift_JIS character code read as a signed 16-bit number: a single byte gives 0..255,
+// a double byte L,T gives L*256+T-65536; a character with no form counts as '?' (63).
+qint16 characterCode(QChar c);
+
+} // namespace cp932

@@ -1,0 +1,25 @@
+#include "platform/QtDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+bool QtDialogs::question(const QString& prompt, const QString& title)
+{
+    QMessageBox box(QMessageBox::Question, title, prompt, QMessageBox::Ok | QMessageBox::Cancel, m_owner);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void QtDialogs::notice(const QString& prompt, const QString& title)
+{
+    QMessageBox box(QMessageBox::Information, title, prompt, QMessageBox::Ok, m_owner);
+    box.exec();
+}
+
+QString QtDialogs::chooseFolder(const QString& prompt)
+{
+    const QString folder = QFileDialog::getExistingDirectory(m_owner, prompt, QString(), QFileDialog::ShowDirsOnly);
+    // Only a real file-system folder counts; anything else is a cancel.
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class ClickableLabel;
+class QLabel;
+class QListWidget;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+struct AppState;
+
+// The entry page: choose a person, write the visit, read and correct earlier records.
+class EntryPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit EntryPage(AppState& state, QWidget* parent = nullptr);
+
+    QListWidget* List1;                       // person list to choose from
+    std::array<ClickableLabel*, 3> Label4;    // 0 step heading, 1 back to selection, 2 next
+    std::array<QLabel*, 5> Label5;            // captions of the five entry boxes
+    std::array<QWidget*, 5> Text1;            // date, time, talk, goal and plan boxes
+    std::array<QPushButton*, 5> Command1;     // opens the calendar or a pick list for a box
+    std::array<QScrollBar*, 5> VScroll;       // VScroll1..VScroll5: day, time, talk, goal, plan scrollers
+    QListWidget* List5;                       // entry pick list, hidden until asked for
+    QPlainTextEdit* Text2;                    // previous-records editor
+    std::array<ClickableLabel*, 3> Label6;    // text size: enlarge, standard, shrink
+
+    QLineEdit* dateBox() const;
+    QPlainTextEdit* talkBox() const;
+
+private:
+    AppState& m_state;
+};

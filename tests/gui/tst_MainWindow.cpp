@@ -1,0 +1,398 @@
+#include "Bytes.h"
+#include "TestRegistry.h"
+#include "WindowDriver.h"
+
+#include "analysis/AnalysisPage.h"
+#include "app/HelpPage.h"
+#include "export/SettingsExportPage.h"
+#include "records/EntryPage.h"
+#include "registry/RegistrationPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kSettings = QStringLiteral("kelo設定.ini");
+
+QByteArray settingsBytes(const QString& i110, const QString& i111, const QString& i112, const QString& s113,
+                         const QString& i104, const QString& i105)
+{
+    return bytes::sjis(QStringLiteral("[記録①文字大]\r\ni110=%1\r\n[記録②文字大]\r\ni111=%2\r\n[記録③文字大]\r\n"
+                                      "i112=%3\r\n[出力フルパス]\r\ns113=%4\r\n[表示位置Ｘ]\r\ni104=%5\r\n"
+                                      "[表示位置Ｙ]\r\ni105=%6\r\n")
+                           .arg(i110, i111, i112, s113, i104, i105));
+}
+
+QString desktopExportPath()
+{
+    return QDir::toNativeSeparators(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).filePath(QStringLiteral("再訪問.txt")));
+}
+
+QStringList folderListing(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(root).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+// Key events that reached a widget itself, past the window's key preview.
+class KeySpy : public QObject {
+public:
+    QList<int> released;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease)
+            released << static_cast<QKeyEvent*>(event)->key();
+        return false;
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartInAnEmptyFolder()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+
+        QCOMPARE(folderListing(d.folder.path()),
+                 QStringList({"data", "data/hito2", "data/kuiki.txt", "data/moku.txt", "data/talk.txt",
+                              "data/yotei.txt", kSettings}));
+        // Written before the defaults are filled in: sizes 0, no path, position 0.
+        QCOMPARE(d.folder.read(kSettings), settingsBytes(" 0 ", " 0 ", " 0 ", "", " 0 ", " 0 "));
+        QCOMPARE(d.folder.read("data/moku.txt"),
+                 bytes::sjis(QStringLiteral("研究\r\n雑誌経路\r\n親しみを深める\r\n出版物を紹介\r\nその他\r\n")));
+
+        const AppState& s = w.state();
+        QCOMPARE(s.pageCode, qint16(101));
+        QCOMPARE(d.visibleFrame(), 1);
+        QCOMPARE(s.entryDate, QStringLiteral("2001/03/02"));
+        QCOMPARE(s.calendarDate, QDate(2001, 3, 2));
+        QCOMPARE(s.settings.i110, qint16(10));
+        QCOMPARE(s.settings.i111, qint16(9));
+        QCOMPARE(s.settings.i112, qint16(9));
+        QCOMPARE(w.Frame5->Text6->text(), desktopExportPath());
+        QCOMPARE(s.lists.area.size(), 64);
+        QCOMPARE(s.lists.talk.size(), 5);
+        QCOMPARE(s.lists.goal.size(), 5);
+        QCOMPARE(s.lists.plan.size(), 6);
+        QVERIFY(s.personList.isEmpty()); // the registry is not read at start-up
+        QCOMPARE(w.pos(), QPoint(0, 0));
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
+
+    void closingWritesEffectiveValuesAndNextStartRestoresThePosition()
+    {
+        WindowDriver d;
+        d.start();
+        d.window->move(20, 30);
+        d.click("Label1_6"); // 終了
+        QCOMPARE(d.folder.read(kSettings),
+                 settingsBytes(" 10 ", " 9 ", " 9 ", desktopExportPath(), " 300 ", " 450 "));
+        d.window.reset();
+
+        MainWindow& again = d.start();
+        QCOMPARE(again.pos(), QPoint(20, 30));
+        again.Frame5->Text6->setText(QStringLiteral(" D:\\出力\\再訪問.txt"));
+        d.window->move(-8, 2);
+        d.close();
+        QCOMPARE(d.folder.read(kSettings),
+                 settingsBytes(" 10 ", " 9 ", " 9 ", QStringLiteral(" D:\\出力\\再訪問.txt"), "-120 ", " 30 "));
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
+
+    void existingSettingsAreKept()
+    {
+        WindowDriver d;
+        d.folder.write(kSettings, bytes::sjis(QStringLiteral("i112=14\r\ns113=E:\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt\r\n")));
+        MainWindow& w = d.start();
+        QCOMPARE(w.state().settings.i110, qint16(10));
+        QCOMPARE(w.state().settings.i112, qint16(14));
+        QCOMPARE(w.Frame5->Text6->text(), QStringLiteral("E:\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt"));
+        d.key(Qt::Key_F6);
+        QVERIFY(!d.window->isVisible());
+        QCOMPARE(d.folder.read(kSettings),
+                 settingsBytes(" 10 ", " 9 ", " 14 ", QStringLiteral("E:\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt"), " 0 ", " 0 "));
+    }
+
+    void startUpPassesOverADataFolderThatIsAFile()
+    {
+        WindowDriver d;
+        d.folder.write("data", "x");
+        MainWindow& w = d.start();
+        QCOMPARE(d.folder.read("data"), QByteArray("x"));
+        QVERIFY(w.state().lists.area.isEmpty());
+        QVERIFY(w.state().lists.plan.isEmpty());
+        QCOMPARE(d.visibleFrame(), 1);
+        QVERIFY(d.folder.exists(kSettings));
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
+
+    void weekdayHint_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("Friday") << QDate(2001, 3, 2) << "今日の曜日（金曜日）に会える確率の高い人";
+        QTest::newRow("Saturday") << QDate(2001, 3, 3) << "今日の曜日（土曜日）に会える確率の高い人";
+        QTest::newRow("Sunday") << QDate(2001, 3, 4) << "今日の曜日（日曜日）に会える確率の高い人";
+        QTest::newRow("Monday") << QDate(2026, 12, 28) << "今日の曜日（月曜日）に会える確率の高い人";
+    }
+    void weekdayHint()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, hint);
+        WindowDriver d;
+        d.clock.setToday(today);
+        MainWindow& w = d.start();
+        QCOMPARE(w.Frame5->Check1[4]->toolTip(), hint);
+        QCOMPARE(w.state().entryDate, today.toString(QStringLiteral("yyyy/MM/dd")));
+    }
+
+    void pageButtonsFromTheCoverPage_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("code");
+        QTest::newRow("cover") << 0 << 1 << 101;
+        QTest::newRow("entry") << 1 << 2 << 201;
+        QTest::newRow("registration") << 2 << 3 << 301;
+        QTest::newRow("analysis") << 3 << 4 << 401;
+        QTest::newRow("settings and export") << 4 << 5 << 601;
+        QTest::newRow("help") << 5 << 6 << 501;
+    }
+    void pageButtonsFromTheCoverPage()
+    {
+        QFETCH(int, index);
+        QFETCH(int, frame);
+        QFETCH(int, code);
+        for (const QString& button : {QStringLiteral("Label1_%1"), QStringLiteral("Label3_%1")}) {
+            WindowDriver d;
+            d.start();
+            d.click(button.arg(index));
+            QCOMPARE(d.visibleFrame(), frame);
+            QCOMPARE(d.pageCode(), qint16(code));
+            QCOMPARE(d.window->state().requestedPage, qint16(index));
+            QVERIFY(d.dialogs.calls().isEmpty());
+        }
+    }
+
+    void pageButtonGeometryAndColours()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        QCOMPARE(w.Label1[2]->text(), QStringLiteral(" 登録 削除"));
+        QCOMPARE(w.Label1[4]->text(), QStringLiteral(" 設定 出力"));
+        QCOMPARE(w.Label3[1]->geometry(), QRect(280, 32, 57, 97));
+        QCOMPARE(w.Label1[1]->geometry(), QRect(284, 69, 49, 41));
+        QCOMPARE(w.Label3[3]->palette().color(QPalette::Window), QColor(236, 207, 237));
+        QCOMPARE(w.Label1[0]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(w.Frame3->palette().color(QPalette::Window), QColor(249, 208, 253));
+        QCOMPARE(w.Frame6->geometry(), QRect(0, 0, 281, 393));
+    }
+
+    void entryPageAppliesTheTextSizes()
+    {
+        WindowDriver d;
+        d.folder.write(kSettings, "i110=13\r\ni111=7\r\ni112=18\r\n");
+        MainWindow& w = d.start();
+        d.click("Label1_1");
+        QCOMPARE(w.Frame2->List1->font().pointSize(), 13);
+        QCOMPARE(w.Frame2->Text1[2]->font().pointSize(), 7);
+        QCOMPARE(w.Frame2->Text2->font().pointSize(), 18);
+        QVERIFY(w.Frame2->Label4[1]->isHidden());
+        QCOMPARE(QApplication::focusWidget(), w.Frame2->List1);
+    }
+
+    void functionKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("code");
+        QTest::newRow("F1 cover keeps the code") << int(Qt::Key_F1) << 1 << 601;
+        QTest::newRow("F2 entry") << int(Qt::Key_F2) << 2 << 201;
+        QTest::newRow("F3 registration") << int(Qt::Key_F3) << 3 << 301;
+        QTest::newRow("F4 analysis") << int(Qt::Key_F4) << 4 << 401;
+        QTest::newRow("F5 help") << int(Qt::Key_F5) << 6 << 501;
+    }
+    void functionKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, frame);
+        QFETCH(int, code);
+        WindowDriver d;
+        d.start();
+        d.click("Label1_4"); // start from the settings and export page
+        d.key(Qt::Key(key));
+        QCOMPARE(d.visibleFrame(), frame);
+        QCOMPARE(d.pageCode(), qint16(code));
+    }
+
+    void keysThatDoNothingHere_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("key");
+        QTest::newRow("F8 on registration") << 2 << int(Qt::Key_F8);
+        QTest::newRow("F7 on registration") << 2 << int(Qt::Key_F7);
+        QTest::newRow("Left on help page 1") << 5 << int(Qt::Key_Left);
+        QTest::newRow("Right on the settings page") << 4 << int(Qt::Key_Right);
+        QTest::newRow("Enter on the cover page") << 0 << int(Qt::Key_Return);
+    }
+    void keysThatDoNothingHere()
+    {
+        QFETCH(int, page);
+        QFETCH(int, key);
+        WindowDriver d;
+        d.start();
+        d.window->Label1_Click(page);
+        const qint16 code = d.pageCode();
+        const int frame = d.visibleFrame();
+        d.key(Qt::Key(key));
+        QCOMPARE(d.pageCode(), code);
+        QCOMPARE(d.visibleFrame(), frame);
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
+
+    void helpPagingByKeys_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Enter on 1") << 501 << int(Qt::Key_Return) << 502;
+        QTest::newRow("keypad Enter on 5") << 505 << int(Qt::Key_Enter) << 506;
+        QTest::newRow("Enter on 9") << 509 << int(Qt::Key_Return) << 510;
+        QTest::newRow("Enter on 10 does nothing") << 510 << int(Qt::Key_Return) << 510;
+        QTest::newRow("Enter on 11 does nothing") << 511 << int(Qt::Key_Return) << 511;
+        QTest::newRow("Right on 1") << 501 << int(Qt::Key_Right) << 502;
+        QTest::newRow("Right on 10") << 510 << int(Qt::Key_Right) << 511;
+        QTest::newRow("Right on 11 does nothing") << 511 << int(Qt::Key_Right) << 511;
+        QTest::newRow("Left on 2") << 502 << int(Qt::Key_Left) << 501;
+        QTest::newRow("Left on 11") << 511 << int(Qt::Key_Left) << 510;
+    }
+    void helpPagingByKeys()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F5);
+        for (int code = 501; code < from; ++code)
+            w.Frame6->Label13_Click(2);
+        QCOMPARE(d.pageCode(), qint16(from));
+        d.key(Qt::Key(key));
+        QCOMPARE(d.pageCode(), qint16(to));
+        QCOMPARE(w.Frame6->Label13[3]->text(), QString::number(to - 500));
+    }
+
+    void enterReleaseIsConsumedOtherKeysPass()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_4");
+        QLineEdit* path = w.Frame5->Text6;
+        path->setFocus();
+        QCOMPARE(QApplication::focusWidget(), path);
+        KeySpy spy;
+        path->installEventFilter(&spy);
+        d.key(Qt::Key_Return);
+        d.key(Qt::Key_A);
+        d.key(Qt::Key_Enter);
+        QCOMPARE(spy.released, QList<int>({Qt::Key_A}));
+    }
+
+    void leavingTheAnalysisPageResetsItsTitle()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_3");
+        AnalysisPage* page = w.Frame4;
+        // As the analysis would leave it on the third category.
+        w.state().pageCode = 403;
+        page->Label10[0]->setText(QStringLiteral("１から２週間のうちに会えた人"));
+        page->Label10[0]->setTextColor(QColor(0, 0, 255));
+        page->Label10[1]->show();
+        page->Label10[2]->hide();
+        page->List3->addItem(QStringLiteral("101  田中"));
+        page->Text4->setPlainText(QStringLiteral("●"));
+
+        d.click("Label1_0");
+        QCOMPARE(d.visibleFrame(), 1);
+        QCOMPARE(page->Label10[0]->text(), QStringLiteral("１ヶ月以上会えていない人"));
+        QCOMPARE(page->Label10[0]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(page->Label10[1]->isHidden());
+        QVERIFY(!page->Label10[2]->isHidden());
+        QCOMPARE(page->List3->count(), 0);
+        QVERIFY(page->Text4->toPlainText().isEmpty());
+        QCOMPARE(d.pageCode(), qint16(403)); // the cover page keeps the code
+    }
+
+    void leavingRegistrationWithAnEmptyNameAsksNothing()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_2");
+        w.Frame3->List4->show();
+        d.click("Label1_5");
+        QCOMPARE(d.visibleFrame(), 6);
+        QVERIFY(w.Frame3->List4->isHidden());
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
+
+    void leavingRegistrationWithANameCancelled()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_2");
+        w.Frame3->Text3[1]->setText(QStringLiteral("田中"));
+        d.dialogs.answerQuestion(false);
+        d.click("Label1_3");
+        QCOMPARE(d.dialogs.calls(),
+                 QList<ScriptedDialogs::Call>({{ScriptedDialogs::Call::Question, "新しい人を保存しますか", "ご確認"}}));
+        QVERIFY(w.Frame3->Text3[1]->text().isEmpty());
+        QCOMPARE(d.visibleFrame(), 4);
+        QCOMPARE(d.pageCode(), qint16(401));
+        QVERIFY(!d.folder.exists("data/hito.kelo"));
+    }
+
+    void coverPageKeepsTheSettingsPageCode()
+    {
+        WindowDriver d;
+        d.start();
+        d.click("Label1_4");
+        d.click("Label1_0");
+        QCOMPARE(d.pageCode(), qint16(601));
+        QCOMPARE(d.visibleFrame(), 1);
+    }
+
+    void settingsPagePreparation()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        w.Frame5->Combo1->setCurrentIndex(2);
+        w.Frame5->Check1[5]->setChecked(true);
+        w.Frame5->Text6->setText(QStringLiteral("typed"));
+        w.state().settings.s113 = QStringLiteral("X:\\再訪問.txt");
+        d.click("Label1_4");
+        QCOMPARE(w.Frame5->Combo1->currentIndex(), 0);
+        QVERIFY(w.Frame5->Combo2->isEnabled());
+        QCOMPARE(w.Frame5->Text6->text(), QStringLiteral("X:\\再訪問.txt"));
+        w.Frame5->Check1[5]->setChecked(false);
+        d.click("Label1_4");
+        QVERIFY(!w.Frame5->Combo2->isEnabled());
+    }
+};
+
+REVISIT_TEST(TestMainWindow)
+#include "tst_MainWindow.moc"

@@ -1,0 +1,138 @@
+#include "Bytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <iconv.h>
+
+namespace bytes {
+
+namespace {
+
+void fail(const QString& message)
+{
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QByteArray sjis(const QString& text)
+{
+    // glibc writes U+00A5 as 0x5C and drops some astral characters without an error, so they
+    // would give wrong expectations instead of a failure.
+    for (const QChar c : text) {
+        if (c == QChar(0x00A5) || c.isSurrogate()) {
+            fail(QStringLiteral("bytes::sjis: no CP932 form for U+%1 in \"%2\"")
+                     .arg(c.unicode(), 4, 16, QChar('0')).arg(text));
+            return QByteArray();
+        }
+    }
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        fail(QStringLiteral("bytes::sjis: iconv has no CP932 converter"));
+        return QByteArray();
+    }
+    QByteArray utf8 = text.toUtf8();
+    QByteArray out(utf8.size() * 2 + 16, '\0');
+    char* in = utf8.data();
+    size_t inLeft = size_t(utf8.size());
+    char* outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    const size_t converted = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    const bool flushed = iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != size_t(-1);
+    iconv_close(cd);
+    if (converted == size_t(-1) || inLeft != 0 || !flushed) {
+        fail(QStringLiteral("bytes::sjis: iconv cannot convert \"%1\"").arg(text));
+        return QByteArray();
+    }
+    if (converted != 0) {
+        fail(QStringLiteral("bytes::sjis: iconv approximated characters of \"%1\"").arg(text));
+        return QByteArray();
+    }
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+QByteArray sjisLines(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& line : lines)
+        out += sjis(line) + "\r\n";
+    return out;
+}
+
+QByteArray hex(const char* text)
+{
+    QByteArray out;
+    int high = -1;
+    for (const char* p = text; *p; ++p) {
+        if (*p == ' ')
+            continue;
+        const int digit = hexDigit(*p);
+        if (digit < 0) {
+            fail(QStringLiteral("bytes::hex: '%1' is not a hex digit in \"%2\"").arg(QChar(*p)).arg(text));
+            return QByteArray();
+        }
+        if (high < 0) {
+            high = digit;
+        } else {
+            out.append(char(high << 4 | digit));
+            high = -1;
+        }
+    }
+    if (high >= 0) {
+        fail(QStringLiteral("bytes::hex: odd number of digits in \"%1\"").arg(text));
+        return QByteArray();
+    }
+    return out;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QByteArray();
+    // An empty file is still a file: keep it distinguishable from "cannot be read".
+    if (data.isNull())
+        data = QByteArray("");
+    return data;
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        fail(QStringLiteral("bytes::writeFile: cannot create %1").arg(folder));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        fail(QStringLiteral("bytes::writeFile: cannot open %1: %2").arg(path, file.errorString()));
+        return;
+    }
+    if (file.write(data) != data.size() || !file.flush()) {
+        fail(QStringLiteral("bytes::writeFile: cannot write %1: %2").arg(path, file.errorString()));
+        return;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        fail(QStringLiteral("bytes::writeFile: cannot close %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace bytes

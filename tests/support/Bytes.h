@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Expected file contents for tests, made without the code under test.
+namespace bytes {
+
+// CP932 bytes of text through a separate iconv conversion (not the program's codec).
+// Fails the running test when text has no CP932 form.
+QByteArray sjis(const QString& text);
+
+// The CP932 bytes of each line followed by CR LF.
+QByteArray sjisLines(const QStringList& lines);
+
+// Bytes from a hex text such as "8D C4 0D 0A" (spaces ignored).
+QByteArray hex(const char* text);
+
+// Whole file bytes, or a null QByteArray when it cannot be read.
+QByteArray readFile(const QString& path);
+
+// Writes the bytes exactly, creating parent folders; fails the running test on error.
+void writeFile(const QString& path, const QByteArray& data);
+
+} // namespace bytes

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+// A clock that always says the same day; Friday 2001-03-02 unless told otherwise.
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(QDate day = QDate(2001, 3, 2)) : m_day(day) {}
+    QDate today() const override { return m_day; }
+    void setToday(QDate day) { m_day = day; }
+
+private:
+    QDate m_day;
+};

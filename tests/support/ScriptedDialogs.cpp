@@ -1,0 +1,41 @@
+#include "ScriptedDialogs.h"
+
+#include <QTest>
+
+bool ScriptedDialogs::question(const QString& prompt, const QString& title)
+{
+    m_calls.append({Call::Question, prompt, title});
+    if (m_answers.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected question: %1 / %2").arg(title, prompt)), __FILE__, __LINE__);
+        return false;
+    }
+    return m_answers.dequeue();
+}
+
+void ScriptedDialogs::notice(const QString& prompt, const QString& title)
+{
+    m_calls.append({Call::Notice, prompt, title});
+}
+
+QString ScriptedDialogs::chooseFolder(const QString& prompt)
+{
+    m_calls.append({Call::Folder, prompt, QString()});
+    if (m_folders.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected folder chooser: %1").arg(prompt)), __FILE__, __LINE__);
+        return QString();
+    }
+    return m_folders.dequeue();
+}
+
+QList<ScriptedDialogs::Call> ScriptedDialogs::takeCalls()
+{
+    QList<Call> calls = m_calls;
+    m_calls.clear();
+    return calls;
+}
+
+char* toString(const ScriptedDialogs::Call& call)
+{
+    static const char* kinds[] = {"question", "notice", "folder"};
+    return QTest::toString(QStringLiteral("%1(%2 / %3)").arg(QLatin1String(kinds[call.kind]), call.title, call.prompt));
+}

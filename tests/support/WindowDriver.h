@@ -1,0 +1,74 @@
+#pragma once
+
+#include "FixedClock.h"
+#include "ScriptedDialogs.h"
+#include "TempProgramFolder.h"
+
+#include "app/MainWindow.h"
+#include "platform/ClickableLabel.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+// A real main window on a temporary program folder, with a fixed day and scripted dialogs.
+struct WindowDriver {
+    TempProgramFolder folder;
+    FixedClock clock;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+
+    MainWindow& start()
+    {
+        window = std::make_unique<MainWindow>(folder.path(), clock, dialogs);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return *window;
+    }
+
+    // Closes the window as its close box would and forgets it.
+    void close()
+    {
+        window->close();
+        window.reset();
+    }
+
+    template <typename T = QWidget>
+    T* find(const QString& name) const
+    {
+        T* widget = window->findChild<T*>(name);
+        if (!widget)
+            QTest::qFail(qPrintable(QStringLiteral("no control named %1").arg(name)), __FILE__, __LINE__);
+        return widget;
+    }
+
+    void click(const QString& name) const
+    {
+        if (QWidget* widget = find(name))
+            QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    }
+
+    // A key pressed and released where the keyboard is: the focus widget, or the window.
+    void key(Qt::Key key) const
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, key);
+    }
+
+    qint16 pageCode() const { return window->state().pageCode; }
+
+    // Index of the one page frame on show, -1 when none or several are.
+    int visibleFrame() const
+    {
+        int shown = -1;
+        for (int i = 1; i <= 6; ++i) {
+            if (window->frame(i - 1)->isVisible()) {
+                if (shown != -1)
+                    return -1;
+                shown = i;
+            }
+        }
+        return shown;
+    }
+};

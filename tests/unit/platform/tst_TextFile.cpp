@@ -1,0 +1,215 @@
+#include "platform/TextFile.h"
+#include "Bytes.h"
+#include "TestRegistry.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    const QByteArray oldBytes_ = bytes::hex("8DC4 0D0A 6F 6C 64 0D0A");
+
+    QString path(const QString& relative) const { return dir_->filePath(relative); }
+
+    // Everything below the temporary folder, so stray temporary files show up too.
+    QStringList tree() const
+    {
+        QStringList names;
+        QDirIterator it(dir_->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names.append(QDir(dir_->path()).relativeFilePath(it.next()));
+        names.sort();
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+    void cleanup() { dir_.reset(); }
+
+    void splitLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::newRow("empty") << QByteArray() << QByteArrayList{};
+        QTest::newRow("CR LF line") << "a\r\n"_ba << QByteArrayList{"a"};
+        QTest::newRow("only CR LF") << "\r\n"_ba << QByteArrayList{""};
+        QTest::newRow("only LF") << "\n"_ba << QByteArrayList{""};
+        QTest::newRow("empty last line") << "a\r\n\r\n"_ba << QByteArrayList{"a", ""};
+        QTest::newRow("no final terminator") << "a\nb"_ba << QByteArrayList{"a", "b"};
+        QTest::newRow("empty line between") << "a\n\nb\r\n"_ba << QByteArrayList{"a", "", "b"};
+        QTest::newRow("CR inside a line") << "a\rb\r\n"_ba << QByteArrayList{"a\rb"};
+        QTest::newRow("CR at the very end") << "a\r"_ba << QByteArrayList{"a\r"};
+        QTest::newRow("two CRs before LF") << "a\r\r\n"_ba << QByteArrayList{"a\r"};
+        QTest::newRow("CP932 lines") << bytes::hex("8DC4 0D0A 955C 5C 0A 8D")
+                                     << QByteArrayList{bytes::hex("8DC4"), bytes::hex("955C 5C"), bytes::hex("8D")};
+    }
+    void splitLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArrayList, lines);
+        QCOMPARE(textfile::splitLines(bytes), lines);
+    }
+
+    void readLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty file") << QByteArray("") << QStringList{};
+        QTest::newRow("CR LF lines") << bytes::hex("8DC4 964B 0D0A 41 0D0A") << QStringList{u"再訪"_s, u"A"_s};
+        QTest::newRow("mixed terminators") << bytes::hex("61 0D 62 0A 63") << QStringList{u"a\rb"_s, u"c"_s};
+        QTest::newRow("trail byte 0x5C") << bytes::hex("955C 0D0A") << QStringList{u"表"_s};
+        QTest::newRow("kept raw byte") << bytes::hex("80 41 0D0A") << QStringList{QChar(0xDC80) + u"A"_s};
+        QTest::newRow("lead byte before CR LF") << bytes::hex("8D 0D0A 41")
+                                                << QStringList{QString(QChar(0xDC8D)), u"A"_s};
+    }
+    void readLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        bytes::writeFile(path(u"in.txt"_s), bytes);
+        const std::optional<QStringList> read = textfile::readLines(path(u"in.txt"_s));
+        QVERIFY(read.has_value());
+        QCOMPARE(*read, lines);
+        const std::optional<QByteArray> raw = textfile::readBytes(path(u"in.txt"_s));
+        QVERIFY(raw.has_value());
+        QCOMPARE(raw->toHex(' '), bytes.toHex(' '));
+    }
+
+    void unreadable_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("missing file") << u"missing.txt"_s;
+        QTest::newRow("missing folder") << u"missing/in.txt"_s;
+        QTest::newRow("folder") << u"folder"_s;
+        QTest::newRow("below a file") << u"file.txt/in.txt"_s;
+    }
+    void unreadable()
+    {
+        QFETCH(QString, relative);
+        QVERIFY(QDir(dir_->path()).mkdir(u"folder"_s));
+        bytes::writeFile(path(u"file.txt"_s), oldBytes_);
+        QVERIFY(!textfile::readLines(path(relative)).has_value());
+        QVERIFY(!textfile::readBytes(path(relative)).has_value());
+    }
+
+    void writeBytes_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("new file") << false << bytes::hex("8DC4 0D0A 41 0D0A");
+        QTest::newRow("new empty file") << false << QByteArray();
+        QTest::newRow("replaces a longer file") << true << bytes::hex("8160");
+        QTest::newRow("replaces with nothing") << true << QByteArray();
+        QTest::newRow("raw bytes and NUL") << true << bytes::hex("00 80 FF 0D 0A 0A");
+    }
+    void writeBytes()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QByteArray, bytes);
+        const QString target = path(u"out.txt"_s);
+        if (existing)
+            bytes::writeFile(target, oldBytes_);
+        const textfile::WriteResult result = textfile::writeBytes(target, bytes);
+        QCOMPARE(result.errorString, QString());
+        QCOMPARE(result.status, textfile::WriteResult::Ok);
+        QVERIFY(result.ok());
+        QCOMPARE(result.path, target);
+        const QByteArray written = bytes::readFile(target);
+        QVERIFY(!written.isNull());
+        QCOMPARE(written.toHex(' '), bytes.toHex(' '));
+        QCOMPARE(tree(), QStringList{u"out.txt"_s});
+    }
+
+    void writeBytesFails_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("parent folder missing") << u"missing/out.txt"_s;
+        QTest::newRow("parent is a file") << u"file.txt/out.txt"_s;
+        QTest::newRow("target is a folder") << u"folder"_s;
+    }
+    void writeBytesFails()
+    {
+        QFETCH(QString, relative);
+        QVERIFY(QDir(dir_->path()).mkdir(u"folder"_s));
+        bytes::writeFile(path(u"file.txt"_s), oldBytes_);
+        const textfile::WriteResult result = textfile::writeBytes(path(relative), bytes::hex("41 0D0A"));
+        QCOMPARE(result.status, textfile::WriteResult::IoError);
+        QVERIFY(!result.ok());
+        QVERIFY(!result);
+        QCOMPARE(result.path, path(relative));
+        QVERIFY(!result.errorString.isEmpty());
+        QCOMPARE(bytes::readFile(path(u"file.txt"_s)).toHex(' '), oldBytes_.toHex(' '));
+        QCOMPARE(tree(), (QStringList{u"file.txt"_s, u"folder"_s}));
+    }
+
+    void writeLines_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no lines") << QStringList{} << QByteArray();
+        QTest::newRow("one empty line") << QStringList{QString()} << bytes::hex("0D0A");
+        QTest::newRow("lines") << QStringList{u"再訪"_s, QString(), u"a"_s} << bytes::hex("8DC4 964B 0D0A 0D0A 61 0D0A");
+        QTest::newRow("JIS wave dash") << QStringList{QString(QChar(0x301C))} << bytes::hex("8160 0D0A");
+        QTest::newRow("kept raw byte") << QStringList{QChar(0xDC80) + u"A"_s} << bytes::hex("80 41 0D0A");
+    }
+    void writeLines()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QByteArray, bytes);
+        const QString target = path(u"out.txt"_s);
+        bytes::writeFile(target, oldBytes_);
+        const textfile::WriteResult result = textfile::writeLines(target, lines);
+        QCOMPARE(result.errorString, QString());
+        QVERIFY(result.ok());
+        QCOMPARE(bytes::readFile(target).toHex(' '), bytes.toHex(' '));
+    }
+
+    void writeTextRefused_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("existing file") << u"out.txt"_s << true;
+        QTest::newRow("missing file") << u"out.txt"_s << false;
+        QTest::newRow("parent folder missing") << u"missing/out.txt"_s << false;
+    }
+    void writeTextRefused()
+    {
+        QFETCH(QString, relative);
+        QFETCH(bool, existing);
+        const QString target = path(relative);
+        if (existing)
+            bytes::writeFile(target, oldBytes_);
+        const QStringList before = tree();
+        const QString grinning = u"\U0001F600"_s;
+
+        const textfile::WriteResult text = textfile::writeText(target, u"再¥"_s + grinning + u"¥\r\n"_s);
+        QCOMPARE(text.status, textfile::WriteResult::Unsavable);
+        QCOMPARE(text.path, target);
+        QCOMPARE(text.unsavable, u"¥"_s + grinning);
+
+        const textfile::WriteResult lines = textfile::writeLines(target, {u"ok"_s, grinning});
+        QCOMPARE(lines.status, textfile::WriteResult::Unsavable);
+        QCOMPARE(lines.unsavable, grinning);
+
+        QCOMPARE(tree(), before);
+        if (existing)
+            QCOMPARE(bytes::readFile(target).toHex(' '), oldBytes_.toHex(' '));
+    }
+};
+
+REVISIT_TEST(TestTextFile)
+
+#include "tst_TextFile.moc"
