@@ -3,6 +3,13 @@
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/TextFile.h"
+#include "records/EntryPage.h"
+#include "registry/RegistrationPage.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +31,19 @@ public:
     void notice(const QString&, const QString&) override {}
     QString chooseFolder(const QString&) override { return {}; }
 };
+
+// A few people with a visit or two, as a user's folder might hold them.
+void writeSampleData(const QString& folder)
+{
+    QDir(folder).mkpath(QStringLiteral("data/hito2"));
+    textfile::writeLines(QDir(folder).filePath(QStringLiteral("data/hito.kelo")),
+                         {QStringLiteral("101  3-田中　花子"), QStringLiteral("102  12-青木　一郎"),
+                          QStringLiteral("-103  5-山本　和子"), QStringLiteral("104  A-佐藤　健")});
+    textfile::writeLines(QDir(folder).filePath(QStringLiteral("data/hito2/101")),
+                         {QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"), QStringLiteral("　雑誌を配布：「目ざめよ」"),
+                          QStringLiteral("　目標―研究"), QStringLiteral("　予定―１週間以内に行く"),
+                          QStringLiteral("●　　2001/02/09/金･･･13:00-14:00"), QStringLiteral("　主婦・「忙しい」")});
+}
 
 bool save(QWidget& window, const QString& folder, const QString& name)
 {
@@ -49,6 +69,7 @@ int main(int argc, char** argv)
     if (!programFolder.isValid())
         return 1;
 
+    writeSampleData(programFolder.path());
     SampleClock clock;
     SilentDialogs dialogs;
     MainWindow window(programFolder.path(), clock, dialogs);
@@ -63,5 +84,17 @@ int main(int argc, char** argv)
     for (int i = 0; i < 10; ++i)
         window.Form_KeyUp(Qt::Key_Right);
     ok = save(window, out, QStringLiteral("5-help-11")) && ok;
+
+    window.Label1_Click(1);
+    window.Frame2->List1->setCurrentRow(0);
+    window.Frame2->Label4_Click(2);
+    static_cast<QLineEdit*>(window.Frame2->Text1[1])->setText(QStringLiteral("10:00-11:00"));
+    window.Frame2->talkBox()->setPlainText(QStringLiteral("雑誌を配布：「」"));
+    ok = save(window, out, QStringLiteral("1-entry-input")) && ok;
+    window.Frame2->talkBox()->clear();
+    static_cast<QLineEdit*>(window.Frame2->Text1[1])->clear();
+    window.Frame2->Label4_Click(2);
+    ok = save(window, out, QStringLiteral("1-entry-records")) && ok;
+    window.Frame2->Label4_Click(1);
     return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
 #include "records/EntryPage.h"
+#include "registry/PersonRegistry.h"
 #include "registry/RegistrationPage.h"
 
 #include <QApplication>
@@ -71,8 +72,8 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
 
     Frame1 = new CoverPage(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame2 = new EntryPage(m_state, this);
-    Frame3 = new RegistrationPage(m_state, this);
+    Frame2 = new EntryPage(m_state, m_dialogs, this);
+    Frame3 = new RegistrationPage(m_state, m_dialogs, this);
     Frame4 = new AnalysisPage(m_state, this);
     Frame5 = new SettingsExportPage(m_state, this);
     Frame6 = new HelpPage(m_state, this);
@@ -95,6 +96,9 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
         connect(Label1[i], &ClickableLabel::clicked, this, [this, i] { Label1_Click(i); });
         connect(Label3[i], &ClickableLabel::clicked, this, [this, i] { Label1_Click(i); });
     }
+
+    connect(Frame3, &RegistrationPage::registered, this, &MainWindow::enterInputStateForNewPerson);
+    connect(Frame3, &RegistrationPage::reshowRequested, this, [this] { ShowPage(2); });
 
     Form_Load();
 }
@@ -164,10 +168,16 @@ void MainWindow::Label1_Click(int index)
 bool MainWindow::runLeaveAction()
 {
     const qint16 code = m_state.pageCode;
+    if (code == 202 || code == 203)
+        return Frame2->Label4_Click(1); // a failed store keeps the page and the user's text
     if (code == 301) {
         QLineEdit* name = Frame3->Text3[1];
-        if (!name->text().isEmpty())
-            m_dialogs.question(QStringLiteral("新しい人を保存しますか"), QStringLiteral("ご確認"));
+        if (!name->text().isEmpty()
+            && m_dialogs.question(QStringLiteral("新しい人を保存しますか"), QStringLiteral("ご確認"))) {
+            m_state.pageCode = 301;
+            Frame3->Label8_Click();
+            return false; // registering moves to the entry page, or stays here
+        }
         name->clear();
         Frame3->List4->hide();
     } else if (code >= 401 && code <= 404) {
@@ -195,15 +205,16 @@ void MainWindow::ShowPage(int index)
         break;
     case 1:
         m_state.pageCode = 201;
-        widgetstyle::setPointSize(Frame2->List1, s.i110);
-        widgetstyle::setPointSize(Frame2->Text1[2], s.i111);
-        widgetstyle::setPointSize(Frame2->Text2, s.i112);
+        applyRecordTextSizes();
         Frame2->Label4[1]->hide();
         Frame2->show();
+        LoadPersonRegistry();
         Frame2->List1->setFocus();
         break;
     case 2:
         m_state.pageCode = 301;
+        Frame3->PrepareRegistrationPage();
+        LoadPersonRegistry();
         Frame3->show();
         break;
     case 3:
@@ -217,6 +228,7 @@ void MainWindow::ShowPage(int index)
         Frame4->show();
         break;
     case 4: {
+        LoadPersonRegistry();
         m_state.pageCode = 601;
         Frame5->Combo1->setCurrentIndex(0);
         Frame5->Combo2->clear();
@@ -242,6 +254,35 @@ void MainWindow::ShowPage(int index)
     }
 }
 
+void MainWindow::LoadPersonRegistry()
+{
+    const registry::LoadedRegistry loaded = registry::LoadPersonRegistry(m_state.programFolder);
+    m_state.personList = loaded.personList;
+    m_state.deletionList = loaded.deletionList;
+    Frame2->setPersonList(loaded.personList);
+    Frame3->setDeletionList(loaded.deletionList);
+}
+
+void MainWindow::applyRecordTextSizes()
+{
+    const SettingsValues& s = m_state.settings;
+    widgetstyle::setPointSize(Frame2->List1, s.i110);
+    widgetstyle::setPointSize(Frame2->Text1[2], s.i111);
+    widgetstyle::setPointSize(Frame2->Text2, s.i112);
+}
+
+void MainWindow::enterInputStateForNewPerson(const QString& personLine)
+{
+    for (int i = 0; i < 6; ++i)
+        frame(i)->hide();
+    m_state.pageCode = 202;
+    applyRecordTextSizes();
+    Frame2->show();
+    Frame2->enterInputState(personLine);
+    Frame3->Text3[1]->clear();
+    LoadPersonRegistry();
+}
+
 bool MainWindow::Form_KeyUp(int key)
 {
     const auto code = [this] { return m_state.pageCode; };
@@ -253,6 +294,14 @@ bool MainWindow::Form_KeyUp(int key)
     case Qt::Key_F4: Label1_Click(3); return false;
     case Qt::Key_F5: Label1_Click(5); return false;
     case Qt::Key_F6: Label1_Click(6); return false;
+    case Qt::Key_F7:
+        if (in(202, 203))
+            Frame2->Label4_Click(1);
+        return false;
+    case Qt::Key_F8:
+        if (in(201, 202))
+            Frame2->Label4_Click(2);
+        return false;
     case Qt::Key_Left:
         if (in(502, 511))
             Frame6->Label13_Click(1);
@@ -286,6 +335,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A close box in the middle of an entry stores it first, as going back to the list does.
+    if ((m_state.pageCode == 202 || m_state.pageCode == 203) && !Frame2->Label4_Click(1)) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }

@@ -39,6 +39,8 @@ public:
     void ShowPage(int index);
     // Window-level handling of a released key; true when the key is consumed.
     bool Form_KeyUp(int key);
+    // Reads the registry afresh into the person list and the deletion list.
+    void LoadPersonRegistry();
     // The page frame of a page index 0..5.
     QWidget* frame(int index) const;
 
@@ -51,6 +53,8 @@ private:
     void Form_Unload();
     // false when the leave action takes over and the requested page is not shown.
     bool runLeaveAction();
+    void applyRecordTextSizes();
+    void enterInputStateForNewPerson(const QString& personLine);
 
     AppState m_state;
     const Clock& m_clock;

@@ -6,6 +6,7 @@
 ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setCursor(Qt::PointingHandCursor);
+    setTextFormat(Qt::PlainText); // names and records are shown as typed, never as markup
 }
 
 void ClickableLabel::setTextColor(const QColor& color)

@@ -2,6 +2,7 @@
 
 #include "platform/Twips.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 namespace widgetstyle {
@@ -41,6 +42,20 @@ void makePageFrame(QWidget* frame, const QColor& color)
     p.setColor(QPalette::Window, color);
     frame->setPalette(p);
     frame->setAutoFillBackground(true);
+}
+
+void keepOnOneLine(QLineEdit* box)
+{
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+        if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+            return;
+        QString flat = text;
+        flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const int cursor = box->cursorPosition();
+        box->setText(flat);
+        box->setCursorPosition(qMin(cursor, static_cast<int>(flat.size())));
+    });
 }
 
 } // namespace widgetstyle

@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+class QLineEdit;
 class QWidget;
 
 // Colours and sizes as the pages' tables give them.
@@ -18,5 +19,8 @@ void setPointSize(QWidget* widget, int points);
 
 // A page frame: fixed page size, background of its page colour.
 void makePageFrame(QWidget* frame, const QColor& color);
+
+// A pasted line break in a one-line box becomes a space: such boxes each fill one line of a file.
+void keepOnOneLine(QLineEdit* box);
 
 } // namespace widgetstyle

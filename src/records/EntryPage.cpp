@@ -2,9 +2,11 @@
 
 #include "app/AppState.h"
 #include "platform/ClickableLabel.h"
+#include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,7 +21,8 @@ namespace {
 const QColor kPageColor(219, 249, 233);
 }
 
-EntryPage::EntryPage(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_state(state), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Frame2"));
     widgetstyle::makePageFrame(this, kPageColor);
@@ -62,6 +65,8 @@ EntryPage::EntryPage(AppState& state, QWidget* parent) : QWidget(parent), m_stat
         Text1[i] = box;
     }
     dateBox()->setReadOnly(true);
+    for (int i : {1, 3, 4})
+        widgetstyle::keepOnOneLine(static_cast<QLineEdit*>(Text1[i]));
     setTextColor(Text1[0], QColor(0, 128, 0));
     for (int i : {2, 3, 4})
         setTextColor(Text1[i], QColor(0, 0, 255));
@@ -113,6 +118,147 @@ EntryPage::EntryPage(AppState& state, QWidget* parent) : QWidget(parent), m_stat
 
     // In the selection state the person list lies over the input boxes.
     List1->raise();
+
+    connect(Label4[1], &ClickableLabel::clicked, this, [this] { Label4_Click(1); });
+    connect(Label4[2], &ClickableLabel::clicked, this, [this] { Label4_Click(2); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Label4_Click(2); });
+    List1->installEventFilter(this);
+}
+
+bool EntryPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // List1_KeyPress: Enter on the person list is the next step.
+    if (watched == List1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Label4_Click(2);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString EntryPage::entryText(int index) const
+{
+    if (index == 2)
+        return talkBox()->toPlainText();
+    return static_cast<QLineEdit*>(Text1[index])->text();
+}
+
+records::VisitEntry EntryPage::visitEntry() const
+{
+    return {entryText(0), entryText(1), entryText(2), entryText(3), entryText(4)};
+}
+
+QString EntryPage::chosenPersonLine() const
+{
+    return Label4[0]->text();
+}
+
+void EntryPage::setPersonList(const QStringList& lines)
+{
+    List1->clear();
+    List1->addItems(lines);
+}
+
+bool EntryPage::Label4_Click(int index)
+{
+    if (index == 2) {
+        if (!List1->isHidden()) {
+            if (QListWidgetItem* item = List1->currentItem(); item && item->isSelected()) {
+                m_state.pageCode = 202;
+                enterInputState(item->text());
+                VScroll[0]->setFocus();
+            }
+            return true;
+        }
+        if (Label4[2]->text() == QStringLiteral("以前の記録＞＞"))
+            return openPreviousRecords();
+        return true;
+    }
+    if (index == 1)
+        return backToSelection();
+    return true;
+}
+
+void EntryPage::enterInputState(const QString& personLine)
+{
+    Label4[0]->setText(personLine);
+    Label4[0]->setFrameShape(QFrame::Box);
+    Label4[1]->show();
+    Label4[2]->setText(QStringLiteral("以前の記録＞＞"));
+    dateBox()->setText(m_state.entryDate);
+    List1->hide();
+}
+
+bool EntryPage::openPreviousRecords()
+{
+    Label4[2]->hide();
+    const QString person = chosenPersonLine();
+    if (!reportWriteResult(m_dialogs, records::SaveVisitRecord(m_state.programFolder, person, visitEntry()))) {
+        Label4[2]->show(); // still the input state, with the visit on screen
+        return false;
+    }
+    m_state.pageCode = 203;
+    const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, person);
+    const std::optional<QString> text = path ? records::ReadRecordText(*path) : std::nullopt;
+    if (!text) {
+        // The visit is stored; without the file's text there is nothing safe to edit.
+        reportWriteResult(m_dialogs, {textfile::WriteResult::IoError, path.value_or(QString()), {}, {}});
+        List1->show();
+        m_state.pageCode = 201;
+        showSelectionState();
+        return false;
+    }
+    Text2->setPlainText(*text);
+    Text2->show();
+    Text2->setFocus();
+    return true;
+}
+
+bool EntryPage::backToSelection()
+{
+    const qint16 previousCode = m_state.pageCode;
+    const bool listWasHidden = List1->isHidden();
+    if (listWasHidden)
+        List1->show();
+    m_state.pageCode = 201;
+    textfile::WriteResult stored;
+    const bool editorOpen = !Text2->isHidden();
+    if (editorOpen)
+        stored = records::writeRecordText(m_state.programFolder, chosenPersonLine(), Text2->toPlainText());
+    else
+        stored = records::SaveVisitRecord(m_state.programFolder, chosenPersonLine(), visitEntry());
+    if (!reportWriteResult(m_dialogs, stored)) {
+        // Nothing was stored: stay where the user's text is.
+        m_state.pageCode = previousCode;
+        if (listWasHidden)
+            List1->hide();
+        return false;
+    }
+    if (editorOpen) {
+        Text2->clear();
+        Text2->hide();
+        VScroll[0]->setFocus();
+    }
+    showSelectionState();
+    return true;
+}
+
+void EntryPage::showSelectionState()
+{
+    for (int i = 0; i < 5; ++i) {
+        if (i == 2)
+            talkBox()->clear();
+        else
+            static_cast<QLineEdit*>(Text1[i])->clear();
+    }
+    Label4[0]->setFrameShape(QFrame::NoFrame);
+    Label4[0]->setText(QStringLiteral("記入したい人を選択してください"));
+    Label4[1]->hide();
+    Label4[2]->setText(QStringLiteral("次へ＞＞"));
+    Label4[2]->show();
+    List5->hide();
 }
 
 QLineEdit* EntryPage::dateBox() const

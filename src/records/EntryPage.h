@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/RecordFile.h"
+
 #include <QWidget>
 
 #include <array>
@@ -11,13 +13,14 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
+class Dialogs;
 struct AppState;
 
 // The entry page: choose a person, write the visit, read and correct earlier records.
 class EntryPage : public QWidget {
     Q_OBJECT
 public:
-    explicit EntryPage(AppState& state, QWidget* parent = nullptr);
+    EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QListWidget* List1;                       // person list to choose from
     std::array<ClickableLabel*, 3> Label4;    // 0 step heading, 1 back to selection, 2 next
@@ -31,7 +34,25 @@ public:
 
     QLineEdit* dateBox() const;
     QPlainTextEdit* talkBox() const;
+    QString entryText(int index) const;
+
+    // 1 back to selection, 2 next step. false when a store failed and the state was kept.
+    bool Label4_Click(int index);
+    // The input state for a person line, as choosing it or registering it gives.
+    void enterInputState(const QString& personLine);
+    // Fills the person list in display order.
+    void setPersonList(const QStringList& lines);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool openPreviousRecords();
+    bool backToSelection();
+    void showSelectionState();
+    records::VisitEntry visitEntry() const;
+    QString chosenPersonLine() const;
+
     AppState& m_state;
+    Dialogs& m_dialogs;
 };

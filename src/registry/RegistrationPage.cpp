@@ -2,9 +2,12 @@
 
 #include "app/AppState.h"
 #include "platform/ClickableLabel.h"
+#include "platform/Dialogs.h"
+#include "records/RecordFile.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,7 +26,8 @@ ClickableLabel* makeLabel(QWidget* parent, const QString& name, const QString& c
 }
 } // namespace
 
-RegistrationPage::RegistrationPage(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_state(state), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Frame3"));
     widgetstyle::makePageFrame(this, kPageColor);
@@ -43,6 +47,7 @@ RegistrationPage::RegistrationPage(AppState& state, QWidget* parent) : QWidget(p
     Text3[0]->setGeometry(twipsRect(1140, 480, 855, 270));
     Text3[0]->setReadOnly(true);
     Text3[1]->setGeometry(twipsRect(1140, 880, 2415, 270));
+    widgetstyle::keepOnOneLine(Text3[1]);
 
     Command1_5 = new QPushButton(QStringLiteral("・・・"), this);
     Command1_5->setObjectName(QStringLiteral("Command1_5"));
@@ -75,4 +80,113 @@ RegistrationPage::RegistrationPage(AppState& state, QWidget* parent) : QWidget(p
     List4->setObjectName(QStringLiteral("List4"));
     List4->setGeometry(twipsRect(2400, 1160, 1695, 2400));
     List4->hide();
+
+    connect(Label8, &ClickableLabel::clicked, this, [this] { Label8_Click(); });
+    for (int i = 0; i < 3; ++i)
+        connect(Label9[i], &ClickableLabel::clicked, this, [this, i] { Label9_Click(i); });
+    connect(Command1_5, &QPushButton::clicked, this, &RegistrationPage::toggleAreaList);
+    connect(List4, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List4_Click(item->text()); });
+    Text3[1]->installEventFilter(this);
+}
+
+bool RegistrationPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Text3_KeyDown: Enter in an empty name box goes on to the deletion list.
+    if (watched == Text3[1] && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Text3[1]->text().isEmpty())
+            List2->setFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RegistrationPage::PrepareRegistrationPage()
+{
+    m_plan = registry::PrepareRegistrationPage(m_state.programFolder);
+    if (m_plan.full) {
+        widgetstyle::setTextColor(Text3[0], QColor(255, 0, 0));
+        Text3[0]->setText(QStringLiteral("Full"));
+        Text3[1]->setText(QStringLiteral("データ―がいっぱいです。"));
+    } else {
+        widgetstyle::setTextColor(Text3[0], QColor(0, 0, 0));
+        Text3[0]->setText(m_plan.nextNumber);
+    }
+}
+
+bool RegistrationPage::Label8_Click()
+{
+    const QString name = Text3[1]->text();
+    const QString number = Text3[0]->text();
+    if (name.isEmpty() || number == QStringLiteral("Full"))
+        return false;
+    if (!m_plan.readable) {
+        // Writing now would replace a registry we could not read.
+        reportWriteResult(m_dialogs, {textfile::WriteResult::IoError, registry::registryPath(m_state.programFolder), {}, {}});
+        return false;
+    }
+    if (!reportWriteResult(m_dialogs, registry::registerPerson(m_state.programFolder, m_plan.retainedLines, number, name)))
+        return false;
+    emit registered(number + QStringLiteral("  ") + name);
+    return true;
+}
+
+void RegistrationPage::Label9_Click(int index)
+{
+    QListWidgetItem* item = List2->currentItem();
+    const QString selected = item && item->isSelected() ? item->text() : QString();
+    if (selected.isEmpty())
+        return;
+    const bool temporarilyDeleted = selected.startsWith(QLatin1Char('-'));
+    const QString title = QStringLiteral("ご確認");
+    registry::LineAction action;
+    switch (index) {
+    case 0:
+        if (temporarilyDeleted
+            || !m_dialogs.question(QStringLiteral("この人を一時削除します。データ―は削除されません・・・"), title))
+            return;
+        action = registry::LineAction::TemporaryDeletion;
+        break;
+    case 1:
+        if (!m_dialogs.question(QStringLiteral("この人を完全削除します。データ―もすべて削除されます・・・"), title))
+            return;
+        action = registry::LineAction::CompleteDeletion;
+        break;
+    case 2:
+        if (!temporarilyDeleted)
+            return;
+        action = registry::LineAction::ReRegistration;
+        break;
+    default:
+        return;
+    }
+    if (!reportWriteResult(m_dialogs, registry::RewritePersonLine(m_state.programFolder, selected, action)))
+        return;
+    if (action == registry::LineAction::CompleteDeletion)
+        records::removeRecordFile(m_state.programFolder, temporarilyDeleted ? selected.mid(1) : selected);
+    emit reshowRequested();
+}
+
+void RegistrationPage::toggleAreaList()
+{
+    List4->clear();
+    for (const QString& entry : choicelists::readEntries(m_state.programFolder, ChoiceList::Area)) {
+        if (!entry.isEmpty())
+            List4->addItem(entry);
+    }
+    List4->setVisible(List4->isHidden());
+    if (List4->isVisible())
+        List4->raise();
+}
+
+void RegistrationPage::List4_Click(const QString& entry)
+{
+    Text3[1]->setText(Text3[1]->text() + entry);
+    Text3[1]->setCursorPosition(Text3[1]->text().size());
+    List4->hide();
+}
+
+void RegistrationPage::setDeletionList(const QStringList& lines)
+{
+    List2->clear();
+    List2->addItems(lines);
 }

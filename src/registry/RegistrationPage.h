@@ -1,5 +1,7 @@
 #pragma once
 
+#include "registry/PersonRegistry.h"
+
 #include <QWidget>
 
 #include <array>
@@ -9,13 +11,14 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class Dialogs;
 struct AppState;
 
 // The registration page: new people above, deletion and re-registration below.
 class RegistrationPage : public QWidget {
     Q_OBJECT
 public:
-    explicit RegistrationPage(AppState& state, QWidget* parent = nullptr);
+    RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
 
     ClickableLabel* Label4_3;               // heading of the upper half
     ClickableLabel* Label4_4;               // heading of the lower half
@@ -27,6 +30,29 @@ public:
     QListWidget* List2;                     // deletion list
     std::array<ClickableLabel*, 3> Label9;  // temporary deletion, complete deletion, re-registration
 
+    // Number box, name box and the lines a registration keeps, from the registry file.
+    void PrepareRegistrationPage();
+    // Registers the typed name; false when nothing was registered.
+    bool Label8_Click();
+    // 0 temporary deletion, 1 complete deletion, 2 re-registration.
+    void Label9_Click(int index);
+    // Opens or closes the area pick list, filled afresh from the area file.
+    void toggleAreaList();
+    void setDeletionList(const QStringList& lines);
+
+signals:
+    // A person line was written; the entry page takes over in its input state.
+    void registered(const QString& personLine);
+    // A deletion action changed the registry; the page is prepared and shown again.
+    void reshowRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void List4_Click(const QString& entry);
+
     AppState& m_state;
+    Dialogs& m_dialogs;
+    registry::RegistrationPlan m_plan;
 };

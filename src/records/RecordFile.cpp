@@ -1,0 +1,178 @@
+#include "records/RecordFile.h"
+
+#include "app/ChoiceLists.h"
+#include "app/DateText.h"
+#include "platform/Cp932.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace records {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QChar kRecordMark(0x25CF); // ●
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+QString withCrLf(const QString& text)
+{
+    QString normalised = text;
+    normalised.replace(kCrLf, QStringLiteral("\n"));
+    normalised.replace(QLatin1Char('\n'), kCrLf);
+    return normalised;
+}
+
+textfile::WriteResult ioError(const QString& path, const QString& errorString)
+{
+    textfile::WriteResult r;
+    r.status = textfile::WriteResult::IoError;
+    r.path = path;
+    r.errorString = errorString;
+    return r;
+}
+
+textfile::WriteResult noPersonNumber(const QString& programFolder, const QString& personLine)
+{
+    return ioError(choicelists::recordFolder(programFolder) + QLatin1Char('/') + personLine.left(3),
+                   QStringLiteral("no person number"));
+}
+
+void makeRecordFolder(const QString& programFolder)
+{
+    // A failure shows up as the failed write that follows.
+    const QString folder = choicelists::recordFolder(programFolder);
+    if (!QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+}
+
+} // namespace
+
+std::optional<QString> RecordFilePath(const QString& programFolder, const QString& personLine)
+{
+    if (personLine.size() < 3)
+        return std::nullopt;
+    for (qsizetype i = 0; i < 3; ++i) {
+        if (!isAsciiDigit(personLine.at(i)))
+            return std::nullopt;
+    }
+    return QDir(choicelists::recordFolder(programFolder)).filePath(personLine.left(3));
+}
+
+std::optional<QString> ReadRecordText(const QString& path)
+{
+    const std::optional<QStringList> lines = textfile::readLines(path);
+    if (!lines)
+        return std::nullopt;
+    QStringList kept;
+    kept.reserve(lines->size());
+    for (const QString& line : *lines) {
+        if (!line.isEmpty())
+            kept << line;
+    }
+    return kept.join(kCrLf);
+}
+
+QString composeRecord(const VisitEntry& entry)
+{
+    if (entry.time.isEmpty() && entry.talk.isEmpty() && entry.goal.isEmpty() && entry.plan.isEmpty())
+        return QString();
+    const QDate date = QDate::fromString(entry.date, QStringLiteral("yyyy/MM/dd"));
+    const QString weekday = date.isValid() ? datetext::weekdayCharacter(datetext::weekdayNumber(date)) : QString();
+    QString record = kRecordMark + QStringLiteral("\u3000\u3000") + entry.date + QLatin1Char('/') + weekday
+                     + QStringLiteral("\uFF65\uFF65\uFF65") + entry.time + kCrLf + QChar(0x3000)
+                     + withCrLf(entry.talk);
+    if (!entry.goal.isEmpty())
+        record += kCrLf + QStringLiteral("\u3000目標\u2015") + entry.goal;
+    if (!entry.plan.isEmpty())
+        record += kCrLf + QStringLiteral("\u3000予定\u2015") + entry.plan;
+    return record;
+}
+
+textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine,
+                                      const VisitEntry& entry)
+{
+    const QString record = composeRecord(entry);
+    const std::optional<QString> path = RecordFilePath(programFolder, personLine);
+    if (!path)
+        return noPersonNumber(programFolder, personLine);
+    makeRecordFolder(programFolder);
+    if (!QFileInfo::exists(*path))
+        return textfile::writeText(*path, record + kCrLf);
+
+    // A file we could not read is never replaced: its records would be lost.
+    const std::optional<QString> older = ReadRecordText(*path);
+    if (!older)
+        return ioError(*path, QStringLiteral("cannot read the file"));
+    QString text;
+    if (older->isEmpty())
+        text = record;
+    else if (record.isEmpty())
+        text = *older;
+    else
+        text = record + kCrLf + *older;
+    return textfile::writeText(*path, text + kCrLf);
+}
+
+textfile::WriteResult writeRecordText(const QString& programFolder, const QString& personLine, const QString& text)
+{
+    const std::optional<QString> path = RecordFilePath(programFolder, personLine);
+    if (!path)
+        return noPersonNumber(programFolder, personLine);
+    return textfile::writeText(*path, withCrLf(text) + kCrLf);
+}
+
+textfile::WriteResult ensureRecordFile(const QString& programFolder, const QString& personLine)
+{
+    const std::optional<QString> path = RecordFilePath(programFolder, personLine);
+    if (!path)
+        return noPersonNumber(programFolder, personLine);
+    if (QFileInfo::exists(*path)) {
+        textfile::WriteResult kept;
+        kept.path = *path;
+        return kept;
+    }
+    makeRecordFolder(programFolder);
+    return textfile::writeText(*path, kCrLf);
+}
+
+void removeRecordFile(const QString& programFolder, const QString& personLine)
+{
+    if (const std::optional<QString> path = RecordFilePath(programFolder, personLine))
+        QFile::remove(*path);
+}
+
+std::optional<QString> readFirstRecord(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringList lines;
+    bool first = true;
+    while (!file.atEnd()) {
+        QByteArray bytes = file.readLine();
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        if (bytes.endsWith('\n')) {
+            bytes.chop(1);
+            if (bytes.endsWith('\r'))
+                bytes.chop(1);
+        }
+        const QString line = cp932::decode(bytes);
+        // The first line starts the record whatever it holds; the next mark starts another.
+        if (!first && line.startsWith(kRecordMark))
+            break;
+        first = false;
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines.join(kCrLf);
+}
+
+} // namespace records

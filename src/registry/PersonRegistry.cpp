@@ -1,0 +1,223 @@
+#include "registry/PersonRegistry.h"
+
+#include "app/ChoiceLists.h"
+#include "platform/Cp932.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace registry {
+
+namespace {
+
+constexpr int kFirstKeyCharacter = 6; // counted from 1
+constexpr int kKeyLength = 5;
+
+struct SortKey {
+    qsizetype length = 0;
+    std::array<qint16, kKeyLength> codes{};
+};
+
+SortKey sortKey(const QString& line)
+{
+    SortKey key;
+    key.length = line.size();
+    for (int i = 0; i < kKeyLength; ++i) {
+        const qsizetype index = kFirstKeyCharacter - 1 + i;
+        if (index >= line.size())
+            break;
+        key.codes[i] = cp932::characterCode(line.at(index));
+    }
+    return key;
+}
+
+bool precedes(const SortKey& c, const SortKey& m)
+{
+    for (int i = 0; i < kKeyLength; ++i) {
+        const qsizetype q = kFirstKeyCharacter + i;
+        if (c.length < q || m.length < q)
+            return false;
+        if (c.codes[i] != m.codes[i])
+            return c.codes[i] < m.codes[i];
+    }
+    return false;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The value of the leading decimal digits of field; 0 without any.
+int leadingValue(QStringView field)
+{
+    int value = 0;
+    for (const QChar c : field) {
+        if (!isAsciiDigit(c))
+            break;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// The number of a free-number line, or 0 when characters 2-4 are not a usable number; only
+// three digits reach 101.
+int freeNumber(const QString& line)
+{
+    const int value = leadingValue(QStringView(line).mid(1, 3));
+    return value >= 101 && value <= 999 ? value : 0;
+}
+
+textfile::WriteResult failure(textfile::WriteResult::Status status, const QString& path, const QString& unsavable,
+                              const QString& errorString)
+{
+    textfile::WriteResult r;
+    r.status = status;
+    r.path = path;
+    r.unsavable = unsavable;
+    r.errorString = errorString;
+    return r;
+}
+
+} // namespace
+
+QString registryPath(const QString& programFolder)
+{
+    return QDir(choicelists::dataFolder(programFolder)).filePath(QStringLiteral("hito.kelo"));
+}
+
+QStringList SortPersonList(const QStringList& personLines)
+{
+    std::vector<SortKey> keys;
+    keys.reserve(personLines.size());
+    for (const QString& line : personLines)
+        keys.push_back(sortKey(line));
+
+    std::vector<qsizetype> remaining(personLines.size());
+    for (qsizetype i = 0; i < personLines.size(); ++i)
+        remaining[i] = i;
+
+    QStringList sorted;
+    sorted.reserve(personLines.size());
+    while (!remaining.empty()) {
+        std::size_t p = 0;
+        for (std::size_t j = 1; j < remaining.size(); ++j) {
+            if (precedes(keys[remaining[j]], keys[remaining[p]]))
+                p = j;
+        }
+        sorted << personLines.at(remaining[p]);
+        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(p));
+    }
+    return sorted;
+}
+
+LoadedRegistry LoadPersonRegistry(const QString& programFolder)
+{
+    LoadedRegistry loaded;
+    const std::optional<QStringList> lines = textfile::readLines(registryPath(programFolder));
+    if (!lines || lines->isEmpty())
+        return loaded;
+    loaded.personLines = *lines;
+    loaded.personLastIndex = static_cast<qint16>(lines->size() - 1);
+    loaded.sorted = SortPersonList(loaded.personLines);
+    for (const QString& line : std::as_const(loaded.sorted)) {
+        const bool free = line.startsWith(QLatin1Char('*'));
+        if (!free && !line.startsWith(QLatin1Char('-')))
+            loaded.personList << line;
+        if (!free)
+            loaded.deletionList << line;
+    }
+    return loaded;
+}
+
+RegistrationPlan PrepareRegistrationPage(const QString& programFolder)
+{
+    RegistrationPlan plan;
+    const QString path = registryPath(programFolder);
+    int next = 100;
+    if (QFileInfo::exists(path)) {
+        const std::optional<QStringList> lines = textfile::readLines(path);
+        if (!lines) {
+            plan.readable = false;
+            return plan;
+        }
+        bool taken = false;
+        for (const QString& line : *lines) {
+            if (line.startsWith(QLatin1Char('*'))) {
+                const int free = taken ? 0 : freeNumber(line);
+                if (free != 0) {
+                    taken = true;
+                    next = free - 1;
+                    continue;
+                }
+            } else if (!taken) {
+                // A temporarily deleted person still holds the number, so it is never handed out.
+                const qsizetype start = line.startsWith(QLatin1Char('-')) ? 1 : 0;
+                next = std::max(next, leadingValue(QStringView(line).mid(start, 3)));
+            }
+            if (!line.isEmpty())
+                plan.retainedLines << line;
+        }
+    }
+    if (next >= 999)
+        plan.full = true;
+    else
+        plan.nextNumber = QString::number(next + 1);
+    return plan;
+}
+
+textfile::WriteResult registerPerson(const QString& programFolder, const QStringList& retainedLines,
+                                     const QString& number, const QString& name)
+{
+    QString text;
+    for (const QString& line : retainedLines) {
+        if (line.isEmpty())
+            continue;
+        text += line;
+        text += u"\r\n";
+    }
+    text += number + QStringLiteral("  ") + name + QStringLiteral("\r\n");
+
+    const QString path = registryPath(programFolder);
+    // Refuse before creating anything, so a refused name leaves no trace.
+    const cp932::Encoded encoded = cp932::encode(text);
+    if (!encoded.ok())
+        return failure(textfile::WriteResult::Unsavable, path, encoded.unsavable, QString());
+    QDir().mkpath(choicelists::dataFolder(programFolder));
+    return textfile::writeBytes(path, encoded.bytes);
+}
+
+textfile::WriteResult RewritePersonLine(const QString& programFolder, const QString& selected, LineAction action)
+{
+    const QString path = registryPath(programFolder);
+    std::optional<QStringList> lines = textfile::readLines(path);
+    if (!lines)
+        return failure(textfile::WriteResult::IoError, path, QString(), QStringLiteral("cannot read the file"));
+    for (QString& line : *lines) {
+        if (line != selected)
+            continue;
+        switch (action) {
+        case LineAction::TemporaryDeletion:
+            line.prepend(QLatin1Char('-'));
+            break;
+        case LineAction::CompleteDeletion:
+            line = QLatin1Char('*') + (selected.startsWith(QLatin1Char('-')) ? selected.mid(1) : line);
+            break;
+        case LineAction::ReRegistration:
+            line.remove(0, 1);
+            break;
+        }
+    }
+    return textfile::writeLines(path, *lines);
+}
+
+QString personNumber(const QString& personLine)
+{
+    return personLine.startsWith(QLatin1Char('-')) ? personLine.mid(1, 3) : personLine.left(3);
+}
+
+} // namespace registry

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/TextFile.h"
+
+#include <QString>
+#include <QStringList>
+
+// The registry of people, "data/hito.kelo": one person line per person, in registration order.
+// An active line is the three-digit number, two spaces and the name; "-" in front marks a
+// temporarily deleted person, "*" in front a freed number.
+namespace registry {
+
+QString registryPath(const QString& programFolder);
+
+struct LoadedRegistry {
+    QStringList personLines;  // the file's lines in file order, empty lines kept
+    qint16 personLastIndex = -1;
+    QStringList sorted;       // the same lines in display order
+    QStringList personList;   // entry page: every sorted line not starting with "*" or "-"
+    QStringList deletionList; // registration page: every sorted line not starting with "*"
+};
+
+// Reads and sorts the registry; a missing, empty or unreadable file gives empty lists.
+LoadedRegistry LoadPersonRegistry(const QString& programFolder);
+
+// Display order: repeated extraction of the minimum from the front by characters 6-10
+// compared by signed Shift_JIS code; ties and short lines keep file order.
+QStringList SortPersonList(const QStringList& personLines);
+
+struct RegistrationPlan {
+    bool readable = true;     // false when the file exists but cannot be read: register nothing
+    bool full = false;
+    QString nextNumber;       // "101".."999" unless full
+    QStringList retainedLines; // every non-empty line but the first free-number line, in file order
+};
+
+// The next person number and the lines a registration keeps.
+RegistrationPlan PrepareRegistrationPage(const QString& programFolder);
+
+// One atomic write: the retained lines, then number + two spaces + name; the data folder is
+// created first when missing.
+textfile::WriteResult registerPerson(const QString& programFolder, const QStringList& retainedLines,
+                                     const QString& number, const QString& name);
+
+enum class LineAction { TemporaryDeletion, CompleteDeletion, ReRegistration };
+
+// Rewrites every line equal to selected by the action; other lines are written back as they were.
+textfile::WriteResult RewritePersonLine(const QString& programFolder, const QString& selected, LineAction action);
+
+// The number field of a person line: characters 2-4 after a leading "-", else characters 1-3.
+QString personNumber(const QString& personLine);
+
+} // namespace registry

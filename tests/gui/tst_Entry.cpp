@@ -1,0 +1,248 @@
+#include "Bytes.h"
+#include "TestRegistry.h"
+#include "WindowDriver.h"
+
+#include "records/EntryPage.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+using Call = ScriptedDialogs::Call;
+
+namespace {
+
+const QString kRecord = QStringLiteral("data/hito2/101");
+
+// A registry of two people, the entry page open and 101 selected.
+EntryPage* openWithSelection(WindowDriver& d)
+{
+    d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n")));
+    MainWindow& w = d.start();
+    d.click("Label1_1");
+    EntryPage* entry = w.Frame2;
+    entry->List1->setCurrentRow(1); // sorted: 102 青木, 101 田中
+    return entry;
+}
+
+void typeVisit(EntryPage* entry, const QString& time, const QString& talk, const QString& goal, const QString& plan)
+{
+    static_cast<QLineEdit*>(entry->Text1[1])->setText(time);
+    entry->talkBox()->setPlainText(talk);
+    static_cast<QLineEdit*>(entry->Text1[3])->setText(goal);
+    static_cast<QLineEdit*>(entry->Text1[4])->setText(plan);
+}
+
+void checkSelectionState(EntryPage* entry)
+{
+    QVERIFY(!entry->List1->isHidden());
+    QCOMPARE(entry->Label4[0]->text(), QStringLiteral("記入したい人を選択してください"));
+    QCOMPARE(entry->Label4[0]->frameShape(), QFrame::NoFrame);
+    QVERIFY(entry->Label4[1]->isHidden());
+    QCOMPARE(entry->Label4[2]->text(), QStringLiteral("次へ＞＞"));
+    QVERIFY(!entry->Label4[2]->isHidden());
+    QVERIFY(entry->Text2->isHidden());
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(entry->entryText(i).isEmpty(), qPrintable(QString::number(i)));
+}
+
+} // namespace
+
+class TestEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void theWayIntoTheInputState_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("next button") << "button";
+        QTest::newRow("double click") << "double";
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("F8") << "f8";
+    }
+    void theWayIntoTheInputState()
+    {
+        QFETCH(QString, how);
+        WindowDriver d;
+        EntryPage* entry = openWithSelection(d);
+        QCOMPARE(entry->List1->currentItem()->text(), QStringLiteral("101  田中"));
+        if (how == "button") {
+            d.click("Label4_2");
+        } else if (how == "double") {
+            const QRect item = entry->List1->visualItemRect(entry->List1->item(1));
+            QTest::mouseClick(entry->List1->viewport(), Qt::LeftButton, {}, item.center());
+            QTest::mouseDClick(entry->List1->viewport(), Qt::LeftButton, {}, item.center());
+        } else if (how == "enter") {
+            entry->List1->setFocus();
+            d.key(Qt::Key_Return);
+        } else {
+            d.key(Qt::Key_F8);
+        }
+        QCOMPARE(d.pageCode(), qint16(202));
+        QCOMPARE(entry->Label4[0]->text(), QStringLiteral("101  田中"));
+        QCOMPARE(entry->Label4[0]->frameShape(), QFrame::Box);
+        QVERIFY(entry->List1->isHidden());
+        QCOMPARE(entry->Label4[2]->text(), QStringLiteral("以前の記録＞＞"));
+        QCOMPARE(entry->dateBox()->text(), QStringLiteral("2001/03/02"));
+        QCOMPARE(QApplication::focusWidget(), entry->VScroll[0]);
+        QVERIFY(!d.folder.exists(kRecord));
+    }
+
+    void nextWithNothingSelectedDoesNothing()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n");
+        MainWindow& w = d.start();
+        d.click("Label1_1");
+        w.Frame2->List1->setFocus();
+        d.key(Qt::Key_Return);
+        d.click("Label4_2");
+        d.key(Qt::Key_F8);
+        QCOMPARE(d.pageCode(), qint16(201));
+        QVERIFY(!w.Frame2->List1->isHidden());
+    }
+
+    void visitThenPreviousRecordsThenBack()
+    {
+        WindowDriver d;
+        EntryPage* entry = openWithSelection(d);
+        d.click("Label4_2");
+        typeVisit(entry, QStringLiteral("10:00-11:00"), QStringLiteral("雑誌を配布：「」"), QStringLiteral("研究"), {});
+        d.click("Label4_2"); // 以前の記録＞＞
+        QCOMPARE(d.pageCode(), qint16(203));
+        QVERIFY(entry->Label4[2]->isHidden());
+        QVERIFY(!entry->Text2->isHidden());
+        QCOMPARE(QApplication::focusWidget(), entry->Text2);
+        const QString record = QStringLiteral("●　　2001/03/02/金･･･10:00-11:00\n　雑誌を配布：「」\n　目標―研究");
+        QCOMPARE(entry->Text2->toPlainText(), record);
+        QCOMPARE(d.folder.read(kRecord),
+                 bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00-11:00\r\n　雑誌を配布：「」\r\n　目標―研究\r\n")));
+
+        entry->Text2->setPlainText(record + QStringLiteral("\n追記\n\n"));
+        d.key(Qt::Key_F7);
+        QCOMPARE(d.folder.read(kRecord),
+                 bytes::sjis(QStringLiteral(
+                     "●　　2001/03/02/金･･･10:00-11:00\r\n　雑誌を配布：「」\r\n　目標―研究\r\n追記\r\n\r\n\r\n")));
+        QCOMPARE(d.pageCode(), qint16(201));
+        checkSelectionState(entry);
+        QVERIFY(entry->List1->findItems(QStringLiteral("101  田中"), Qt::MatchExactly).size() == 1);
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
+
+    void openingRecordsOfAPersonWithoutAFileCreatesItEmpty()
+    {
+        WindowDriver d;
+        EntryPage* entry = openWithSelection(d);
+        d.click("Label4_2");
+        d.click("Label4_2");
+        QCOMPARE(d.pageCode(), qint16(203));
+        QCOMPARE(entry->Text2->toPlainText(), QString());
+        QCOMPARE(d.folder.read(kRecord), QByteArray("\r\n"));
+        d.click("Label4_1");
+        QCOMPARE(d.folder.read(kRecord), QByteArray("\r\n"));
+    }
+
+    void leavingByAPageButtonStoresTheVisit_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("page button") << "button";
+        QTest::newRow("F7") << "f7";
+        QTest::newRow("close box") << "close";
+    }
+    void leavingByAPageButtonStoresTheVisit()
+    {
+        QFETCH(QString, how);
+        WindowDriver d;
+        EntryPage* entry = openWithSelection(d);
+        d.folder.write(kRecord, bytes::sjis(QStringLiteral("●　　2001/02/01/木･･･\r\n\r\n　前回\r\n")));
+        d.click("Label4_2");
+        typeVisit(entry, {}, QStringLiteral("一行目\n\n三行目"), {}, QStringLiteral("１週間以内に行く"));
+        if (how == "button")
+            d.click("Label1_3");
+        else if (how == "f7")
+            d.key(Qt::Key_F7);
+        else
+            d.close();
+        QCOMPARE(d.folder.read(kRecord),
+                 bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　一行目\r\n\r\n三行目\r\n　予定―１週間以内に行く\r\n"
+                                            "●　　2001/02/01/木･･･\r\n　前回\r\n")));
+        if (how == "button") {
+            QCOMPARE(d.visibleFrame(), 4);
+            QCOMPARE(d.pageCode(), qint16(401));
+            checkSelectionState(entry);
+        } else if (how == "f7") {
+            QCOMPARE(d.pageCode(), qint16(201));
+            checkSelectionState(entry);
+        } else {
+            QVERIFY(!d.folder.read(QStringLiteral("kelo設定.ini")).contains("s113=\r\n")); // written on close
+        }
+    }
+
+    void nothingEnteredStillNormalisesTheFile()
+    {
+        WindowDriver d;
+        EntryPage* entry = openWithSelection(d);
+        d.folder.write(kRecord, "\r\nA\r\n\r\nB");
+        d.click("Label4_2");
+        d.click("Label4_1");
+        QCOMPARE(d.folder.read(kRecord), QByteArray("A\r\nB\r\n"));
+        QCOMPARE(d.pageCode(), qint16(201));
+        checkSelectionState(entry);
+    }
+
+    void aFailedStoreKeepsTheState_data()
+    {
+        QTest::addColumn<bool>("editor");
+        QTest::addColumn<QString>("talk");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("visit with an emoji") << false << "😀だよ" << "保存できない文字が含まれています：「😀」";
+        QTest::newRow("editor with an emoji") << true << "😀だよ" << "保存できない文字が含まれています：「😀」";
+        QTest::newRow("visit, folder is a file") << false << "folder" << "ファイルを保存できませんでした：";
+    }
+    void aFailedStoreKeepsTheState()
+    {
+        QFETCH(bool, editor);
+        QFETCH(QString, talk);
+        QFETCH(QString, notice);
+        WindowDriver d;
+        EntryPage* entry = openWithSelection(d);
+        d.folder.write(kRecord, "old\r\n");
+        d.click("Label4_2");
+        if (editor) {
+            d.click("Label4_2");
+            entry->Text2->setPlainText(talk);
+        } else {
+            entry->talkBox()->setPlainText(talk);
+        }
+        if (talk == "folder") {
+            QFile::remove(d.folder.file(kRecord));
+            QDir(d.folder.file("data/hito2")).removeRecursively();
+            d.folder.write("data/hito2", "a file where the folder belongs");
+        }
+        const qint16 code = d.pageCode();
+        d.click("Label1_0");
+        const QList<Call> calls = d.dialogs.takeCalls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().kind, Call::Notice);
+        QVERIFY2(calls.first().prompt.startsWith(notice), qPrintable(calls.first().prompt));
+        QCOMPARE(d.pageCode(), code);
+        QCOMPARE(d.visibleFrame(), 2);
+        QVERIFY(entry->List1->isHidden());
+        if (editor)
+            QCOMPARE(entry->Text2->toPlainText(), talk);
+        else
+            QCOMPARE(entry->talkBox()->toPlainText(), talk);
+        if (talk != "folder")
+            QCOMPARE(d.folder.read(kRecord), QByteArray("old\r\n"));
+
+        // The close box is refused too while the text cannot be stored.
+        const QByteArray settingsBefore = d.folder.read(QStringLiteral("kelo設定.ini"));
+        QVERIFY(!d.window->close());
+        QVERIFY(d.window->isVisible());
+        QCOMPARE(d.dialogs.takeCalls().size(), 1);
+        QCOMPARE(d.folder.read(QStringLiteral("kelo設定.ini")), settingsBefore);
+    }
+};
+
+REVISIT_TEST(TestEntry)
+#include "tst_Entry.moc"

@@ -1,0 +1,259 @@
+#include "Bytes.h"
+#include "TestRegistry.h"
+#include "WindowDriver.h"
+
+#include "records/EntryPage.h"
+#include "registry/RegistrationPage.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+using Call = ScriptedDialogs::Call;
+
+namespace {
+
+const QString kRegistry = QStringLiteral("data/hito.kelo");
+
+void selectIn(QListWidget* list, const QString& text)
+{
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!items.isEmpty(), qPrintable(text));
+    list->setCurrentItem(items.first());
+}
+
+QStringList itemsOf(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+Call question(const char* prompt)
+{
+    return {Call::Question, QString::fromUtf8(prompt), QStringLiteral("ご確認")};
+}
+
+} // namespace
+
+class TestRegistration : public QObject {
+    Q_OBJECT
+private slots:
+    void registeringOnAFreshFolderOpensTheInputState()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F3);
+        RegistrationPage* reg = w.Frame3;
+        QCOMPARE(reg->Text3[0]->text(), QStringLiteral("101"));
+        QCOMPARE(reg->Text3[0]->palette().color(QPalette::Text), QColor(0, 0, 0));
+        reg->Text3[1]->setText(QStringLiteral("田中"));
+        d.click("Label8");
+
+        QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("101  田中\r\n")));
+        QCOMPARE(d.pageCode(), qint16(202));
+        QCOMPARE(d.visibleFrame(), 2);
+        EntryPage* entry = w.Frame2;
+        QCOMPARE(entry->Label4[0]->text(), QStringLiteral("101  田中"));
+        QCOMPARE(entry->Label4[0]->frameShape(), QFrame::Box);
+        QVERIFY(!entry->Label4[1]->isHidden());
+        QCOMPARE(entry->Label4[2]->text(), QStringLiteral("以前の記録＞＞"));
+        QCOMPARE(entry->dateBox()->text(), QStringLiteral("2001/03/02"));
+        QVERIFY(entry->List1->isHidden());
+        QCOMPARE(itemsOf(entry->List1), QStringList{"101  田中"}); // ready for the way back
+        QVERIFY(reg->Text3[1]->text().isEmpty());
+        QVERIFY(!d.folder.exists("data/hito2/101"));
+    }
+
+    void freeNumbersAreReusedAndTheRegistryStaysAtomic()
+    {
+        WindowDriver d;
+        d.folder.write(kRegistry, "101  A\r\n*102  B\r\n\r\n103  C\r\n");
+        MainWindow& w = d.start();
+        d.click("Label1_2");
+        QCOMPARE(w.Frame3->Text3[0]->text(), QStringLiteral("102"));
+        // The free line is not listed; a space at position 6 sorts before letters, an empty line
+        // leaves when it reaches the front.
+        QCOMPARE(itemsOf(w.Frame3->List2), QStringList({"101  A", "", "103  C"}));
+        w.Frame3->Text3[1]->setText(QStringLiteral("D"));
+        d.click("Label8");
+        QCOMPARE(d.folder.read(kRegistry), QByteArray("101  A\r\n103  C\r\n102  D\r\n"));
+    }
+
+    void aFullRegistryRefusesAndLeavingAsks()
+    {
+        WindowDriver d;
+        QByteArray full = "101  A\r\n999  Z\r\n";
+        d.folder.write(kRegistry, full);
+        MainWindow& w = d.start();
+        d.click("Label1_2");
+        RegistrationPage* reg = w.Frame3;
+        QCOMPARE(reg->Text3[0]->text(), QStringLiteral("Full"));
+        QCOMPARE(reg->Text3[0]->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(reg->Text3[1]->text(), QStringLiteral("データ―がいっぱいです。"));
+        d.click("Label8");
+        QCOMPARE(d.folder.read(kRegistry), full);
+        QCOMPARE(d.pageCode(), qint16(301));
+
+        d.dialogs.answerQuestion(true); // OK registers nothing; the page stays
+        d.click("Label1_3");
+        QCOMPARE(d.visibleFrame(), 3);
+        QCOMPARE(d.pageCode(), qint16(301));
+        d.dialogs.answerQuestion(false); // Cancel empties the name box and switches
+        d.click("Label1_3");
+        QCOMPARE(d.visibleFrame(), 4);
+        QVERIFY(reg->Text3[1]->text().isEmpty());
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>({question("新しい人を保存しますか"), question("新しい人を保存しますか")}));
+        QCOMPARE(d.folder.read(kRegistry), full);
+    }
+
+    void leavingWithATypedNameRegistersOnOk()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_2");
+        w.Frame3->Text3[1]->setText(QStringLiteral("青木"));
+        d.dialogs.answerQuestion(true);
+        d.click("Label1_5");
+        QCOMPARE(d.visibleFrame(), 2);
+        QCOMPARE(d.pageCode(), qint16(202));
+        QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("101  青木\r\n")));
+    }
+
+    void deletionActions()
+    {
+        WindowDriver d;
+        d.folder.write(kRegistry, bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n")));
+        d.folder.write("data/hito2/101", "x\r\n");
+        MainWindow& w = d.start();
+        d.click("Label1_2");
+        RegistrationPage* reg = w.Frame3;
+        reg->Text3[1]->setText(QStringLiteral("途中の名前"));
+
+        // Cancel changes nothing.
+        selectIn(reg->List2, QStringLiteral("101  田中"));
+        d.dialogs.answerQuestion(false);
+        d.click("Label9_0");
+        d.dialogs.answerQuestion(false);
+        d.click("Label9_1");
+        QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n")));
+        QCOMPARE(d.dialogs.takeCalls(),
+                 QList<Call>({question("この人を一時削除します。データ―は削除されません・・・"),
+                              question("この人を完全削除します。データ―もすべて削除されます・・・")}));
+
+        // Temporary deletion keeps the record file and leaves the person list.
+        d.dialogs.answerQuestion(true);
+        d.click("Label9_0");
+        QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("-101  田中\r\n102  青木\r\n")));
+        QCOMPARE(itemsOf(reg->List2), QStringList({"102  青木", "-101  田中"})); // compared from position 6
+        QCOMPARE(itemsOf(w.Frame2->List1), QStringList({"102  青木"}));
+        QVERIFY(d.folder.exists("data/hito2/101"));
+        QCOMPARE(reg->Text3[1]->text(), QStringLiteral("途中の名前")); // a typed name survives
+        QCOMPARE(reg->Text3[0]->text(), QStringLiteral("103"));
+
+        // Temporary deletion of a deleted person and re-registration of an active one do nothing.
+        selectIn(reg->List2, QStringLiteral("-101  田中"));
+        d.click("Label9_0");
+        selectIn(reg->List2, QStringLiteral("102  青木"));
+        d.click("Label9_2");
+        QVERIFY(d.dialogs.takeCalls().size() == 1); // only the OK above
+
+        // Re-registration restores the exact line, without a question.
+        selectIn(reg->List2, QStringLiteral("-101  田中"));
+        d.click("Label9_2");
+        QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n")));
+        QVERIFY(d.dialogs.calls().isEmpty());
+
+        // Complete deletion of a temporarily deleted person frees the number and the file.
+        selectIn(reg->List2, QStringLiteral("101  田中"));
+        d.dialogs.answerQuestion(true);
+        d.click("Label9_0");
+        selectIn(reg->List2, QStringLiteral("-101  田中"));
+        d.dialogs.answerQuestion(true);
+        d.click("Label9_1");
+        QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("*101  田中\r\n102  青木\r\n")));
+        QVERIFY(!d.folder.exists("data/hito2/101"));
+        QCOMPARE(itemsOf(reg->List2), QStringList({"102  青木"}));
+        QCOMPARE(reg->Text3[0]->text(), QStringLiteral("101"));
+        QVERIFY(d.dialogs.allAnswersUsed());
+    }
+
+    void nothingSelectedDoesNothing()
+    {
+        WindowDriver d;
+        d.folder.write(kRegistry, "101  A\r\n");
+        d.start();
+        d.click("Label1_2");
+        for (const char* button : {"Label9_0", "Label9_1", "Label9_2"})
+            d.click(QString::fromLatin1(button));
+        QVERIFY(d.dialogs.calls().isEmpty());
+        QCOMPARE(d.folder.read(kRegistry), QByteArray("101  A\r\n"));
+    }
+
+    void areaPickList()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.folder.write("data/kuiki.txt", "1-\r\n\r\n3-\r\n");
+        d.click("Label1_2");
+        RegistrationPage* reg = w.Frame3;
+        d.click("Command1_5");
+        QVERIFY(reg->List4->isVisible());
+        QCOMPARE(itemsOf(reg->List4), QStringList({"1-", "3-"}));
+        QTest::mouseClick(reg->List4->viewport(), Qt::LeftButton, {},
+                          reg->List4->visualItemRect(reg->List4->item(1)).center());
+        QVERIFY(reg->List4->isHidden());
+        QCOMPARE(reg->Text3[1]->text(), QStringLiteral("3-"));
+        QCOMPARE(reg->Text3[1]->cursorPosition(), 2);
+        reg->Text3[1]->insert(QStringLiteral("山田"));
+        QCOMPARE(reg->Text3[1]->text(), QStringLiteral("3-山田"));
+        d.click("Command1_5");
+        d.click("Command1_5");
+        QVERIFY(reg->List4->isHidden());
+    }
+
+    void enterInAnEmptyNameBoxGoesToTheDeletionList()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_2");
+        RegistrationPage* reg = w.Frame3;
+        reg->Text3[1]->setFocus();
+        reg->Text3[1]->setText(QStringLiteral("A"));
+        d.key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), reg->Text3[1]); // a name is never registered by Enter
+        QVERIFY(!d.folder.exists(kRegistry));
+        reg->Text3[1]->clear();
+        d.key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), reg->List2);
+    }
+
+    void aPastedLineBreakCannotSplitARegistryLine()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_2");
+        w.Frame3->Text3[1]->insert(QStringLiteral("山田\r\n花子\n様"));
+        d.click("Label8");
+        QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("101  山田 花子 様\r\n")));
+    }
+
+    void aNameTheCodePageCannotHoldIsRefused()
+    {
+        WindowDriver d;
+        d.folder.write(kRegistry, "101  A\r\n");
+        MainWindow& w = d.start();
+        d.click("Label1_2");
+        w.Frame3->Text3[1]->setText(QStringLiteral("Ｘ😀"));
+        d.click("Label8");
+        QCOMPARE(d.dialogs.takeCalls(),
+                 QList<Call>({{Call::Notice, QStringLiteral("保存できない文字が含まれています：「😀」"), "ご確認"}}));
+        QCOMPARE(d.folder.read(kRegistry), QByteArray("101  A\r\n"));
+        QCOMPARE(d.pageCode(), qint16(301));
+        QCOMPARE(w.Frame3->Text3[1]->text(), QStringLiteral("Ｘ😀"));
+    }
+};
+
+REVISIT_TEST(TestRegistration)
+#include "tst_Registration.moc"
