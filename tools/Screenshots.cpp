@@ -91,6 +91,13 @@ int main(int argc, char** argv)
     static_cast<QLineEdit*>(window.Frame2->Text1[1])->setText(QStringLiteral("10:00-11:00"));
     window.Frame2->talkBox()->setPlainText(QStringLiteral("雑誌を配布：「」"));
     ok = save(window, out, QStringLiteral("1-entry-input")) && ok;
+    const char* aids[] = {"1-entry-calendar", "1-entry-chart", "1-entry-talk-list", "1-entry-goal-list",
+                          "1-entry-plan-list"};
+    for (int i = 0; i < 5; ++i) {
+        window.Frame2->Command1_Click(i);
+        ok = save(window, out, QString::fromLatin1(aids[i])) && ok;
+        window.Frame2->Command1_Click(i);
+    }
     window.Frame2->talkBox()->clear();
     static_cast<QLineEdit*>(window.Frame2->Text1[1])->clear();
     window.Frame2->Label4_Click(2);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 
@@ -99,6 +100,11 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
 
     connect(Frame3, &RegistrationPage::registered, this, &MainWindow::enterInputStateForNewPerson);
     connect(Frame3, &RegistrationPage::reshowRequested, this, [this] { ShowPage(2); });
+    // The list buttons of the other pages share the entry page's opening steps.
+    connect(Frame3->Command1_5, &QPushButton::clicked, this, [this] {
+        Frame2->commonOpeningSteps(5);
+        Frame3->toggleAreaList();
+    });
 
     Form_Load();
 }

@@ -1,6 +1,9 @@
 #include "records/EntryPage.h"
 
 #include "app/AppState.h"
+#include "app/DateText.h"
+#include "calendar/MonthCalendar.h"
+#include "platform/TwipsCanvas.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -88,12 +91,44 @@ EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
         VScroll[i]->setObjectName(QStringLiteral("VScroll%1").arg(i + 1));
         VScroll[i]->setGeometry(twipsRect(scrollerLefts[i], buttonTops[i], 135, 255));
         VScroll[i]->setRange(-1, 1);
+        VScroll[i]->setSingleStep(1);
+        VScroll[i]->setPageStep(1);
         VScroll[i]->setValue(0);
+        VScroll[i]->setFocusPolicy(Qt::StrongFocus);
+        VScroll[i]->installEventFilter(this);
+        connect(VScroll[i], &QScrollBar::valueChanged, this, [this, i](int value) { scrollerChanged(i, value); });
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
+    for (QWidget* box : Text1)
+        box->installEventFilter(this);
+
+    Picture1 = new TwipsCanvas(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setBackground(kPageColor);
+    Picture1->move(twips(1080), twips(840));
+    Picture1->setTwipsSize(2175, 1455);
+    Picture1->hide();
+    m_calendar = std::make_unique<MonthCalendar>(m_state, dateBox());
+    connect(Picture1, &TwipsCanvas::mouseDown, this, [this](Qt::MouseButton, float x, float y) {
+        m_calendar->GetDay(x, y);
+        Picture1->hide();
+    });
+
+    Picture2 = new TwipsCanvas(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setBackground(kPageColor);
+    Picture2->move(twips(840), twips(1200));
+    Picture2->setTwipsSize(2535, 3200);
+    Picture2->hide();
+    connect(Picture2, &TwipsCanvas::mouseDown, this, [this](Qt::MouseButton, float, float y) { Picture2_MouseDown(y); });
 
     List5 = new QListWidget(this);
     List5->setObjectName(QStringLiteral("List5"));
+    List5->setFocusPolicy(Qt::NoFocus); // a pick leaves the focus where it was
+    setBackground(List5, kPageColor);
+    setTextColor(List5, QColor(0, 128, 0));
     List5->hide();
+    connect(List5, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List5_Click(item->text()); });
 
     Text2 = new QPlainTextEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
@@ -125,17 +160,236 @@ EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
     List1->installEventFilter(this);
 }
 
+EntryPage::~EntryPage() = default;
+
 bool EntryPage::eventFilter(QObject* watched, QEvent* event)
 {
-    // List1_KeyPress: Enter on the person list is the next step.
-    if (watched == List1 && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::FocusIn) {
+        for (int i = 0; i < 5; ++i) {
+            if (watched == VScroll[i])
+                scrollerGotFocus(i);
+        }
+    } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Label4_Click(2);
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return enterPressedIn(watched);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// true when the Enter press is consumed here.
+bool EntryPage::enterPressedIn(QObject* watched)
+{
+    if (watched == List1) { // List1_KeyPress: Enter on the person list is the next step
+        Label4_Click(2);
+        return true;
+    }
+    // The Enter walk: each scroller hands on to the next field.
+    static const std::array<int, 5> nextScroller = {1, -1, 3, 4, 0};
+    for (int i = 0; i < 5; ++i) {
+        if (watched != VScroll[i])
+            continue;
+        if (nextScroller[i] < 0)
+            talkBox()->setFocus();
+        else
+            VScroll[nextScroller[i]]->setFocus();
+        return true;
+    }
+    for (QWidget* box : Text1) {
+        if (watched == box && talkBox()->toPlainText().isEmpty()) {
+            VScroll[3]->setFocus();
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
+}
+
+QLineEdit* EntryPage::lineBox(int index) const
+{
+    return static_cast<QLineEdit*>(Text1[index]);
+}
+
+void EntryPage::setUnderlined(int label)
+{
+    for (int i = 0; i < 5; ++i) {
+        QFont f = Label5[i]->font();
+        f.setUnderline(i == label);
+        Label5[i]->setFont(f);
+    }
+}
+
+void EntryPage::scrollerGotFocus(int scroller)
+{
+    setUnderlined(scroller);
+    if (scroller != 0)
+        m_listCursor = 0;
+}
+
+void EntryPage::scrollerChanged(int scroller, int value)
+{
+    if (m_resetting || value == 0)
+        return;
+    // Back to neutral at once, so that every arrow press is one step.
+    m_resetting = true;
+    VScroll[scroller]->setValue(0);
+    m_resetting = false;
+
+    const int delta = value > 0 ? 1 : -1; // +1 is the lower arrow
+    if (scroller == 0) {
+        const QDate shown = QDate::fromString(dateBox()->text(), QStringLiteral("yyyy/MM/dd"));
+        if (!shown.isValid())
+            return;
+        const QDate moved = datetext::fromParts(shown.year(), shown.month(), shown.day() - delta);
+        dateBox()->setText(datetext::format(moved));
+        m_state.calendarDate = moved;
+        if (Picture1->isVisible())
+            m_calendar->DispCalender();
+        return;
+    }
+    static const std::array<entryaids::Target, 5> targets = {entryaids::TimeChart, entryaids::TimeChart,
+                                                             entryaids::TalkList, entryaids::GoalList,
+                                                             entryaids::PlanList};
+    if (scroller == 2)
+        return; // the talk scroller only takes part in the Enter walk
+    const entryaids::Target target = targets[scroller];
+    m_listCursor = entryaids::stepListCursor(target, m_listCursor, delta);
+    m_target = target;
+    ApplyListChoice(target, m_listCursor);
+}
+
+void EntryPage::commonOpeningSteps(int index)
+{
+    Picture1->clear();
+    Picture2->clear();
+    List5->clear();
+    setUnderlined(-1);
+    if (index != 0) {
+        Picture1->hide();
+        m_target = static_cast<qint16>(index);
+        draw_rutin(Picture2, 280);
+        Picture1->hide();
+    }
+}
+
+void EntryPage::Command1_Click(int index)
+{
+    commonOpeningSteps(index);
+    const auto toggle = [](QWidget* w) { w->setVisible(w->isHidden()); };
+    const auto placeList = [this](int target) {
+        if (const auto place = entryaids::pickListPlacement(static_cast<entryaids::Target>(target)))
+            List5->move(twips(place->left), twips(place->top));
+    };
+    switch (index) {
+    case 0:
+        List5->hide();
+        Picture2->hide();
+        setUnderlined(0);
+        m_calendar->SetCalender(Picture1);
+        m_calendar->DispCalender();
+        List5->hide();
+        toggle(Picture1);
+        if (Picture1->isVisible())
+            Picture1->raise();
+        VScroll[0]->setFocus();
+        break;
+    case 1:
+        List5->hide();
+        Picture2->move(twips(840), twips(1200));
+        setUnderlined(1);
+        toggle(Picture2);
+        if (Picture2->isVisible())
+            Picture2->raise();
+        VScroll[1]->setFocus();
+        break;
+    case 2:
+    case 3:
+    case 4:
+        Picture2->hide();
+        placeList(index);
+        toggle(List5);
+        if (List5->isVisible())
+            List5->raise();
+        VScroll[index]->setFocus();
+        break;
+    default:
+        break;
+    }
+}
+
+void EntryPage::draw_rutin(TwipsCanvas* area, int leftMargin)
+{
+    switch (m_target) {
+    case entryaids::TimeChart: {
+        area->setTwipsSize(2535, 3200);
+        area->setTextFont(12, true);
+        const auto& table = entryaids::timeSlots();
+        for (int k = 1; k <= 14; ++k) {
+            const entryaids::Rgb c = table[k - 1].chartColor;
+            area->printAt(static_cast<float>(leftMargin), static_cast<float>(20 + 220 * (k - 1)),
+                          QString::fromLatin1(table[k - 1].text), QColor(c.red, c.green, c.blue));
+        }
+        break;
+    }
+    case entryaids::TalkList:
+    case entryaids::GoalList:
+    case entryaids::PlanList: {
+        widgetstyle::setPointSize(List5, 9);
+        const ChoiceList list = m_target == entryaids::TalkList ? ChoiceList::Talk
+                                : m_target == entryaids::GoalList ? ChoiceList::Goal
+                                                                  : ChoiceList::Plan;
+        // The file as it is now, not the lists loaded at start-up; a vanished file lists nothing.
+        for (const QString& entry : choicelists::readEntries(m_state.programFolder, list)) {
+            if (!entry.isEmpty())
+                List5->addItem(entry);
+        }
+        const auto place = entryaids::pickListPlacement(static_cast<entryaids::Target>(m_target));
+        List5->resize(twips(place->width), twips(place->height));
+        break;
+    }
+    default:
+        break; // the area list fills itself on its page; the folder button draws nothing
+    }
+}
+
+void EntryPage::Picture2_MouseDown(float y)
+{
+    ApplyListChoice(m_target, entryaids::chartRowAt(y));
+}
+
+void EntryPage::ApplyListChoice(qint16 target, int position)
+{
+    if (target == entryaids::TimeChart) {
+        if (position >= 1 && position <= 14) {
+            const entryaids::TimeSlot& slot = entryaids::timeSlots()[position - 1];
+            lineBox(1)->setText(QString::fromLatin1(slot.text));
+            setTextColor(lineBox(1), QColor(slot.boxColor.red, slot.boxColor.green, slot.boxColor.blue));
+        }
+        VScroll[1]->setFocus();
+    } else if (target == entryaids::GoalList) {
+        // A position beyond a shorter list leaves the box as it is.
+        if (position >= 1 && position <= 5 && position <= m_state.lists.goal.size())
+            lineBox(3)->setText(m_state.lists.goal[position - 1]);
+        VScroll[3]->setFocus();
+    } else if (target == entryaids::PlanList) {
+        if (position >= 1 && position <= 6 && position <= m_state.lists.plan.size())
+            lineBox(4)->setText(m_state.lists.plan[position - 1]);
+        VScroll[4]->setFocus();
+    }
+    Picture2->hide();
+    Picture2->clear();
+}
+
+void EntryPage::List5_Click(const QString& entry)
+{
+    if (m_target == entryaids::TalkList) {
+        talkBox()->setPlainText(talkBox()->toPlainText() + entry);
+        talkBox()->moveCursor(QTextCursor::End);
+    } else if (m_target == entryaids::GoalList || m_target == entryaids::PlanList) {
+        QLineEdit* box = lineBox(m_target == entryaids::GoalList ? 3 : 4);
+        box->setText(box->text() + entry);
+        box->setCursorPosition(box->text().size());
+    }
+    List5->hide();
 }
 
 QString EntryPage::entryText(int index) const
@@ -258,7 +512,9 @@ void EntryPage::showSelectionState()
     Label4[1]->hide();
     Label4[2]->setText(QStringLiteral("次へ＞＞"));
     Label4[2]->show();
+    Picture1->hide();
     List5->hide();
+    Picture2->hide();
 }
 
 QLineEdit* EntryPage::dateBox() const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "records/EntryAids.h"
 #include "records/RecordFile.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class ClickableLabel;
 class QLabel;
@@ -14,6 +16,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class Dialogs;
+class MonthCalendar;
+class TwipsCanvas;
 struct AppState;
 
 // The entry page: choose a person, write the visit, read and correct earlier records.
@@ -21,6 +25,7 @@ class EntryPage : public QWidget {
     Q_OBJECT
 public:
     EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~EntryPage() override;
 
     QListWidget* List1;                       // person list to choose from
     std::array<ClickableLabel*, 3> Label4;    // 0 step heading, 1 back to selection, 2 next
@@ -28,6 +33,8 @@ public:
     std::array<QWidget*, 5> Text1;            // date, time, talk, goal and plan boxes
     std::array<QPushButton*, 5> Command1;     // opens the calendar or a pick list for a box
     std::array<QScrollBar*, 5> VScroll;       // VScroll1..VScroll5: day, time, talk, goal, plan scrollers
+    TwipsCanvas* Picture1;                    // month calendar, hidden until asked for
+    TwipsCanvas* Picture2;                    // time-slot chart, hidden until asked for
     QListWidget* List5;                       // entry pick list, hidden until asked for
     QPlainTextEdit* Text2;                    // previous-records editor
     std::array<ClickableLabel*, 3> Label6;    // text size: enlarge, standard, shrink
@@ -43,10 +50,26 @@ public:
     // Fills the person list in display order.
     void setPersonList(const QStringList& lines);
 
+    // The list buttons 0..4 of this page.
+    void Command1_Click(int index);
+    // The steps every list button runs first, on any page (indexes 0..6).
+    void commonOpeningSteps(int index);
+    void ApplyListChoice(qint16 target, int position);
+    qint16 pickListTarget() const { return m_target; }
+    MonthCalendar& calendar() { return *m_calendar; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void draw_rutin(TwipsCanvas* area, int leftMargin);
+    void Picture2_MouseDown(float y);
+    void List5_Click(const QString& entry);
+    void scrollerChanged(int scroller, int value);
+    void scrollerGotFocus(int scroller);
+    void setUnderlined(int label);
+    bool enterPressedIn(QObject* watched);
+    QLineEdit* lineBox(int index) const;
     bool openPreviousRecords();
     bool backToSelection();
     void showSelectionState();
@@ -55,4 +78,8 @@ private:
 
     AppState& m_state;
     Dialogs& m_dialogs;
+    std::unique_ptr<MonthCalendar> m_calendar;
+    qint16 m_target = 0;     // which list the aids act on
+    int m_listCursor = 0;    // position of the time, goal or plan scroller in its list
+    bool m_resetting = false; // a scroller going back to neutral is not a step
 };

@@ -84,7 +84,6 @@ RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* p
     connect(Label8, &ClickableLabel::clicked, this, [this] { Label8_Click(); });
     for (int i = 0; i < 3; ++i)
         connect(Label9[i], &ClickableLabel::clicked, this, [this, i] { Label9_Click(i); });
-    connect(Command1_5, &QPushButton::clicked, this, &RegistrationPage::toggleAreaList);
     connect(List4, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List4_Click(item->text()); });
     Text3[1]->installEventFilter(this);
 }
