@@ -85,6 +85,11 @@ int main(int argc, char** argv)
         window.Form_KeyUp(Qt::Key_Right);
     ok = save(window, out, QStringLiteral("5-help-11")) && ok;
 
+    window.Label1_Click(3);
+    for (int i = 0; i < 3; ++i)
+        window.Form_KeyUp(Qt::Key_Right);
+    ok = save(window, out, QStringLiteral("3-analysis-week")) && ok;
+
     window.Label1_Click(1);
     window.Frame2->List1->setCurrentRow(0);
     window.Frame2->Label4_Click(2);

@@ -1,10 +1,15 @@
 #include "analysis/AnalysisPage.h"
 
 #include "app/AppState.h"
+#include "app/DateText.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "records/RecordFile.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -17,7 +22,8 @@ const QColor kPageColor(236, 207, 237);
 const QColor kBlue(0, 0, 255);
 } // namespace
 
-AnalysisPage::AnalysisPage(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+AnalysisPage::AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_state(state), m_clock(clock), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Frame4"));
     widgetstyle::makePageFrame(this, kPageColor);
@@ -70,7 +76,140 @@ AnalysisPage::AnalysisPage(AppState& state, QWidget* parent) : QWidget(parent), 
         setBackground(Label17[i], color);
     }
 
+    Text4->setReadOnly(true);
     resetCategoryTitle();
+
+    connect(Label10[1], &ClickableLabel::clicked, this, [this] { Label10_Click(1); });
+    connect(Label10[2], &ClickableLabel::clicked, this, [this] { Label10_Click(2); });
+    connect(List3, &QListWidget::currentRowChanged, this, [this] { List3_Click(); });
+    Text4->viewport()->installEventFilter(this);
+}
+
+bool AnalysisPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Text4_DblClick: the selected person's records open in the editor.
+    if (watched == Text4->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        QListWidgetItem* item = List3->currentItem();
+        if (item && !item->text().isEmpty())
+            emit openRecordsRequested(item->text());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AnalysisPage::setRecordBox(const QString& text)
+{
+    m_recordBoxText = text;
+    Text4->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void AnalysisPage::clearFigures()
+{
+    for (int i = 0; i < 7; ++i)
+        Label17[i]->setText(QStringLiteral("0"));
+}
+
+void AnalysisPage::setTitle(qint16 category)
+{
+    static const std::array<QColor, 4> colors = {QColor(255, 0, 0), QColor(192, 64, 0), QColor(0, 0, 255),
+                                                 QColor(0, 192, 0)};
+    Label10[0]->setTextColor(colors[category - analysis::Over28Days]);
+    Label10[0]->setText(analysis::categoryTitle(category));
+}
+
+void AnalysisPage::FillContactList()
+{
+    List3->clear();
+    if (m_state.personList.isEmpty() || m_state.personList.first().isEmpty()) {
+        if (loadPersonRegistry)
+            loadPersonRegistry();
+        if (m_state.personList.isEmpty() || m_state.personList.first().isEmpty())
+            return;
+    }
+    const QDate today = m_clock.today();
+    QList<textfile::WriteResult> failures;
+    bool reached = false;
+    const QStringList lines =
+        analysis::contactList(m_state.programFolder, m_state.personList, m_state.pageCode, today, &failures, &reached);
+    if (reached) {
+        // Looking at the records puts the calendar and the entry page back on today.
+        m_state.calendarDate = today;
+        m_state.entryDate = datetext::format(today);
+    }
+    if (!failures.isEmpty())
+        reportWriteResult(m_dialogs, failures.first());
+    List3->addItems(lines);
+    if (!lines.isEmpty())
+        List3->setCurrentRow(0);
+}
+
+void AnalysisPage::Label10_Click(int index)
+{
+    List3->clear();
+    setRecordBox(QString());
+    Label10[0]->setText(QString());
+    clearFigures();
+    qint16& code = m_state.pageCode;
+    if (index == 1 && code >= 402 && code <= 404) {
+        --code;
+        Label10[2]->show();
+        if (code == 401)
+            Label10[1]->hide();
+    } else if (index == 2 && code >= 401 && code <= 403) {
+        ++code;
+        Label10[1]->show();
+        if (code == 404)
+            Label10[2]->hide();
+    } else {
+        return;
+    }
+    setTitle(code);
+    FillContactList();
+}
+
+void AnalysisPage::List3_Click()
+{
+    clearFigures();
+    QListWidgetItem* item = List3->currentItem();
+    const QString line = item ? item->text() : QString();
+    if (line.isEmpty())
+        return;
+    const QString heading = QStringLiteral("＜") + line + QStringLiteral("＞\r\n");
+    if (analysis::isUndatedLine(line)) {
+        setRecordBox(heading + QStringLiteral("[情報がないか、日付が解読できません]"));
+        return;
+    }
+    const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, line);
+    const std::optional<analysis::RecordSummary> summary = path ? analysis::CountWeekdays(*path) : std::nullopt;
+    if (!summary)
+        return; // the box keeps what it showed
+    setRecordBox(heading + summary->firstRecord);
+    ShowWeekdayLikelihood(summary->weekdays);
+}
+
+void AnalysisPage::ShowWeekdayLikelihood(const analysis::WeekdayCounts& counts)
+{
+    if (counts.total == 0)
+        return;
+    const std::array<int, 7> figures = analysis::percentages(counts);
+    for (int k = 0; k < 7; ++k)
+        Label17[k]->setText(QString::number(figures[k]));
+}
+
+QString AnalysisPage::BuildCategoryText()
+{
+    QString text;
+    for (int row = 0; row < List3->count(); ++row) {
+        if (analysis::isUndatedLine(List3->item(row)->text()))
+            continue;
+        if (List3->currentRow() == row)
+            List3_Click(); // selecting the current row again would not refill the box
+        else
+            List3->setCurrentRow(row);
+        text += QStringLiteral("＜") + m_recordBoxText.mid(6) + QStringLiteral("\r\n");
+    }
+    text.chop(text.isEmpty() ? 0 : 2);
+    return text;
 }
 
 void AnalysisPage::resetCategoryTitle()

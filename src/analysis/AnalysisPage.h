@@ -1,20 +1,25 @@
 #pragma once
 
+#include "analysis/ContactAnalysis.h"
+
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class ClickableLabel;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class Clock;
+class Dialogs;
 struct AppState;
 
 // The analysis page: people by the time since their last visit, and weekday figures.
 class AnalysisPage : public QWidget {
     Q_OBJECT
 public:
-    explicit AnalysisPage(AppState& state, QWidget* parent = nullptr);
+    AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr);
 
     std::array<ClickableLabel*, 3> Label10; // 0 category title, 1 back, 2 next
     QListWidget* List3;                     // people of the category on show
@@ -25,6 +30,34 @@ public:
     // The title as it stands when the page is entered or left: first category, in red.
     void resetCategoryTitle();
 
+    // Lists the people of the category named by the page code.
+    void FillContactList();
+    // 1 previous category, 2 next category.
+    void Label10_Click(int index);
+    // The export block of the people now listed: their newest records, undated people left out.
+    QString BuildCategoryText();
+    void clearFigures();
+    // The exact text of the previous-record box, line ends as CR LF.
+    const QString& recordBoxText() const { return m_recordBoxText; }
+
+    // How the page reloads the registry when the person list is still empty.
+    std::function<void()> loadPersonRegistry;
+
+signals:
+    // A double click on the previous-record box: open the person's records on the entry page.
+    void openRecordsRequested(const QString& categoryLine);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void List3_Click();
+    void ShowWeekdayLikelihood(const analysis::WeekdayCounts& counts);
+    void setRecordBox(const QString& text);
+    void setTitle(qint16 category);
+
     AppState& m_state;
+    const Clock& m_clock;
+    Dialogs& m_dialogs;
+    QString m_recordBoxText;
 };

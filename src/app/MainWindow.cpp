@@ -75,8 +75,13 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame2 = new EntryPage(m_state, m_dialogs, this);
     Frame3 = new RegistrationPage(m_state, m_dialogs, this);
-    Frame4 = new AnalysisPage(m_state, this);
-    Frame5 = new SettingsExportPage(m_state, this);
+    Frame4 = new AnalysisPage(m_state, m_clock, m_dialogs, this);
+    Frame4->loadPersonRegistry = [this] { LoadPersonRegistry(); };
+    Frame5 = new SettingsExportPage(m_state, m_clock, m_dialogs, this);
+    Frame5->buildCategoryBlock = [this] {
+        Frame4->FillContactList();
+        return Frame4->BuildCategoryText();
+    };
     Frame6 = new HelpPage(m_state, this);
 
     for (int i = 0; i < 7; ++i) {
@@ -100,10 +105,22 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
 
     connect(Frame3, &RegistrationPage::registered, this, &MainWindow::enterInputStateForNewPerson);
     connect(Frame3, &RegistrationPage::reshowRequested, this, [this] { ShowPage(2); });
+    connect(Frame4, &AnalysisPage::openRecordsRequested, this, [this](const QString& line) {
+        // Straight to the editor, without the page switch: the text sizes stay as they are.
+        if (Frame2->openRecordsFromAnalysis(line)) {
+            Frame4->hide();
+            Frame2->show();
+            Frame2->Text2->setFocus();
+        }
+    });
     // The list buttons of the other pages share the entry page's opening steps.
     connect(Frame3->Command1_5, &QPushButton::clicked, this, [this] {
         Frame2->commonOpeningSteps(5);
         Frame3->toggleAreaList();
+    });
+    connect(Frame5->Command1_6, &QPushButton::clicked, this, [this] {
+        Frame2->commonOpeningSteps(6);
+        Frame5->chooseExportFolder();
     });
 
     Form_Load();
@@ -190,6 +207,8 @@ bool MainWindow::runLeaveAction()
         Frame4->List3->clear();
         Frame4->Text4->clear();
         Frame4->resetCategoryTitle();
+    } else if (code == 601) {
+        Frame5->Label15_Click();
     }
     return true;
 }
@@ -229,14 +248,17 @@ void MainWindow::ShowPage(int index)
         Frame4->Label10[1]->hide();
         Frame4->Label10[0]->setTextColor(QColor(255, 0, 0));
         Frame4->Text4->clear();
-        for (int i = 0; i < 7; ++i)
-            Frame4->Label17[i]->setText(QStringLiteral("0"));
+        Frame4->clearFigures();
+        Frame4->FillContactList();
         Frame4->show();
         break;
     case 4: {
         LoadPersonRegistry();
         m_state.pageCode = 601;
-        Frame5->Combo1->setCurrentIndex(0);
+        if (Frame5->Combo1->currentIndex() == 0)
+            Frame5->Combo1_Click(); // selecting the first list again shows it afresh
+        else
+            Frame5->Combo1->setCurrentIndex(0);
         Frame5->Combo2->clear();
         for (int i = 0; i < Frame3->List2->count(); ++i)
             Frame5->Combo2->addItem(Frame3->List2->item(i)->text());
@@ -311,10 +333,14 @@ bool MainWindow::Form_KeyUp(int key)
     case Qt::Key_Left:
         if (in(502, 511))
             Frame6->Label13_Click(1);
+        if (in(402, 404))
+            Frame4->Label10_Click(1);
         return false;
     case Qt::Key_Right:
         if (in(501, 510))
             Frame6->Label13_Click(2);
+        if (in(401, 403))
+            Frame4->Label10_Click(2);
         return false;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -1,11 +1,18 @@
 #include "export/SettingsExportPage.h"
 
+#include "analysis/ContactAnalysis.h"
 #include "app/AppState.h"
+#include "app/DateText.h"
+#include "export/ExportText.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +24,8 @@ const QColor kPageColor(219, 253, 221);
 const QColor kBlue(0, 0, 255);
 } // namespace
 
-SettingsExportPage::SettingsExportPage(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
+SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_state(state), m_clock(clock), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Frame5"));
     widgetstyle::makePageFrame(this, kPageColor);
@@ -82,6 +90,111 @@ SettingsExportPage::SettingsExportPage(AppState& state, QWidget* parent) : QWidg
     Label16->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     updatePersonChooserState();
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &SettingsExportPage::Combo1_Click);
+    connect(Label15, &ClickableLabel::clicked, this, &SettingsExportPage::Label15_Click);
+    connect(Label16, &ClickableLabel::clicked, this, &SettingsExportPage::ExportText);
+    for (QCheckBox* box : Check1)
+        connect(box, &QCheckBox::clicked, this, &SettingsExportPage::Check1_Click);
+    Text5->installEventFilter(this);
+    Text5->viewport()->installEventFilter(this);
+}
+
+bool SettingsExportPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Any click or key in the editor counts as an edit, whether or not the text changed.
+    if ((watched == Text5 && event->type() == QEvent::KeyRelease)
+        || (watched == Text5->viewport() && event->type() == QEvent::MouseButtonRelease))
+        m_state.choiceListEdited = true;
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+ChoiceList listOfIndex(int index)
+{
+    static const std::array<ChoiceList, 4> lists = {ChoiceList::Area, ChoiceList::Talk, ChoiceList::Goal,
+                                                    ChoiceList::Plan};
+    return lists[qBound(0, index, 3)];
+}
+} // namespace
+
+void SettingsExportPage::Combo1_Click()
+{
+    const QList<textfile::WriteResult> failures = choicelists::ReloadChoiceLists(m_state.programFolder, m_state.lists);
+    if (!failures.isEmpty())
+        reportWriteResult(m_dialogs, failures.first());
+    const ChoiceList list = listOfIndex(Combo1->currentIndex());
+    Text5->setPlainText(m_state.lists[list].join(QLatin1Char('\n')));
+}
+
+void SettingsExportPage::Label15_Click()
+{
+    if (!m_state.choiceListEdited)
+        return;
+    m_state.choiceListEdited = false;
+    if (!m_dialogs.question(QStringLiteral("項目を保存します。よろしいですか"), QStringLiteral("ご確認")))
+        return;
+    const ChoiceList list = listOfIndex(Combo1->currentIndex());
+    const QString path = choicelists::filePath(m_state.programFolder, list);
+    // Each line of the text is one entry; a final line break gives an empty last entry.
+    if (!reportWriteResult(m_dialogs, textfile::writeLines(path, Text5->toPlainText().split(QLatin1Char('\n'))))) {
+        m_state.choiceListEdited = true; // nothing was saved: ask again when the page is left
+        return;
+    }
+    m_state.lists[list] = choicelists::readEntries(m_state.programFolder, list);
+}
+
+void SettingsExportPage::Check1_Click()
+{
+    const bool single = Check1[5]->isChecked();
+    for (int i = 0; i < 5; ++i)
+        Check1[i]->setEnabled(!single);
+    Combo2->setEnabled(single);
+}
+
+void SettingsExportPage::chooseExportFolder()
+{
+    Text6->setText(m_dialogs.chooseFolder(QStringLiteral("フォルダーを指定してください。")));
+    Text6->setText(exporttext::exportPathInFolder(Text6->text()));
+    m_state.settings.s113 = Text6->text();
+    settings::SaveSettings(m_state.programFolder, m_state.settings);
+}
+
+void SettingsExportPage::ExportText()
+{
+    if (Check1[5]->isChecked()) {
+        const QString person = Combo2->currentText();
+        if (person.isEmpty())
+            return;
+        WriteExportFile(exporttext::singlePersonText(m_state.programFolder, person));
+        return;
+    }
+    QStringList blocks;
+    for (int i = 0; i < 4; ++i) {
+        if (!Check1[i]->isChecked())
+            continue;
+        m_state.pageCode = static_cast<qint16>(401 + i);
+        blocks << (buildCategoryBlock ? buildCategoryBlock() : QString());
+    }
+    std::optional<QString> weekdayBlock;
+    if (Check1[4]->isChecked())
+        weekdayBlock = analysis::BuildTodayWeekdayText(m_state.programFolder, m_state.personList,
+                                                       datetext::weekdayNumber(m_clock.today()));
+    if (const std::optional<QString> text = exporttext::selectionText(blocks, weekdayBlock))
+        WriteExportFile(*text);
+}
+
+void SettingsExportPage::WriteExportFile(const QString& text)
+{
+    const QString path = Text6->text();
+    const QString title = QStringLiteral("ご確認");
+    const bool exists = QFileInfo::exists(path);
+    if (exists && !m_dialogs.question(QStringLiteral("同名ファイルがあります。上書きしますか。"), title))
+        return;
+    if (!reportWriteResult(m_dialogs, textfile::writeText(path, text + QStringLiteral("\r\n"))))
+        return;
+    if (!exists)
+        m_dialogs.notice(QStringLiteral("テキスト出力しました･･･"), title);
 }
 
 void SettingsExportPage::updatePersonChooserState()

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class ClickableLabel;
 class QCheckBox;
@@ -11,13 +12,15 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class Clock;
+class Dialogs;
 struct AppState;
 
 // The settings and export page: the choice-list editor above, the text export below.
 class SettingsExportPage : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsExportPage(AppState& state, QWidget* parent = nullptr);
+    SettingsExportPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr);
 
     std::array<QLabel*, 2> Label14;        // headings: editor, export
     QComboBox* Combo1;                     // which choice list the editor shows
@@ -32,6 +35,25 @@ public:
     // Combo2 is usable only for the single-person export.
     void updatePersonChooserState();
 
+    // Shows the chosen list in the editor, every list reloaded from its file first.
+    void Combo1_Click();
+    // Saves the editor's list after asking, when the editor was touched since the last question.
+    void Label15_Click();
+    void Check1_Click();
+    // The folder button: "再訪問.txt" in the chosen folder becomes the export path at once.
+    void chooseExportFolder();
+    // Builds the export text and writes it to the path in the path box.
+    void ExportText();
+    void WriteExportFile(const QString& text);
+
+    // The analysis the selection export runs: fill the category of the page code, return its block.
+    std::function<QString()> buildCategoryBlock;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     AppState& m_state;
+    const Clock& m_clock;
+    Dialogs& m_dialogs;
 };

@@ -9,6 +9,7 @@
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <cmath>
 
 using widgetstyle::setBackground;
 using widgetstyle::setTextColor;
@@ -153,6 +156,8 @@ EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
 
     // In the selection state the person list lies over the input boxes.
     List1->raise();
+    for (int i = 0; i < 3; ++i)
+        connect(Label6[i], &ClickableLabel::clicked, this, [this, i] { Label6_Click(i); });
 
     connect(Label4[1], &ClickableLabel::clicked, this, [this] { Label4_Click(1); });
     connect(Label4[2], &ClickableLabel::clicked, this, [this] { Label4_Click(2); });
@@ -468,6 +473,62 @@ bool EntryPage::openPreviousRecords()
     Text2->show();
     Text2->setFocus();
     return true;
+}
+
+bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
+{
+    const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, categoryLine);
+    std::optional<QString> text;
+    if (path && QFileInfo::exists(*path)) {
+        text = records::ReadRecordText(*path);
+    } else if (path && reportWriteResult(m_dialogs, records::ensureRecordFile(m_state.programFolder, categoryLine))) {
+        text = QString();
+    }
+    if (!text) {
+        if (!path || QFileInfo::exists(*path))
+            reportWriteResult(m_dialogs, {textfile::WriteResult::IoError, path.value_or(categoryLine), {}, {}});
+        return false;
+    }
+    m_state.pageCode = 203;
+    Label4[0]->setText(categoryLine);
+    Label4[2]->hide();
+    Label4[1]->show();
+    Text2->setPlainText(*text);
+    List1->hide();
+    Text2->show();
+    Text2->setFocus();
+    return true;
+}
+
+void EntryPage::Label6_Click(int index)
+{
+    const qint16 code = m_state.pageCode;
+    QWidget* target = code == 201 ? static_cast<QWidget*>(List1)
+                      : code == 202 ? static_cast<QWidget*>(Text1[2])
+                      : code == 203 ? static_cast<QWidget*>(Text2)
+                                    : nullptr;
+    if (target) {
+        const qreal size = target->font().pointSizeF();
+        const int standard = target == List1 ? 10 : 9;
+        qreal next = size;
+        if (index == 0 && size < 20)
+            next = size + 1;
+        else if (index == 1)
+            next = standard;
+        else if (index == 2 && size > 6)
+            next = size - 1;
+        if (next != size) {
+            QFont f = target->font();
+            f.setPointSizeF(next);
+            target->setFont(f);
+        }
+        if (target == List1)
+            List1->resize(List1->width(), twips(5100));
+    }
+    const auto points = [](const QWidget* w) { return static_cast<qint16>(std::nearbyint(w->font().pointSizeF())); };
+    m_state.settings.i110 = points(List1);
+    m_state.settings.i111 = points(Text1[2]);
+    m_state.settings.i112 = points(Text2);
 }
 
 bool EntryPage::backToSelection()

@@ -47,6 +47,11 @@ public:
     bool Label4_Click(int index);
     // The input state for a person line, as choosing it or registering it gives.
     void enterInputState(const QString& personLine);
+    // The previous-records state straight from the analysis page; false when the file could not be read.
+    bool openRecordsFromAnalysis(const QString& categoryLine);
+    // Text size: 0 enlarge, 1 standard, 2 shrink, for the list or box of the current state.
+    void Label6_Click(int index);
+
     // Fills the person list in display order.
     void setPersonList(const QStringList& lines);
 

@@ -1,0 +1,53 @@
+#include "export/ExportText.h"
+
+#include "records/RecordFile.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+
+namespace exporttext {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+QString singlePersonText(const QString& programFolder, const QString& personLine)
+{
+    const bool deleted = personLine.startsWith(QLatin1Char('-'));
+    const QString active = deleted ? personLine.mid(1) : personLine;
+    QStringList lines{active.mid(5) + QStringLiteral(" の記録"), QString()};
+    const std::optional<QString> path = records::RecordFilePath(programFolder, active);
+    // A person without a record file exports the name line and the empty line only.
+    const QStringList recorded = path ? textfile::readLines(*path).value_or(QStringList()) : QStringList();
+    for (const QString& line : recorded) {
+        const QString start = line.left(3);
+        if (line.isEmpty() || start == QStringLiteral("　目標") || start == QStringLiteral("　予定"))
+            continue;
+        lines << line;
+    }
+    return lines.join(kCrLf);
+}
+
+std::optional<QString> selectionText(const QStringList& categoryBlocks, const std::optional<QString>& weekdayBlock)
+{
+    QString text;
+    for (const QString& block : categoryBlocks)
+        text += block + kCrLf;
+    if (weekdayBlock)
+        text += *weekdayBlock;
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.endsWith(kCrLf))
+        text.chop(2);
+    return text;
+}
+
+QString exportPathInFolder(const QString& folder)
+{
+    const QString native = QDir::toNativeSeparators(folder);
+    const QChar separator = QDir::separator();
+    return native.endsWith(separator) ? native + QStringLiteral("再訪問.txt")
+                                      : native + separator + QStringLiteral("再訪問.txt");
+}
+
+} // namespace exporttext

@@ -1,0 +1,282 @@
+#include "Bytes.h"
+#include "TestRegistry.h"
+#include "WindowDriver.h"
+
+#include "export/SettingsExportPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using Call = ScriptedDialogs::Call;
+
+namespace {
+
+Call question(const char* prompt)
+{
+    return {Call::Question, QString::fromUtf8(prompt), QStringLiteral("ご確認")};
+}
+
+Call notice(const QString& prompt)
+{
+    return {Call::Notice, prompt, QStringLiteral("ご確認")};
+}
+
+// Clicks into the editor, as a user does before typing.
+void touchEditor(SettingsExportPage* page)
+{
+    QTest::mouseClick(page->Text5->viewport(), Qt::LeftButton);
+}
+
+QByteArray header(const char* date, const char* weekday)
+{
+    return bytes::sjis(QStringLiteral("●　　%1/%2･･･\r\n").arg(QLatin1String(date), QString::fromUtf8(weekday)));
+}
+
+} // namespace
+
+class TestSettingsExport : public QObject {
+    Q_OBJECT
+private slots:
+    void openingShowsTheAreaList()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_4");
+        const QString text = w.Frame5->Text5->toPlainText();
+        QVERIFY(text.startsWith(QStringLiteral("1-\n2-\n")));
+        QVERIFY(text.endsWith(QStringLiteral("\nO\nP")));
+        QCOMPARE(text.split('\n').size(), 64);
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
+
+    void savingAListAsksAndReloadsIt()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        SettingsExportPage* page = w.Frame5;
+        d.click("Label1_4");
+        d.click("Label15"); // untouched: nothing happens
+        QVERIFY(d.dialogs.calls().isEmpty());
+
+        page->Combo1->setCurrentIndex(2); // 目的設定
+        touchEditor(page);
+        page->Text5->setPlainText(QStringLiteral("研究\n\n再訪問"));
+        d.dialogs.answerQuestion(true);
+        d.click("Label15");
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>{question("項目を保存します。よろしいですか")});
+        QCOMPARE(d.folder.read("data/moku.txt"), bytes::sjis(QStringLiteral("研究\r\n\r\n再訪問\r\n")));
+        QCOMPARE(w.state().lists.goal, QStringList({"研究", "", "再訪問"}));
+
+        d.click("Label15"); // the question was the last edit's; nothing more to ask
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
+
+    void touchingWithoutTypingStillAsks()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_4");
+        const QByteArray before = d.folder.read("data/kuiki.txt");
+        touchEditor(w.Frame5);
+        d.dialogs.answerQuestion(true);
+        d.click("Label15");
+        QCOMPARE(d.dialogs.takeCalls().size(), 1);
+        QCOMPARE(d.folder.read("data/kuiki.txt"), before);
+    }
+
+    void cancelKeepsTheFileAndAsksNoMore()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_4");
+        touchEditor(w.Frame5);
+        w.Frame5->Text5->setPlainText(QStringLiteral("X"));
+        d.dialogs.answerQuestion(false);
+        d.click("Label1_0"); // leaving the page runs the save question
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>{question("項目を保存します。よろしいですか")});
+        QCOMPARE(d.visibleFrame(), 1);
+        QCOMPARE(w.state().lists.area.size(), 64);
+        QCOMPARE(w.Frame5->Text5->toPlainText(), QStringLiteral("X"));
+        d.click("Label1_3"); // still 601 on the cover page; the flag was cleared
+        QVERIFY(d.dialogs.calls().isEmpty());
+        QCOMPARE(d.folder.read("data/kuiki.txt").size(), QByteArray("1-\r\n").size() * 9 + 5 * 39 + 3 * 16);
+    }
+
+    void switchingListsDiscardsSilently()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        SettingsExportPage* page = w.Frame5;
+        d.click("Label1_4");
+        page->Combo1->setCurrentIndex(1);
+        const QByteArray talk = d.folder.read("data/talk.txt");
+        touchEditor(page);
+        page->Text5->setPlainText(QStringLiteral("edited"));
+        page->Combo1->setCurrentIndex(3);
+        QVERIFY(d.dialogs.calls().isEmpty());
+        QVERIFY(page->Text5->toPlainText().startsWith(QStringLiteral("一両日中に行く")));
+        QCOMPARE(d.folder.read("data/talk.txt"), talk);
+    }
+
+    void aDeletedListFileComesBackOnSelection()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_4");
+        QFile::remove(d.folder.file("data/yotei.txt"));
+        w.Frame5->Combo1->setCurrentIndex(3);
+        QCOMPARE(w.Frame5->Text5->toPlainText(),
+                 QStringLiteral("一両日中に行く\n１週間以内に行く\n２週間以内に行く\n３週間以内に行く\nひと月以内に行く\n　月　日に行く"));
+        QVERIFY(d.folder.exists("data/yotei.txt"));
+    }
+
+    void aListTheCodePageCannotHoldIsRefused()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_4");
+        const QByteArray before = d.folder.read("data/kuiki.txt");
+        touchEditor(w.Frame5);
+        w.Frame5->Text5->setPlainText(QStringLiteral("1-\n😀"));
+        d.dialogs.answerQuestion(true);
+        d.click("Label15");
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>({question("項目を保存します。よろしいですか"),
+                                                     notice(QStringLiteral("保存できない文字が含まれています：「😀」"))}));
+        QCOMPARE(d.folder.read("data/kuiki.txt"), before);
+        QCOMPARE(w.state().lists.area.size(), 64);
+        d.dialogs.answerQuestion(false);
+        d.click("Label1_0"); // still unsaved, so leaving asks again
+        QCOMPARE(d.dialogs.takeCalls().size(), 1);
+    }
+
+    void singlePersonExport()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("-101  田中\r\n102  青木\r\n")));
+        d.folder.write("data/hito2/101", header("2001/03/01", "木") +
+                                             bytes::sjis(QStringLiteral("　目標―研究\r\n　雑誌\r\n\r\n　予定―明日\r\n")));
+        MainWindow& w = d.start();
+        SettingsExportPage* page = w.Frame5;
+        d.click("Label1_4");
+        page->Text6->setText(d.folder.file("out.txt"));
+        page->Check1[5]->click();
+        QVERIFY(page->Combo2->isEnabled());
+        QVERIFY(!page->Check1[0]->isEnabled() && !page->Check1[4]->isEnabled());
+        QCOMPARE(page->Combo2->count(), 2);
+        page->Combo2->setCurrentText(QStringLiteral("-101  田中"));
+        d.click("Label16");
+        QCOMPARE(d.folder.read("out.txt"),
+                 bytes::sjis(QStringLiteral("田中 の記録\r\n\r\n●　　2001/03/01/木･･･\r\n　雑誌\r\n")));
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>{notice(QStringLiteral("テキスト出力しました･･･"))});
+        QCOMPARE(d.pageCode(), qint16(601));
+
+        d.dialogs.answerQuestion(false); // Cancel leaves the file
+        page->Combo2->setCurrentText(QStringLiteral("102  青木"));
+        d.click("Label16");
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>{question("同名ファイルがあります。上書きしますか。")});
+        QVERIFY(d.folder.read("out.txt").startsWith(bytes::sjis(QStringLiteral("田中"))));
+        d.dialogs.answerQuestion(true); // OK overwrites, with no further notice
+        d.click("Label16");
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>{question("同名ファイルがあります。上書きしますか。")});
+        QCOMPARE(d.folder.read("out.txt"), bytes::sjis(QStringLiteral("青木 の記録\r\n\r\n")));
+    }
+
+    void selectionExport_data()
+    {
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<QString>("expected"); // "-" for no file
+        QTest::addColumn<int>("codeAfter");
+        // 101 met 30 days ago on a Friday, 102 never met; today is Friday 2001-03-02.
+        QTest::newRow("401 and an empty 403") << QList<int>{0, 2} << "＜田中＞\r\n●　　2001/01/31/水･･･\r\n\r\n" << 403;
+        QTest::newRow("only an empty 402") << QList<int>{1} << "\r\n" << 402;
+        QTest::newRow("401 and the weekday block")
+            << QList<int>{0, 4} << "＜田中＞\r\n●　　2001/01/31/水･･･\r\n＜103  C＞\r\n●　　2001/02/23/金･･･\r\n" << 401;
+        QTest::newRow("nothing ticked") << QList<int>{} << "-" << 601;
+    }
+    void selectionExport()
+    {
+        QFETCH(QList<int>, ticked);
+        QFETCH(QString, expected);
+        QFETCH(int, codeAfter);
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n103  C\r\n")));
+        d.folder.write("data/hito2/101", header("2001/01/31", "水"));
+        d.folder.write("data/hito2/103", header("2001/02/23", "金"));
+        MainWindow& w = d.start();
+        SettingsExportPage* page = w.Frame5;
+        d.click("Label1_4");
+        page->Text6->setText(d.folder.file("out.txt"));
+        for (int i : ticked)
+            page->Check1[i]->click();
+        d.click("Label16");
+        if (expected == "-") {
+            QVERIFY(!d.folder.exists("out.txt"));
+            QVERIFY(d.dialogs.calls().isEmpty());
+        } else {
+            QCOMPARE(d.folder.read("out.txt"), bytes::sjis(expected));
+            QCOMPARE(d.dialogs.takeCalls(), QList<Call>{notice(QStringLiteral("テキスト出力しました･･･"))});
+        }
+        QCOMPARE(d.pageCode(), qint16(codeAfter));
+        d.click("Label1_0"); // after a category export the analysis leave action runs, not the editor's
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
+
+    void onlyTheWeekdayBlockWithNobodyWritesNothing()
+    {
+        WindowDriver d;
+        d.clock.setToday(QDate(2001, 3, 5)); // a Monday
+        d.folder.write("data/hito.kelo", "103  C\r\n");
+        d.folder.write("data/hito2/103", header("2001/02/23", "金"));
+        MainWindow& w = d.start();
+        d.click("Label1_4");
+        w.Frame5->Text6->setText(d.folder.file("out.txt"));
+        w.Frame5->Check1[4]->click();
+        d.click("Label16");
+        QVERIFY(!d.folder.exists("out.txt"));
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
+
+    void aFailedExportIsReportedNotCelebrated()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n");
+        MainWindow& w = d.start();
+        d.click("Label1_4");
+        const QString path = d.folder.file("missing-folder/out.txt");
+        w.Frame5->Text6->setText(path);
+        w.Frame5->Check1[5]->click();
+        d.click("Label16");
+        QCOMPARE(d.dialogs.takeCalls(),
+                 QList<Call>{notice(QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(path))});
+        QVERIFY(!d.folder.exists("missing-folder"));
+    }
+
+    void folderChooser_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a folder") << "/srv/出力" << "/srv/出力/再訪問.txt";
+        QTest::newRow("the root") << "/" << "/再訪問.txt";
+        QTest::newRow("cancelled") << "" << "/再訪問.txt";
+    }
+    void folderChooser()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, path);
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_4");
+        d.dialogs.answerFolder(chosen);
+        d.click("Command1_6");
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>({{Call::Folder, QStringLiteral("フォルダーを指定してください。"), {}}}));
+        const QString native = QDir::toNativeSeparators(path);
+        QCOMPARE(w.Frame5->Text6->text(), native);
+        QCOMPARE(w.state().settings.s113, native);
+        QVERIFY(d.folder.read(QStringLiteral("kelo設定.ini")).contains(bytes::sjis(QStringLiteral("s113=") + native + "\r\n")));
+    }
+};
+
+REVISIT_TEST(TestSettingsExport)
+#include "tst_SettingsExport.moc"

@@ -1,0 +1,423 @@
+#include "analysis/ContactAnalysis.h"
+
+#include "Bytes.h"
+#include "TempProgramFolder.h"
+#include "TestRegistry.h"
+
+#include <QDirIterator>
+#include <QTest>
+
+#include <numeric>
+
+namespace {
+
+const QString kRecord = QStringLiteral("data/hito2/101");
+const QString kPerson = QStringLiteral("101  A");
+const QList<qint16> kCategories{analysis::Over28Days, analysis::Within28Days, analysis::Within14Days,
+                                analysis::Within7Days};
+
+// All four category lists of one folder, keyed by category.
+QMap<qint16, QStringList> allLists(const TempProgramFolder& folder, const QStringList& persons, const QDate& reference)
+{
+    QMap<qint16, QStringList> lists;
+    for (qint16 category : kCategories) {
+        QList<textfile::WriteResult> failures;
+        bool reached = false;
+        lists[category] = analysis::contactList(folder.path(), persons, category, reference, &failures, &reached);
+    }
+    return lists;
+}
+
+QStringList everythingUnder(const QString& path)
+{
+    QStringList found;
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+analysis::WeekdayCounts countsOf(const QList<int>& perDay)
+{
+    analysis::WeekdayCounts c;
+    for (int k = 0; k < 7; ++k) {
+        c.counts[k] = perDay.value(k);
+        c.total += perDay.value(k);
+    }
+    return c;
+}
+
+QList<int> asList(const std::array<int, 7>& a)
+{
+    return QList<int>(a.begin(), a.end());
+}
+
+} // namespace
+
+class TestContactAnalysis : public QObject {
+    Q_OBJECT
+private slots:
+    void categoryOfTheFirstLine_data()
+    {
+        QTest::addColumn<QDate>("reference");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("category"); // 0: listed nowhere
+        QTest::addColumn<QString>("listed");
+
+        const QDate mar2(2001, 3, 2);
+        const QString dated = kPerson;
+        const QString undated = kPerson + QStringLiteral("(???)");
+        QTest::newRow("same day") << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00\r\n")) << 404 << dated;
+        QTest::newRow("7 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n")) << 404 << dated;
+        QTest::newRow("8 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/22/木･･･\r\n")) << 403 << dated;
+        QTest::newRow("14 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/16/金･･･\r\n")) << 403 << dated;
+        QTest::newRow("15 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/15/木･･･\r\n")) << 402 << dated;
+        QTest::newRow("28 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/02/金･･･\r\n")) << 402 << dated;
+        QTest::newRow("29 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/01/木･･･\r\n")) << 401 << dated;
+        QTest::newRow("a year") << mar2 << bytes::sjis(QStringLiteral("●　　2000/03/02/木･･･\r\n")) << 401 << dated;
+        QTest::newRow("tomorrow") << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/03/土･･･\r\n")) << 404 << dated;
+        QTest::newRow("far future") << mar2 << bytes::sjis(QStringLiteral("●　　2002/01/01/火･･･\r\n")) << 404 << dated;
+        QTest::newRow("7 days over new year")
+            << QDate(2001, 1, 5) << bytes::sjis(QStringLiteral("●　　2000/12/29/金･･･\r\n")) << 404 << dated;
+        QTest::newRow("8 days over new year")
+            << QDate(2001, 1, 5) << bytes::sjis(QStringLiteral("●　　2000/12/28/木･･･\r\n")) << 403 << dated;
+        QTest::newRow("7 days over 29 February")
+            << QDate(2000, 3, 1) << bytes::sjis(QStringLiteral("●　　2000/02/23/水･･･\r\n")) << 404 << dated;
+        QTest::newRow("8 days over 29 February")
+            << QDate(2000, 3, 1) << bytes::sjis(QStringLiteral("●　　2000/02/22/火･･･\r\n")) << 403 << dated;
+        // Only characters 4-13 matter, not the marks before them or the line end.
+        QTest::newRow("other marks before the date") << mar2 << QByteArray("ABC2001/02/15") << 402 << dated;
+        QTest::newRow("LF only") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/15/木･･･\n")) << 402 << dated;
+
+        QTest::newRow("recent first record over an old one")
+            << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･\r\n　a\r\n●　　2001/01/01/月･･･\r\n　b\r\n"))
+            << 404 << dated;
+        QTest::newRow("old first record over a recent one")
+            << mar2 << bytes::sjis(QStringLiteral("●　　2001/01/01/月･･･\r\n●　　2001/03/01/木･･･\r\n")) << 401
+            << dated;
+
+        QTest::newRow("empty first line over a dated one")
+            << mar2 << bytes::sjis(QStringLiteral("\r\n●　　2001/03/01/木･･･\r\n")) << 404 << undated;
+        QTest::newRow("30 February") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/30/金･･･\r\n")) << 404 << undated;
+        QTest::newRow("a first line of text")
+            << mar2 << bytes::sjis(QStringLiteral("前回は留守でしたが来週また伺う予定です\r\n")) << 404 << undated;
+        QTest::newRow("shorter than 13 characters")
+            << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/0\r\n●　　2001/03/01/木･･･\r\n")) << 404 << undated;
+        QTest::newRow("full-width digit in the date")
+            << mar2 << bytes::sjis(QStringLiteral("●　　2001/0３/01/木･･･\r\n")) << 404 << undated;
+        QTest::newRow("undecodable byte in the date")
+            << mar2 << bytes::hex("81 9C 81 40 81 40 32 30 30 31 2F 30 33 2F 30 FF 0D 0A") << 404 << undated;
+        QTest::newRow("zero bytes") << mar2 << QByteArray("") << 0 << QString();
+    }
+
+    void categoryOfTheFirstLine()
+    {
+        QFETCH(QDate, reference);
+        QFETCH(QByteArray, file);
+        QFETCH(int, category);
+        QFETCH(QString, listed);
+        TempProgramFolder folder;
+        folder.write(kRecord, file);
+        const QMap<qint16, QStringList> lists = allLists(folder, {kPerson}, reference);
+        for (qint16 c : kCategories)
+            QCOMPARE(lists.value(c), c == category ? QStringList{listed} : QStringList());
+        QCOMPARE(folder.read(kRecord), file); // listing never rewrites a record file
+    }
+
+    void severalPeopleKeepTheirListOrder()
+    {
+        TempProgramFolder folder;
+        folder.write("data/hito2/101", bytes::sjis(QStringLiteral("●　　2001/02/27/火･･･\r\n")));
+        folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/01/20/土･･･\r\n")));
+        folder.write("data/hito2/103", bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n")));
+        folder.write("data/hito2/104", QByteArray("\r\n"));
+        const QStringList persons{QStringLiteral("103  山田"), QStringLiteral("104  鈴木"), QStringLiteral("ab  x"),
+                                  QStringLiteral("102  佐藤"), QStringLiteral("101  田中")};
+        const QMap<qint16, QStringList> lists = allLists(folder, persons, QDate(2001, 3, 2));
+        QCOMPARE(lists.value(404), (QStringList{QStringLiteral("103  山田"), QStringLiteral("104  鈴木(???)"),
+                                                QStringLiteral("101  田中")}));
+        QCOMPARE(lists.value(401), QStringList{QStringLiteral("102  佐藤")});
+        QCOMPARE(lists.value(402), QStringList());
+        QCOMPARE(lists.value(403), QStringList());
+    }
+
+    void neverVisitedPersonIsCreatedThenUndated_data()
+    {
+        QTest::addColumn<int>("firstCategory");
+        for (qint16 c : kCategories)
+            QTest::addRow("first asked for %d", int(c)) << int(c);
+    }
+
+    void neverVisitedPersonIsCreatedThenUndated()
+    {
+        QFETCH(int, firstCategory);
+        TempProgramFolder folder;
+        QList<textfile::WriteResult> failures;
+        bool reached = false;
+        QCOMPARE(analysis::contactList(folder.path(), {kPerson}, qint16(firstCategory), QDate(2001, 3, 2), &failures,
+                                       &reached),
+                 QStringList());
+        QVERIFY(failures.isEmpty());
+        QCOMPARE(folder.read(kRecord), QByteArray("\r\n"));
+
+        const QMap<qint16, QStringList> lists = allLists(folder, {kPerson}, QDate(2001, 3, 2));
+        QCOMPARE(lists.value(404), QStringList{QStringLiteral("101  A(???)")});
+        QCOMPARE(lists.value(401) + lists.value(402) + lists.value(403), QStringList());
+        QCOMPARE(folder.read(kRecord), QByteArray("\r\n"));
+    }
+
+    void failedCreationIsReported()
+    {
+        TempProgramFolder folder;
+        folder.write("data/hito2", QByteArray("x")); // a file where the record folder belongs
+        QList<textfile::WriteResult> failures;
+        bool reached = false;
+        QCOMPARE(analysis::contactList(folder.path(), {kPerson}, analysis::Within7Days, QDate(2001, 3, 2), &failures,
+                                       &reached),
+                 QStringList());
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(!failures.first().ok());
+        QCOMPARE(failures.first().path, folder.file(kRecord));
+    }
+
+    void badPersonLinesNameNoFile_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("empty") << "";
+        QTest::newRow("letters") << "ab  x";
+        QTest::newRow("parent folder") << "../  x";
+        QTest::newRow("two digits") << "12";
+        QTest::newRow("full-width digits") << "１０１  x";
+    }
+
+    void badPersonLinesNameNoFile()
+    {
+        QFETCH(QString, line);
+        TempProgramFolder folder;
+        for (qint16 c : kCategories) {
+            QList<textfile::WriteResult> failures;
+            bool reached = false;
+            QCOMPARE(analysis::contactList(folder.path(), {line}, c, QDate(2001, 3, 2), &failures, &reached),
+                     QStringList());
+            QVERIFY(failures.isEmpty());
+            QVERIFY(!reached);
+        }
+        QCOMPARE(everythingUnder(folder.path()), QStringList());
+    }
+
+    void reachedWhenSomeFileWasLookedAt_data()
+    {
+        QTest::addColumn<QStringList>("persons");
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("empty list") << QStringList() << false;
+        QTest::newRow("only bad lines") << QStringList{"", "ab  x"} << false;
+        // The person is in 404, so 401 lists nobody, yet the file was read.
+        QTest::newRow("file of another category") << QStringList{"101  A"} << true;
+        QTest::newRow("zero-byte file") << QStringList{"102  B"} << true;
+        QTest::newRow("bad line before a file") << QStringList{"ab  x", "102  B"} << true;
+    }
+
+    void reachedWhenSomeFileWasLookedAt()
+    {
+        QFETCH(QStringList, persons);
+        QFETCH(bool, reached);
+        TempProgramFolder folder;
+        folder.write("data/hito2/101", bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n")));
+        folder.write("data/hito2/102", QByteArray(""));
+        bool flag = false;
+        QList<textfile::WriteResult> failures;
+        QCOMPARE(analysis::contactList(folder.path(), persons, analysis::Over28Days, QDate(2001, 3, 2), &failures,
+                                       &flag),
+                 QStringList());
+        QCOMPARE(flag, reached);
+    }
+
+    void parseRecordDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date"); // invalid: not a date
+        QTest::newRow("plain") << "2001/03/02" << QDate(2001, 3, 2);
+        QTest::newRow("leap day") << "2000/02/29" << QDate(2000, 2, 29);
+        QTest::newRow("year end") << "1999/12/31" << QDate(1999, 12, 31);
+        QTest::newRow("no leap day in 1900") << "1900/02/29" << QDate();
+        QTest::newRow("no leap day in 2001") << "2001/02/29" << QDate();
+        QTest::newRow("month 13") << "2001/13/01" << QDate();
+        QTest::newRow("month 0") << "2001/00/10" << QDate();
+        QTest::newRow("day 0") << "2001/03/00" << QDate();
+        QTest::newRow("day 32") << "2001/03/32" << QDate();
+        QTest::newRow("hyphens") << "2001-03-02" << QDate();
+        QTest::newRow("short fields") << "2001/3/2 " << QDate();
+        QTest::newRow("sign in the year") << "+201/03/02" << QDate();
+        QTest::newRow("space in the year") << " 201/03/02" << QDate();
+        QTest::newRow("sign in the month") << "2001/+3/02" << QDate();
+        QTest::newRow("full-width digits") << "２００１/03/02" << QDate();
+        QTest::newRow("Arabic-Indic digits") << "٢٠٠١/03/02" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+    }
+
+    void parseRecordDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        const std::optional<QDate> parsed = analysis::parseRecordDate(text);
+        QCOMPARE(parsed.has_value(), date.isValid());
+        if (parsed)
+            QCOMPARE(*parsed, date);
+    }
+
+    void countWeekdays_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<int>>("counts"); // Sunday first
+        QTest::newRow("Sunday, Sunday, Wednesday")
+            << QStringList{"●　　2001/03/04/日･･･10:00", "　a", "●　　2001/02/25/日･･･", "", "●　　2001/02/21/水･･･"}
+            << QList<int>{2, 0, 0, 1, 0, 0, 0};
+        QTest::newRow("each day once")
+            << QStringList{"●　　2001/03/04/日", "●　　2001/03/05/月", "●　　2001/03/06/火", "●　　2001/03/07/水",
+                           "●　　2001/03/08/木", "●　　2001/03/09/金", "●　　2001/03/10/土･･･"}
+            << QList<int>{1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("exactly 15 characters") << QStringList{"●　　2001/03/10/土"} << QList<int>{0, 0, 0, 0, 0, 0, 1};
+        QTest::newRow("14 characters") << QStringList{"●　　2001/03/10/"} << QList<int>{0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("no weekday character")
+            << QStringList{"●　　2001/03/10/x土･･･", "●　　2001/03/10/曜･･･"}
+            << QList<int>{0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("not a header line")
+            << QStringList{"　　　2001/03/04/日･･･", " ●　2001/03/04/日･･･", "○　　2001/03/04/日･･･", "　日日日日日日日日日日日日日日日"}
+            << QList<int>{0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("nothing") << QStringList() << QList<int>{0, 0, 0, 0, 0, 0, 0};
+    }
+
+    void countWeekdays()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QList<int>, counts);
+        const analysis::WeekdayCounts c = analysis::countWeekdays(lines);
+        QCOMPARE(asList(c.counts), counts);
+        QCOMPARE(c.total, std::accumulate(counts.begin(), counts.end(), 0));
+    }
+
+    void percentages_data()
+    {
+        QTest::addColumn<QList<int>>("counts");
+        QTest::addColumn<QList<int>>("percent");
+        QTest::newRow("Sunday, Sunday, Wednesday") << QList<int>{2, 0, 0, 1, 0, 0, 0}
+                                                   << QList<int>{66, 0, 0, 33, 0, 0, 0};
+        QTest::newRow("one in three") << QList<int>{0, 1, 1, 0, 0, 0, 1} << QList<int>{0, 33, 33, 0, 0, 0, 33};
+        QTest::newRow("all") << QList<int>{0, 0, 0, 0, 0, 4, 0} << QList<int>{0, 0, 0, 0, 0, 100, 0};
+        QTest::newRow("one in seven") << QList<int>{1, 1, 1, 1, 1, 1, 1} << QList<int>{14, 14, 14, 14, 14, 14, 14};
+        // Whole results must stay whole, whatever the binary fractions do on the way.
+        QTest::newRow("29 of 50") << QList<int>{29, 21, 0, 0, 0, 0, 0} << QList<int>{58, 42, 0, 0, 0, 0, 0};
+        QTest::newRow("29 and 57 of 100") << QList<int>{29, 57, 14, 0, 0, 0, 0} << QList<int>{29, 57, 14, 0, 0, 0, 0};
+        QTest::newRow("none") << QList<int>{0, 0, 0, 0, 0, 0, 0} << QList<int>{0, 0, 0, 0, 0, 0, 0};
+    }
+
+    void percentages()
+    {
+        QFETCH(QList<int>, counts);
+        QFETCH(QList<int>, percent);
+        QCOMPARE(asList(analysis::percentages(countsOf(counts))), percent);
+    }
+
+    void mostFrequentWeekday_data()
+    {
+        QTest::addColumn<QList<int>>("counts");
+        QTest::addColumn<int>("weekday");
+        QTest::newRow("only Sunday") << QList<int>{1, 0, 0, 0, 0, 0, 0} << 1;
+        QTest::newRow("only Saturday") << QList<int>{0, 0, 0, 0, 0, 0, 2} << 7;
+        QTest::newRow("clear winner") << QList<int>{1, 0, 0, 0, 3, 2, 0} << 5;
+        QTest::newRow("Monday 3, Tuesday 3") << QList<int>{0, 3, 3, 0, 0, 0, 0} << 2;
+        QTest::newRow("Saturday ties Sunday") << QList<int>{2, 0, 0, 0, 0, 0, 2} << 1;
+        QTest::newRow("later day ahead") << QList<int>{0, 2, 2, 0, 0, 3, 0} << 6;
+        QTest::newRow("no counts") << QList<int>{0, 0, 0, 0, 0, 0, 0} << 0;
+    }
+
+    void mostFrequentWeekday()
+    {
+        QFETCH(QList<int>, counts);
+        QFETCH(int, weekday);
+        QCOMPARE(analysis::mostFrequentWeekday(countsOf(counts)), weekday);
+    }
+
+    void firstRecordOf_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("record");
+        QTest::newRow("up to the next header, empty lines left out")
+            << QStringList{"●　　2001/03/05/月･･･", "　a", "", "　b", "●　　2001/02/26/月･･･", "　c"}
+            << "●　　2001/03/05/月･･･\r\n　a\r\n　b";
+        QTest::newRow("only one record, trailing empty lines")
+            << QStringList{"●　　2001/03/05/月･･･", "　a", "", ""} << "●　　2001/03/05/月･･･\r\n　a";
+        QTest::newRow("one line") << QStringList{"●　　2001/03/05/月･･･"} << "●　　2001/03/05/月･･･";
+        QTest::newRow("text before the first header") << QStringList{"メモ", "  ", "●　　2001/03/05/月･･･"}
+                                                       << "メモ\r\n  ";
+        QTest::newRow("only an empty line") << QStringList{""} << "";
+        QTest::newRow("nothing") << QStringList() << "";
+    }
+
+    void firstRecordOf()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, record);
+        QCOMPARE(analysis::firstRecordOf(lines), record);
+    }
+
+    void countWeekdaysOfAFile()
+    {
+        TempProgramFolder folder;
+        folder.write(kRecord, bytes::sjis(QStringLiteral("●　　2001/03/05/月･･･10:00\r\n　雑誌\r\n\r\n"
+                                                         "●　　2001/03/03/土･･･\r\n●　　2001/02/26/月･･･\n　留守")));
+        const std::optional<analysis::RecordSummary> summary = analysis::CountWeekdays(folder.file(kRecord));
+        QVERIFY(summary);
+        QCOMPARE(summary->firstRecord, QStringLiteral("●　　2001/03/05/月･･･10:00\r\n　雑誌"));
+        QCOMPARE(asList(summary->weekdays.counts), (QList<int>{0, 2, 0, 0, 0, 0, 1}));
+        QCOMPARE(summary->weekdays.total, 3);
+        QVERIFY(!analysis::CountWeekdays(folder.file("data/hito2/102")));
+    }
+
+    void todayWeekdayText_data()
+    {
+        QTest::addColumn<QStringList>("persons");
+        QTest::addColumn<int>("today");
+        QTest::addColumn<QString>("text");
+        // Never-visited people (105 empty line, 106 no file, 107 no header) stand in every row.
+        const QStringList all{"103  鈴木", "105  高橋", "101  山田", "abc", "106  伊藤", "102  佐藤", "107  渡辺", "104  田中"};
+        QTest::newRow("Sunday") << all << 1 << QString();
+        QTest::newRow("Monday, two people")
+            << all << 2
+            << QStringLiteral("＜101  山田＞\r\n●　　2001/03/05/月･･･10:00\r\n　雑誌\r\n　目標―研究\r\n"
+                              "＜102  佐藤＞\r\n●　　2001/02/19/月･･･9:00\r\n　会えた");
+        QTest::newRow("Tuesday") << all << 3 << QString();
+        QTest::newRow("Wednesday wins the tie")
+            << all << 4 << QStringLiteral("＜104  田中＞\r\n●　　2001/03/09/金･･･\r\n　a");
+        QTest::newRow("Thursday") << all << 5 << QString();
+        QTest::newRow("Friday loses the tie") << all << 6 << QString();
+        QTest::newRow("Saturday") << all << 7 << QStringLiteral("＜103  鈴木＞\r\n●　　2001/03/10/土･･･");
+        QTest::newRow("only never-visited people, Sunday")
+            << QStringList{"105  高橋", "106  伊藤", "107  渡辺"} << 1 << QString();
+        QTest::newRow("empty list") << QStringList() << 2 << QString();
+    }
+
+    void todayWeekdayText()
+    {
+        QFETCH(QStringList, persons);
+        QFETCH(int, today);
+        QFETCH(QString, text);
+        TempProgramFolder folder;
+        // Monday twice in the newest record's file, Tuesday once.
+        folder.write("data/hito2/101",
+                     bytes::sjis(QStringLiteral("●　　2001/03/05/月･･･10:00\r\n　雑誌\r\n\r\n　目標―研究\r\n"
+                                                "●　　2001/02/26/月･･･\r\n　留守\r\n●　　2001/02/20/火･･･\r\n")));
+        folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/02/19/月･･･9:00\r\n　会えた\r\n")));
+        folder.write("data/hito2/103",
+                     bytes::sjis(QStringLiteral("●　　2001/03/10/土･･･\r\n●　　2001/03/04/日･･･\r\n●　　2001/03/03/土･･･\r\n")));
+        folder.write("data/hito2/104",
+                     bytes::sjis(QStringLiteral("●　　2001/03/09/金･･･\r\n　a\r\n●　　2001/03/07/水･･･\r\n")));
+        folder.write("data/hito2/105", QByteArray("\r\n"));
+        folder.write("data/hito2/107", bytes::sjis(QStringLiteral("メモ　2001/03/05/月･･･\r\n")));
+        QCOMPARE(analysis::BuildTodayWeekdayText(folder.path(), persons, today), text);
+    }
+};
+
+REVISIT_TEST(TestContactAnalysis)
+#include "tst_ContactAnalysis.moc"
