@@ -3,10 +3,13 @@
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "export/SettingsExportPage.h"
 #include "platform/TextFile.h"
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -84,6 +87,16 @@ int main(int argc, char** argv)
     for (int i = 0; i < 10; ++i)
         window.Form_KeyUp(Qt::Key_Right);
     ok = save(window, out, QStringLiteral("5-help-11")) && ok;
+
+    window.Label1_Click(4);
+    const char* lists[] = {"4-settings-area", "4-settings-talk", "4-settings-goal", "4-settings-plan"};
+    for (int i = 0; i < 4; ++i) {
+        window.Frame5->Combo1->setCurrentIndex(i);
+        ok = save(window, out, QString::fromLatin1(lists[i])) && ok;
+    }
+    window.Frame5->Check1[5]->click();
+    ok = save(window, out, QStringLiteral("4-export-person")) && ok;
+    window.Frame5->Check1[5]->click();
 
     window.Label1_Click(3);
     for (int i = 0; i < 3; ++i)
