@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build run test screenshots asan clean
+.PHONY: all bootstrap build run test screenshots asan bench clean
 
 all: build
 
@@ -36,4 +36,10 @@ asan: bootstrap
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-release
+
+# Operation timings on a generated full house, in a Release build beside the normal one.
+bench: bootstrap
+	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD)-release -j $(JOBS) --target revisit_bench
+	$(BUILD)-release/bench/revisit_bench $(BENCH_ARGS)

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <algorithm>
+#include <cstring>
 
 namespace analysis {
 
@@ -126,13 +128,72 @@ QString firstRecordOf(const QStringList& lines)
     return text;
 }
 
+namespace {
+
+struct FileSummary {
+    bool hasLine = false;
+    QString firstLine;
+    RecordSummary record;
+};
+
+FileSummary summarize(const QByteArray& bytes);
+
+} // namespace
+
 std::optional<RecordSummary> CountWeekdays(const QString& path)
 {
-    const std::optional<QStringList> lines = textfile::readLines(path);
-    if (!lines)
+    const std::optional<QByteArray> bytes = textfile::readBytes(path);
+    if (!bytes)
         return std::nullopt;
-    return RecordSummary{firstRecordOf(*lines), countWeekdays(*lines)};
+    return summarize(*bytes).record;
 }
+
+namespace {
+
+FileSummary summarize(const QByteArray& bytesIn)
+{
+    const QByteArray* bytes = &bytesIn;
+    FileSummary file;
+    // One pass over the bytes: only header lines and the first record are decoded, since "●"
+    // (0x81 0x9C) at the start of a line can be recognised before decoding.
+    static const QString weekdays = QStringLiteral("日月火水木金土");
+    RecordSummary& summary = file.record;
+    QString& first = summary.firstRecord;
+    file.hasLine = !bytes->isEmpty();
+    bool inFirstRecord = true;
+    const char* data = bytes->constData();
+    const qsizetype size = bytes->size();
+    qsizetype start = 0;
+    bool firstLine = true;
+    while (start < size) {
+        const char* newline = static_cast<const char*>(std::memchr(data + start, '\n', size_t(size - start)));
+        qsizetype end = newline ? newline - data : size;
+        const qsizetype next = end + 1;
+        if (end > start && data[end - 1] == '\r')
+            --end;
+        const qsizetype length = end - start;
+        const bool header = length >= 2 && data[start] == '\x81' && data[start + 1] == '\x9C';
+        if (header && !firstLine)
+            inFirstRecord = false;
+        if (header) {
+            const qsizetype day = weekdays.indexOf(cp932::characterAt(data + start, length, 14));
+            if (day >= 0) {
+                ++summary.weekdays.counts[day];
+                ++summary.weekdays.total;
+            }
+        }
+        if (inFirstRecord && length > 0)
+            first += cp932::decode(QByteArray::fromRawData(data + start, length)) + kCrLf;
+        if (firstLine)
+            file.firstLine = cp932::decode(QByteArray::fromRawData(data + start, length));
+        firstLine = false;
+        start = next;
+    }
+    first.chop(first.endsWith(kCrLf) ? 2 : 0);
+    return file;
+}
+
+} // namespace
 
 QStringList contactList(const QString& programFolder, const QStringList& personList, qint16 category,
                         const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached)
@@ -161,6 +222,51 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
         }
     }
     return listed;
+}
+
+SelectionBlocks buildSelectionBlocks(const QString& programFolder, const QStringList& personList,
+                                     const std::array<bool, 4>& categories, bool weekday, const QDate& reference,
+                                     int todayWeekday)
+{
+    const bool anyCategory = std::find(categories.begin(), categories.end(), true) != categories.end();
+    std::array<QString, 4> blocks;
+    QString weekdayText;
+    for (const QString& person : personList) {
+        const std::optional<QString> path = records::RecordFilePath(programFolder, person);
+        if (!path)
+            continue;
+        if (!QFileInfo::exists(*path)) {
+            if (anyCategory)
+                records::ensureRecordFile(programFolder, person); // as filling a category would
+            continue;
+        }
+        const std::optional<QByteArray> bytes = textfile::readBytes(*path);
+        if (!bytes)
+            continue;
+        const FileSummary file = summarize(*bytes);
+        if (file.hasLine && anyCategory) {
+            if (const std::optional<QDate> last = parseRecordDate(lastContactText(file.firstLine))) {
+                const int index = categoryForDays(last->daysTo(reference)) - Over28Days;
+                if (categories[index])
+                    blocks[index] += QStringLiteral("＜") + person.mid(5) + QStringLiteral("＞") + kCrLf +
+                                     file.record.firstRecord + kCrLf;
+            }
+        }
+        if (weekday && file.record.weekdays.total > 0 && mostFrequentWeekday(file.record.weekdays) == todayWeekday)
+            weekdayText += QStringLiteral("＜") + person + QStringLiteral("＞") + kCrLf + file.record.firstRecord + kCrLf;
+    }
+    SelectionBlocks result;
+    for (int i = 0; i < 4; ++i) {
+        if (!categories[i])
+            continue;
+        blocks[i].chop(blocks[i].isEmpty() ? 0 : 2);
+        result.categoryBlocks << blocks[i];
+    }
+    if (weekday) {
+        weekdayText.chop(weekdayText.endsWith(kCrLf) ? 2 : 0);
+        result.weekdayBlock = weekdayText;
+    }
+    return result;
 }
 
 QString BuildTodayWeekdayText(const QString& programFolder, const QStringList& personList, int todayWeekday)

@@ -63,6 +63,17 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
 // A category list line of a person without a readable date.
 inline bool isUndatedLine(const QString& line) { return line.endsWith(QStringLiteral("(???)")); }
 
+// The blocks of a selection export, from one read of each record file: the category blocks of
+// the ticked categories (index 0 for 401 ... 3 for 404) and, when asked for, the weekday block.
+// Gives the same texts as filling each category and building its text in turn.
+struct SelectionBlocks {
+    QStringList categoryBlocks;
+    std::optional<QString> weekdayBlock;
+};
+SelectionBlocks buildSelectionBlocks(const QString& programFolder, const QStringList& personList,
+                                     const std::array<bool, 4>& categories, bool weekday, const QDate& reference,
+                                     int todayWeekday);
+
 // The export block of the people whose most frequent visit weekday is today's.
 QString BuildTodayWeekdayText(const QString& programFolder, const QStringList& personList, int todayWeekday);
 

@@ -4,6 +4,7 @@
 #include "platform/Twips.h"
 
 #include <QFrame>
+#include <QPainter>
 #include <QLabel>
 
 namespace {
@@ -43,6 +44,26 @@ QFrame* makeLine(QWidget* parent, const char* name, QFrame::Shape shape, const Q
 
 } // namespace
 
+namespace {
+
+// The rounded box behind the title, painted directly: a style sheet would cost start-up time.
+class RoundedBox final : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(128, 112, 192), 2));
+        p.setBrush(QColor(250, 248, 255));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+    }
+};
+
+} // namespace
+
 CoverPage::CoverPage(QWidget* parent)
     : QWidget(parent)
 {
@@ -53,19 +74,16 @@ CoverPage::CoverPage(QWidget* parent)
     setPalette(pal);
 
     // Created first so that the title labels stack above it.
-    Shape1 = new QFrame(this);
+    Shape1 = new RoundedBox(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(twipsRect(210, 165, 3795, 1110));
-    Shape1->setStyleSheet(QStringLiteral(
-        "QFrame#Shape1 { background-color: rgb(250, 248, 255); border: 2px solid rgb(128, 112, 192); border-radius: 12px; }"));
 
     Label2 = new QLabel(QStringLiteral("再訪問ノート"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(twipsRect(300, 240, 3615, 660));
     Label2->setAlignment(Qt::AlignCenter);
     QFont titleFont = Label2->font();
-    titleFont.setPointSize(22);
-    titleFont.setBold(true);
+    titleFont.setPointSize(22); // regular weight: a bold face would be a second font file at start-up
     Label2->setFont(titleFont);
     setTextColour(Label2, kInk);
 

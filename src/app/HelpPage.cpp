@@ -50,19 +50,15 @@ HelpPage::HelpPage(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     Image3 = new ClickableLabel(QString(), this);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(pictureRect);
-    Image3->setPixmap(pictures::help3(pictureRect.size()));
     Image4 = new ClickableLabel(QString(), this);
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setGeometry(pictureRect);
-    Image4->setPixmap(pictures::help4(pictureRect.size()));
     Image5 = new QLabel(this);
     Image5->setObjectName(QStringLiteral("Image5"));
     Image5->setGeometry(twipsRect(480, 4080, 600, 600));
-    Image5->setPixmap(pictures::help5(Image5->size()));
     Image6 = new QLabel(this);
     Image6->setObjectName(QStringLiteral("Image6"));
     Image6->setGeometry(twipsRect(3120, 4080, 600, 600));
-    Image6->setPixmap(pictures::help6(Image6->size()));
     for (QLabel* image : {static_cast<QLabel*>(Image3), static_cast<QLabel*>(Image4), Image5, Image6})
         image->hide();
 
@@ -89,6 +85,12 @@ void HelpPage::ShowHelpPage()
         text = page->text;
     }
     if (m_state.pageCode == 511) {
+        if (Image3->pixmap().isNull()) { // drawn when first needed, not at start-up
+            Image3->setPixmap(pictures::help3(Image3->size()));
+            Image4->setPixmap(pictures::help4(Image4->size()));
+            Image5->setPixmap(pictures::help5(Image5->size()));
+            Image6->setPixmap(pictures::help6(Image6->size()));
+        }
         Image5->show();
         Image6->show();
         Image3->show();

@@ -1,6 +1,7 @@
 #include "app/Pictures.h"
 
 #include <QLinearGradient>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -571,12 +572,24 @@ QPixmap help6(const QSize& size)
     return paintFitted(size, 40, drawLeaf);
 }
 
+namespace {
+
+// Draws the icon at the size asked for, when it is asked for: start-up draws none of it.
+class AppIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), QIcon::Normal, QIcon::Off));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override { return help3(size); }
+    QIconEngine* clone() const override { return new AppIconEngine; }
+};
+
+} // namespace
+
 QIcon appIcon()
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(help3(QSize(side, side)));
-    return icon;
+    return QIcon(new AppIconEngine);
 }
 
 } // namespace pictures

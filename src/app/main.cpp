@@ -3,18 +3,49 @@
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+// Ends the program once the watched window has been painted, to time a real start-up from outside.
+class QuitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            // Queued, so that the rest of this paint (the child widgets) still reaches the screen.
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("revisit"));
     QApplication::setApplicationDisplayName(QStringLiteral("再訪問ノート"));
+    // Scanned by hand: Qt's own options have already been taken out of the list, anything else is left alone.
+    const bool quitAfterFirstPaint = QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint"));
 
     SystemClock clock;
     QtDialogs dialogs;
     // Data and settings live beside the program, wherever it was started from.
     MainWindow window(QCoreApplication::applicationDirPath(), clock, dialogs);
     dialogs.setOwner(&window);
+    QuitAfterFirstPaint quitter;
+    if (quitAfterFirstPaint)
+        window.installEventFilter(&quitter);
     window.show();
     return app.exec();
 }

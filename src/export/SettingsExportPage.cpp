@@ -169,18 +169,24 @@ void SettingsExportPage::ExportText()
         WriteExportFile(exporttext::singlePersonText(m_state.programFolder, person));
         return;
     }
-    QStringList blocks;
+    std::array<bool, 4> categories{};
+    int lastCategory = -1;
     for (int i = 0; i < 4; ++i) {
-        if (!Check1[i]->isChecked())
-            continue;
-        m_state.pageCode = static_cast<qint16>(401 + i);
-        blocks << (buildCategoryBlock ? buildCategoryBlock() : QString());
+        categories[i] = Check1[i]->isChecked();
+        if (categories[i])
+            lastCategory = i;
     }
-    std::optional<QString> weekdayBlock;
-    if (Check1[4]->isChecked())
-        weekdayBlock = analysis::BuildTodayWeekdayText(m_state.programFolder, m_state.personList,
-                                                       datetext::weekdayNumber(m_clock.today()));
-    if (const std::optional<QString> text = exporttext::selectionText(blocks, weekdayBlock))
+    const QDate today = m_clock.today();
+    const analysis::SelectionBlocks blocks =
+        analysis::buildSelectionBlocks(m_state.programFolder, m_state.personList, categories, Check1[4]->isChecked(),
+                                       today, datetext::weekdayNumber(today));
+    if (lastCategory >= 0) {
+        // The analysis is left on the last category used, as filling each in turn leaves it.
+        m_state.pageCode = static_cast<qint16>(401 + lastCategory);
+        if (showCategoryAfterExport)
+            showCategoryAfterExport();
+    }
+    if (const std::optional<QString> text = exporttext::selectionText(blocks.categoryBlocks, blocks.weekdayBlock))
         WriteExportFile(*text);
 }
 

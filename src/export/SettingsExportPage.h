@@ -46,8 +46,8 @@ public:
     void ExportText();
     void WriteExportFile(const QString& text);
 
-    // The analysis the selection export runs: fill the category of the page code, return its block.
-    std::function<QString()> buildCategoryBlock;
+    // Leaves the analysis page filled with the category of the page code after a category export.
+    std::function<void()> showCategoryAfterExport;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,7 +4,6 @@
 #include <QtGlobal>
 
 #include <array>
-#include <iconv.h>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -13,46 +12,12 @@ namespace cp932 {
 
 namespace {
 
-// Unicode for each CP932 code, and the code for each UTF-16 unit. iconv is only asked while
-// the tables are built, so decoding large files is a plain table walk.
+// Unicode for each CP932 code, and the code for each UTF-16 unit, from tables iconv gave at
+// build time, so decoding large files is a plain table walk.
 constexpr char16_t kRawByteBase = 0xDC00;
 constexpr quint16 kNoCode = 0xFFFF; // 0xFF is never a lead byte, so no real code collides
 
-bool isLeadByte(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrailByte(int t) { return t >= 0x40 && t <= 0xFC && t != 0x7F; }
-
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Iconv()
-    {
-        if (valid())
-            iconv_close(cd_);
-    }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-
-    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts the whole input in one go; false when iconv stops early or writes nothing.
-    bool convert(const void* in, size_t inSize, void* out, size_t outCapacity, size_t* outSize)
-    {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* inPtr = static_cast<char*>(const_cast<void*>(in));
-        char* outPtr = static_cast<char*>(out);
-        size_t inLeft = inSize;
-        size_t outLeft = outCapacity;
-        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
-            return false;
-        if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1))
-            return false;
-        *outSize = outCapacity - outLeft;
-        return *outSize > 0;
-    }
-
-private:
-    iconv_t cd_;
-};
+#include "Cp932Tables.inc"
 
 struct Tables {
     std::array<char16_t, 256> single{};   // raw-byte stand-in where a byte is no character alone
@@ -63,90 +28,24 @@ struct Tables {
     char16_t decodeCode(quint16 c) const { return c < 0x100 ? single[c] : pair[c]; }
 };
 
-// One BMP character from a CP932 byte sequence, or 0 when it is not exactly one.
-char16_t decodeWithIconv(Iconv& toUnicode, const uchar* bytes, size_t size)
-{
-    uchar out[16];
-    size_t outSize = 0;
-    if (!toUnicode.convert(bytes, size, out, sizeof out, &outSize) || outSize != 4)
-        return 0;
-    const quint32 u = qFromLittleEndian<quint32>(out);
-    if (u == 0 || u > 0xFFFF || (u >= 0xD800 && u <= 0xDFFF))
-        return 0;
-    return static_cast<char16_t>(u);
-}
-
-quint16 encodeWithIconv(Iconv& fromUnicode, char16_t c)
-{
-    uchar in[4];
-    qToLittleEndian<quint32>(c, in);
-    uchar out[16];
-    size_t outSize = 0;
-    if (!fromUnicode.convert(in, sizeof in, out, sizeof out, &outSize))
-        return kNoCode;
-    if (outSize == 1)
-        return out[0];
-    if (outSize == 2)
-        return static_cast<quint16>(out[0] << 8 | out[1]);
-    return kNoCode;
-}
-
 Tables::Tables()
 {
-    for (int b = 0; b < 256; ++b)
-        single[b] = static_cast<char16_t>(kRawByteBase + b);
     code.fill(kNoCode);
-
-    Iconv toUnicode("UCS-4LE", "CP932");
-    Iconv fromUnicode("CP932", "UCS-4LE");
-    if (!toUnicode.valid() || !fromUnicode.valid()) {
-        // Without the converter only ASCII is readable; other bytes still survive as raw bytes.
-        qWarning("cp932: iconv has no CP932 converter; only ASCII will be readable");
-        for (int b = 0; b < 0x80; ++b) {
-            single[b] = static_cast<char16_t>(b);
-            code[b] = static_cast<quint16>(b);
-        }
-    } else {
-        single[0] = 0; // 0 means "no character" to decodeWithIconv, so NUL is set by hand
-        for (int b = 1; b < 256; ++b) {
-            const uchar byte = static_cast<uchar>(b);
-            if (const char16_t u = decodeWithIconv(toUnicode, &byte, 1))
-                single[b] = u;
-        }
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!isLeadByte(lead))
-                continue;
-            for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!isTrailByte(trail))
-                    continue;
-                const uchar bytes[2] = {static_cast<uchar>(lead), static_cast<uchar>(trail)};
-                pair[lead << 8 | trail] = decodeWithIconv(toUnicode, bytes, 2);
-            }
-        }
-
-        // Invert; a character reached from several codes (NEC/IBM duplicates) takes the code
-        // iconv writes for it, so saved files match what other CP932 tools produce.
-        std::vector<char16_t> duplicated;
-        auto claim = [&](char16_t u, quint16 c) {
-            if (code[u] == kNoCode)
-                code[u] = c;
-            else
-                duplicated.push_back(u);
-        };
-        for (int b = 0; b < 256; ++b) {
-            if (single[b] != kRawByteBase + b)
-                claim(single[b], static_cast<quint16>(b));
-        }
-        for (int c = 0x8100; c < 0x10000; ++c) {
-            if (pair[c] != 0)
-                claim(pair[c], static_cast<quint16>(c));
-        }
-        for (char16_t u : duplicated) {
-            const quint16 c = encodeWithIconv(fromUnicode, u);
-            if (c != kNoCode && decodeCode(c) == u)
-                code[u] = c;
-        }
+    for (int b = 0; b < 256; ++b) {
+        const char16_t u = kSingleBytes[b];
+        single[b] = u == 0xFFFF ? static_cast<char16_t>(kRawByteBase + b) : u;
+        if (u != 0xFFFF && code[u] == kNoCode)
+            code[u] = static_cast<quint16>(b);
     }
+    for (const auto& [c, u] : kDoubleBytes) {
+        pair[c] = u;
+        if (code[u] == kNoCode)
+            code[u] = c;
+    }
+    // A character with several codes (NEC/IBM duplicates) is written as iconv writes it, so
+    // saved files match what other CP932 tools produce.
+    for (const auto& [u, c] : kPreferredCodes)
+        code[u] = c;
 
     // JIS mappings of these characters differ from Microsoft's; text pasted from elsewhere
     // uses them, and Windows tools write them to these codes.
@@ -227,6 +126,22 @@ QString decode(const QByteArray& bytes)
     }
     text.truncate(length);
     return text;
+}
+
+QChar characterAt(const char* bytes, qsizetype size, qsizetype index)
+{
+    const Tables& t = tables();
+    const uchar* p = reinterpret_cast<const uchar*>(bytes);
+    for (qsizetype i = 0, position = 0; i < size; ++position) {
+        const uchar b = p[i];
+        char16_t u = 0;
+        if (b >= 0x81 && i + 1 < size)
+            u = t.pair[b << 8 | p[i + 1]];
+        i += u ? 2 : 1;
+        if (position == index)
+            return QChar(u ? u : t.single[b]);
+    }
+    return QChar();
 }
 
 Encoded encode(const QString& text)

@@ -10,6 +10,10 @@ namespace cp932 {
 
 QString decode(const QByteArray& bytes);
 
+// The character at index (from 0) of the decoded bytes, without decoding the rest;
+// a null QChar when the text is shorter.
+QChar characterAt(const char* bytes, qsizetype size, qsizetype index);
+
 struct Encoded {
     QByteArray bytes;      // empty when refused
     QString unsavable;     // each character without a CP932 form, once, in order of appearance

@@ -1,0 +1,296 @@
+// Times every operation on a full house against what it cannot beat: reading and decoding the bytes.
+#include "DataGenerator.h"
+#include "StartupBench.h"
+
+#include "analysis/AnalysisPage.h"
+#include "analysis/ContactAnalysis.h"
+#include "app/MainWindow.h"
+#include "export/SettingsExportPage.h"
+#include "platform/Clock.h"
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
+#include "platform/TextFile.h"
+#include "records/RecordFile.h"
+#include "registry/PersonRegistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class BenchClock final : public Clock {
+public:
+    explicit BenchClock(QDate day) : m_day(day) {}
+    QDate today() const override { return m_day; }
+
+private:
+    QDate m_day;
+};
+
+// Every question is answered OK, as a user exporting again and again would.
+class BenchDialogs final : public Dialogs {
+public:
+    bool question(const QString&, const QString&) override { return true; }
+    void notice(const QString&, const QString&) override {}
+    QString chooseFolder(const QString&) override { return {}; }
+};
+
+struct Row {
+    QString name;
+    double medianMs;
+    QString floorName;
+    double floorMs;
+    bool singleAction; // one click or key of the user, bound to one frame
+};
+
+int g_runs = 9;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Median wall time in ms of body, with setup run untimed before each run.
+double timeIt(const std::function<void()>& body, const std::function<void()>& setup = {})
+{
+    std::vector<double> samples;
+    for (int i = 0; i < g_runs; ++i) {
+        if (setup)
+            setup();
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(samples);
+}
+
+QStringList recordFiles(const QString& folder)
+{
+    QDir dir(QDir(folder).filePath(QStringLiteral("data/hito2")));
+    QStringList files;
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    return files;
+}
+
+volatile qsizetype g_sink = 0; // keeps the floors from being optimised away
+
+void readAndDecode(const QString& path)
+{
+    if (const std::optional<QByteArray> bytes = textfile::readBytes(path))
+        g_sink = g_sink + cp932::decode(*bytes).size();
+}
+
+void readFirstLineOnly(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        g_sink = g_sink + file.readLine().size();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    benchdata::Options options;
+    QString folderArg;
+    bool startup = true;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+        if (a == QLatin1String("--persons")) { options.persons = value.toInt(); ++i; }
+        else if (a == QLatin1String("--records")) { options.records = value.toInt(); ++i; }
+        else if (a == QLatin1String("--seed")) { options.seed = value.toUInt(); ++i; }
+        else if (a == QLatin1String("--runs")) { g_runs = qMax(1, value.toInt()); ++i; }
+        else if (a == QLatin1String("--folder")) { folderArg = value; ++i; }
+        else if (a == QLatin1String("--no-startup")) { startup = false; }
+        else {
+            std::fprintf(stderr, "usage: revisit_bench [--persons N] [--records N] [--seed S] [--runs N] "
+                                 "[--folder DIR] [--no-startup]\n");
+            return 2;
+        }
+    }
+
+    QTemporaryDir temporary;
+    const QString folder = folderArg.isEmpty() ? temporary.path() : folderArg;
+    QElapsedTimer generation;
+    generation.start();
+    if (!QFileInfo::exists(registry::registryPath(folder))) {
+        QString error;
+        if (!benchdata::generate(folder, options, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    const QStringList files = recordFiles(folder);
+    qint64 totalBytes = 0;
+    for (const QString& f : files)
+        totalBytes += QFileInfo(f).size();
+    std::printf("data: %d persons, %d records each, %lld record files, %.1f MB, ready in %.1f s\n", options.persons,
+                options.records, static_cast<long long>(files.size()), totalBytes / 1e6, generation.elapsed() / 1e3);
+
+    // Floors: the reading and decoding each operation has to do at the least.
+    const QString registryFile = registry::registryPath(folder);
+    const double registryFloor = timeIt([&] { readAndDecode(registryFile); });
+    const double allFilesFloor = timeIt([&] { for (const QString& f : files) readAndDecode(f); });
+    const double firstLinesFloor = timeIt([&] { for (const QString& f : files) readFirstLineOnly(f); });
+    const QString personFile = QDir(folder).filePath(QStringLiteral("data/hito2/101"));
+    const double oneFileFloor = timeIt([&] { readAndDecode(personFile); });
+
+    std::vector<Row> rows;
+    registry::LoadedRegistry loaded;
+    rows.push_back({"LoadPersonRegistry", timeIt([&] { loaded = registry::LoadPersonRegistry(folder); }),
+                    "registry", registryFloor, true});
+    rows.push_back({"PrepareRegistrationPage", timeIt([&] { registry::PrepareRegistrationPage(folder); }), "registry",
+                    registryFloor, true});
+
+    const QByteArray original = textfile::readBytes(personFile).value_or(QByteArray());
+    records::VisitEntry visit{QStringLiteral("2026/12/24"), QStringLiteral("10:00-11:00"),
+                              QStringLiteral("雑誌を配布：「」"), QStringLiteral("研究"), QStringLiteral("一両日中に行く")};
+    rows.push_back({"SaveVisitRecord (520 records)",
+                    timeIt([&] { records::SaveVisitRecord(folder, QStringLiteral("101  x"), visit); },
+                           [&] { textfile::writeBytes(personFile, original); }),
+                    "one file", oneFileFloor, true});
+    textfile::writeBytes(personFile, original);
+
+    for (qint16 category = 401; category <= 404; ++category) {
+        rows.push_back({QStringLiteral("FillContactList %1").arg(category),
+                        timeIt([&] { analysis::contactList(folder, loaded.personList, category, options.today, nullptr, nullptr); }),
+                        "first lines", firstLinesFloor, true});
+    }
+    rows.push_back({"List3 selection (first record + weekdays)", timeIt([&] { analysis::CountWeekdays(personFile); }),
+                    "one file", oneFileFloor, true});
+    const int today = options.today.dayOfWeek() % 7 + 1;
+    rows.push_back({"BuildTodayWeekdayText",
+                    timeIt([&] { analysis::BuildTodayWeekdayText(folder, loaded.personList, today); }), "all files",
+                    allFilesFloor, false});
+
+    // The pages, through the real window.
+    BenchClock clock(options.today);
+    BenchDialogs dialogs;
+    MainWindow window(folder, clock, dialogs);
+    window.show();
+    QApplication::processEvents();
+    const std::pair<int, const char*> pages[] = {{1, "page button 再訪問の記入"}, {2, "page button 登録 削除"},
+                                                 {3, "page button 考察"}, {4, "page button 設定 出力"}};
+    for (const auto& [index, name] : pages) {
+        rows.push_back({QString::fromUtf8(name), timeIt([&] { window.Label1_Click(index); },
+                                                        [&] { window.Label1_Click(0); QApplication::processEvents(); }),
+                        "", 0, true});
+    }
+    for (qint16 from = 401; from <= 403; ++from) {
+        rows.push_back({QStringLiteral("analysis paging %1 to %2").arg(from).arg(from + 1),
+                        timeIt([&] { window.Frame4->Label10_Click(2); },
+                               [&] {
+                                   window.Label1_Click(3);
+                                   while (window.state().pageCode < from)
+                                       window.Frame4->Label10_Click(2);
+                               }),
+                        "", 0, true});
+    }
+    for (qint16 category = 401; category <= 404; ++category) {
+        rows.push_back({QStringLiteral("BuildCategoryText %1").arg(category), timeIt([&] {
+                            window.state().pageCode = category;
+                            window.Frame4->FillContactList();
+                            window.Frame4->BuildCategoryText();
+                        }),
+                        "all files", allFilesFloor, false});
+    }
+    window.Label1_Click(4);
+    SettingsExportPage* exportPage = window.Frame5;
+    exportPage->Text6->setText(QDir(temporary.path()).filePath(QStringLiteral("再訪問.txt")));
+    for (int i = 0; i < 5; ++i)
+        exportPage->Check1[i]->setChecked(true);
+    rows.push_back({"full selection export (all five boxes)", timeIt([&] { exportPage->ExportText(); }), "all files",
+                    allFilesFloor, false});
+
+    std::printf("\n%-44s %10s   %-12s %10s %8s\n", "operation", "median ms", "floor", "floor ms", "ratio");
+    for (const Row& r : rows) {
+        if (r.floorMs > 0)
+            std::printf("%-44s %10.2f   %-12s %10.2f %7.2fx\n", qPrintable(r.name), r.medianMs, qPrintable(r.floorName),
+                        r.floorMs, r.medianMs / r.floorMs);
+        else
+            std::printf("%-44s %10.2f\n", qPrintable(r.name), r.medianMs);
+    }
+
+    double slowestAction = 0;
+    QString slowestName;
+    double worstFill = 0;
+    double exportRatio = 0;
+    for (const Row& r : rows) {
+        if (r.singleAction && r.medianMs > slowestAction) {
+            slowestAction = r.medianMs;
+            slowestName = r.name;
+        }
+        if (r.name.startsWith(QLatin1String("FillContactList")))
+            worstFill = std::max(worstFill, r.medianMs / r.floorMs);
+        if (r.name.startsWith(QLatin1String("full selection export")))
+            exportRatio = r.medianMs / r.floorMs;
+    }
+    const auto verdict = [](bool ok) { return ok ? "yes" : "NO"; };
+    QString summary = QStringLiteral("summary: single actions <= 16 ms: %1 (slowest %2 ms, %3); "
+                                     "FillContactList <= 2x first lines: %4 (%5x); full export <= 2.5x floor: %6 (%7x)")
+                          .arg(QLatin1String(verdict(slowestAction <= 16.0)))
+                          .arg(slowestAction, 0, 'f', 2)
+                          .arg(slowestName)
+                          .arg(QLatin1String(verdict(worstFill <= 2.0)))
+                          .arg(worstFill, 0, 'f', 2)
+                          .arg(QLatin1String(verdict(exportRatio <= 2.5)))
+                          .arg(exportRatio, 0, 'f', 2);
+    if (startup) {
+        // Measured from a small process of its own: a child's peak RSS starts at its parent's.
+        QProcess measure;
+        measure.start(QStringLiteral(REVISIT_STARTUP_BENCH),
+                      {QStringLiteral(REVISIT_BARE_WINDOW), QStringLiteral(REVISIT_PROGRAM), folder,
+                       QStringLiteral("--runs"), QString::number(qMax(g_runs, 7))});
+        if (!measure.waitForFinished(120000) || measure.exitCode() != 0) {
+            std::fprintf(stderr, "start-up measurement failed: %s\n", measure.readAllStandardError().constData());
+            return 1;
+        }
+        StartupFigures s{};
+        for (const QString& line : QString::fromUtf8(measure.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QStringList f = line.simplified().split(QLatin1Char(' '));
+            if (f.size() >= 6 && f[0] == QLatin1String("startup.bare")) {
+                s.bareMs = f[2].toDouble();
+                s.bareRssKiB = f[5].toLong();
+            } else if (f.size() >= 6 && f[0] == QLatin1String("startup.revisit")) {
+                s.revisitMs = f[2].toDouble();
+                s.revisitRssKiB = f[5].toLong();
+            }
+        }
+        if (s.bareMs <= 0 || s.bareRssKiB <= 0) {
+            std::fprintf(stderr, "start-up measurement gave no figures\n");
+            return 1;
+        }
+        const double wall = s.revisitMs / s.bareMs;
+        const double rss = static_cast<double>(s.revisitRssKiB) / static_cast<double>(s.bareRssKiB);
+        std::printf("%-44s %10.2f   %-12s %10.2f %7.2fx\n", "start-up (wall)", s.revisitMs, "bare window", s.bareMs, wall);
+        std::printf("%-44s %10ld   %-12s %10ld %7.2fx   (KiB)\n", "start-up (peak RSS)", s.revisitRssKiB, "bare window",
+                    s.bareRssKiB, rss);
+        summary += QStringLiteral("; start-up <= 1.3x: %1 (%2x); peak RSS <= 1.3x: %3 (%4x)")
+                       .arg(QLatin1String(verdict(wall <= 1.3)))
+                       .arg(wall, 0, 'f', 2)
+                       .arg(QLatin1String(verdict(rss <= 1.3)))
+                       .arg(rss, 0, 'f', 2);
+    }
+    std::printf("\n%s\n", qPrintable(summary));
+    return 0;
+}
