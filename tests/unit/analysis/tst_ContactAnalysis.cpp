@@ -417,6 +417,33 @@ private slots:
         folder.write("data/hito2/107", bytes::sjis(QStringLiteral("メモ　2001/03/05/月･･･\r\n")));
         QCOMPARE(analysis::BuildTodayWeekdayText(folder.path(), persons, today), text);
     }
+
+    void selectionBlocksFromOneRead()
+    {
+        TempProgramFolder folder;
+        // 101 met 30 days ago on Mondays, 102 five days ago on a Friday, 103 undated, 104 without a file.
+        folder.write("data/hito2/101", bytes::sjis(QStringLiteral(
+                                           "●　　2001/01/31/月･･･\r\n　a\r\n\r\n　目標―b\r\n●　　2001/01/24/月･･･\r\n")));
+        folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/02/25/金･･･9:00-10:00\r\n　c\r\n")));
+        folder.write("data/hito2/103", QByteArray("\r\n"));
+        const QStringList persons = {"101  A", "102  B", "103  C", "104  D"};
+        const analysis::SelectionBlocks blocks = analysis::buildSelectionBlocks(
+            folder.path(), persons, {true, false, true, true}, true, QDate(2001, 3, 2), 2);
+        QCOMPARE(blocks.categoryBlocks,
+                 QStringList({QStringLiteral("＜A＞\r\n●　　2001/01/31/月･･･\r\n　a\r\n　目標―b"), QString(),
+                              QStringLiteral("＜B＞\r\n●　　2001/02/25/金･･･9:00-10:00\r\n　c")}));
+        QCOMPARE(blocks.weekdayBlock.value_or("-"),
+                 QStringLiteral("＜101  A＞\r\n●　　2001/01/31/月･･･\r\n　a\r\n　目標―b"));
+        QCOMPARE(folder.read("data/hito2/104"), QByteArray("\r\n")); // created as filling a category does
+        QCOMPARE(blocks.weekdayBlock, std::optional<QString>(analysis::BuildTodayWeekdayText(folder.path(), persons, 2)));
+
+        TempProgramFolder weekdayOnly;
+        const analysis::SelectionBlocks none =
+            analysis::buildSelectionBlocks(weekdayOnly.path(), {"101  A"}, {}, true, QDate(2001, 3, 2), 2);
+        QVERIFY(none.categoryBlocks.isEmpty());
+        QCOMPARE(none.weekdayBlock, std::optional<QString>(QString()));
+        QVERIFY(!weekdayOnly.exists("data/hito2/101")); // no category: nothing is created
+    }
 };
 
 REVISIT_TEST(TestContactAnalysis)

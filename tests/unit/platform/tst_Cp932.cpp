@@ -302,6 +302,31 @@ private slots:
         QFETCH(int, code);
         QCOMPARE(int(cp932::characterCode(QChar(char16_t(unit)))), code);
     }
+
+    void characterAt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("unit"); // 0: beyond the end
+        // "●　　2001/03/02/金･･･": the weekday is the 15th character, after double and single bytes.
+        const QByteArray header = bytes::hex("81 9C 81 40 81 40") + "2001/03/02/" + bytes::hex("8B E0 A5 A5 A5");
+        QTest::newRow("weekday of a header") << header << 14 << int(u'金');
+        QTest::newRow("first character") << header << 0 << 0x25CF;
+        QTest::newRow("half-width dot") << header << 15 << 0xFF65;
+        QTest::newRow("beyond the end") << header << 18 << 0;
+        QTest::newRow("a bad lead byte is one character") << bytes::hex("81 20 41") << 1 << int(' ');
+        QTest::newRow("a kept byte counts") << bytes::hex("80 41") << 0 << 0xDC80;
+        QTest::newRow("lead byte cut off at the end") << bytes::hex("41 82") << 1 << 0xDC82;
+    }
+    void characterAt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, index);
+        QFETCH(int, unit);
+        QCOMPARE(int(cp932::characterAt(bytes.constData(), bytes.size(), index).unicode()), unit);
+        if (unit != 0) // the same as decoding everything
+            QCOMPARE(cp932::decode(bytes).at(index), QChar(char16_t(unit)));
+    }
 };
 
 REVISIT_TEST(TestCp932)
