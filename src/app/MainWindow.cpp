@@ -381,5 +381,6 @@ void MainWindow::Form_Unload()
     m_state.settings.s113 = Frame5->Text6->text();
     m_state.settings.i104 = toTwipsSetting(pos().x());
     m_state.settings.i105 = toTwipsSetting(pos().y());
-    settings::SaveSettings(m_state.programFolder, m_state.settings);
+    // The one save of the run's sizes, path and position: a failure is said, not swallowed.
+    reportWriteResult(m_dialogs, settings::SaveSettings(m_state.programFolder, m_state.settings));
 }

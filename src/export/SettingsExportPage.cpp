@@ -157,7 +157,7 @@ void SettingsExportPage::chooseExportFolder()
     Text6->setText(m_dialogs.chooseFolder(QStringLiteral("フォルダーを指定してください。")));
     Text6->setText(exporttext::exportPathInFolder(Text6->text()));
     m_state.settings.s113 = Text6->text();
-    settings::SaveSettings(m_state.programFolder, m_state.settings);
+    reportWriteResult(m_dialogs, settings::SaveSettings(m_state.programFolder, m_state.settings));
 }
 
 void SettingsExportPage::ExportText()

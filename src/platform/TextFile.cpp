@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace textfile {
 
 namespace {
@@ -88,6 +92,13 @@ WriteResult writeBytes(const QString& path, const QByteArray& bytes)
         return ioError(path, file.errorString());
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
+        file.cancelWriting();
+        return ioError(path, error);
+    }
+    // QSaveFile passes over a failed sync and renames anyway; the data must be on disk before
+    // the new file replaces the old one.
+    if (::fdatasync(file.handle()) != 0) {
+        const QString error = QString::fromLocal8Bit(std::strerror(errno));
         file.cancelWriting();
         return ioError(path, error);
     }

@@ -1,0 +1,172 @@
+// Runs a scripted sequence of user actions through the real window, for the fault tests:
+//   revisit_fault_driver <program folder> <report file> <step>...
+// Steps: register=NAME, visit=LINE|TALK, records=LINE|TEXT, tempdelete=LINE, completedelete=LINE,
+// reregister=LINE, listsave=INDEX|TEXT, folder=DIR, export=PATH, analysis, close, and the single
+// clicks open=LINE (person chosen), next, back, talk=TEXT, editor=TEXT.
+// The report (notices shown, step results, the state after each step) is written with pwrite, a
+// call the fault injection leaves alone, so it survives a failing write.
+#include "analysis/AnalysisPage.h"
+#include "app/MainWindow.h"
+#include "export/SettingsExportPage.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "records/EntryPage.h"
+#include "registry/RegistrationPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+class Report {
+public:
+    explicit Report(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {}
+    ~Report()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    void line(const QString& text)
+    {
+        const QByteArray bytes = text.toUtf8() + '\n';
+        if (m_fd >= 0 && ::pwrite(m_fd, bytes.constData(), size_t(bytes.size()), m_offset) == bytes.size())
+            m_offset += bytes.size();
+    }
+
+private:
+    int m_fd;
+    off_t m_offset = 0;
+};
+
+class DriverClock final : public Clock {
+public:
+    QDate today() const override { return QDate(2001, 3, 2); }
+};
+
+class DriverDialogs final : public Dialogs {
+public:
+    explicit DriverDialogs(Report& report) : m_report(report) {}
+    bool question(const QString& prompt, const QString&) override
+    {
+        m_report.line(QStringLiteral("QUESTION ") + prompt);
+        return true;
+    }
+    void notice(const QString& prompt, const QString&) override { m_report.line(QStringLiteral("NOTICE ") + prompt); }
+    QString chooseFolder(const QString&) override { return folder; }
+    QString folder;
+
+private:
+    Report& m_report;
+};
+
+bool selectIn(QListWidget* list, const QString& text)
+{
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    if (items.isEmpty())
+        return false;
+    list->setCurrentItem(items.first());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 3)
+        return 2;
+    Report report(args[2]);
+    DriverClock clock;
+    DriverDialogs dialogs(report);
+    auto* window = new MainWindow(args[1], clock, dialogs);
+    window->show();
+    QApplication::processEvents();
+    bool closed = false;
+
+    for (int i = 3; i < args.size() && !closed; ++i) {
+        const QString step = args[i];
+        const QString name = step.section(QLatin1Char('='), 0, 0);
+        const QString value = step.section(QLatin1Char('='), 1);
+        const QString first = value.section(QLatin1Char('|'), 0, 0);
+        const QString second = value.section(QLatin1Char('|'), 1);
+        bool ok = true;
+        if (name == QLatin1String("register")) {
+            window->Label1_Click(2);
+            window->Frame3->Text3[1]->setText(value);
+            ok = window->Frame3->Label8_Click();
+        } else if (name == QLatin1String("visit") || name == QLatin1String("records")) {
+            window->Label1_Click(1);
+            ok = selectIn(window->Frame2->List1, first) && window->Frame2->Label4_Click(2);
+            if (ok && name == QLatin1String("visit")) {
+                window->Frame2->talkBox()->setPlainText(second);
+                ok = window->Frame2->Label4_Click(1);
+            } else if (ok) {
+                ok = window->Frame2->Label4_Click(2); // stores the empty visit, opens the editor
+                if (ok) {
+                    window->Frame2->Text2->setPlainText(second);
+                    ok = window->Frame2->Label4_Click(1);
+                }
+            }
+        } else if (name == QLatin1String("open")) { // the input state for a person
+            window->Label1_Click(1);
+            ok = selectIn(window->Frame2->List1, value) && window->Frame2->Label4_Click(2);
+        } else if (name == QLatin1String("next")) {
+            ok = window->Frame2->Label4_Click(2);
+        } else if (name == QLatin1String("back")) {
+            ok = window->Frame2->Label4_Click(1);
+        } else if (name == QLatin1String("talk")) {
+            window->Frame2->talkBox()->setPlainText(value);
+        } else if (name == QLatin1String("editor")) {
+            window->Frame2->Text2->setPlainText(value);
+        } else if (name == QLatin1String("tempdelete") || name == QLatin1String("completedelete")
+                   || name == QLatin1String("reregister")) {
+            window->Label1_Click(2);
+            ok = selectIn(window->Frame3->List2, value);
+            if (ok) {
+                window->Frame3->Label9_Click(name == QLatin1String("tempdelete") ? 0 : name == QLatin1String("completedelete") ? 1 : 2);
+            }
+        } else if (name == QLatin1String("listsave")) {
+            window->Label1_Click(4);
+            window->Frame5->Combo1->setCurrentIndex(first.toInt());
+            window->state().choiceListEdited = true; // as a click into the editor does
+            window->Frame5->Text5->setPlainText(second);
+            window->Frame5->Label15_Click();
+            ok = !window->state().choiceListEdited;
+        } else if (name == QLatin1String("folder")) {
+            window->Label1_Click(4);
+            dialogs.folder = value;
+            window->Frame5->chooseExportFolder();
+        } else if (name == QLatin1String("export")) {
+            window->Label1_Click(4);
+            window->Frame5->Check1[5]->setChecked(true);
+            window->Frame5->Check1_Click();
+            window->Frame5->Combo2->setCurrentIndex(0);
+            window->Frame5->Text6->setText(value);
+            window->Frame5->ExportText();
+        } else if (name == QLatin1String("analysis")) {
+            window->Label1_Click(3);
+        } else if (name == QLatin1String("close")) {
+            closed = window->close();
+            ok = closed;
+        } else {
+            report.line(QStringLiteral("UNKNOWN ") + step);
+            return 2;
+        }
+        report.line(QStringLiteral("STEP %1 %2 %3 page=%4").arg(i - 2).arg(name, ok ? QStringLiteral("OK") : QStringLiteral("FAILED")).arg(window->state().pageCode));
+    }
+    report.line(QStringLiteral("END"));
+    if (!closed)
+        delete window; // leaves without the close-time save, as a test of one action needs
+    return 0;
+}

@@ -1,0 +1,148 @@
+#include "FaultRun.h"
+
+#include "Bytes.h"
+#include "TestRegistry.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using faultrun::Run;
+using faultrun::Snapshot;
+
+namespace {
+
+Snapshot startingFolder()
+{
+    Snapshot files;
+    files["data/hito.kelo"] = bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n"));
+    files["data/hito2/101"] = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌\r\n"));
+    files["data/kuiki.txt"] = "1-\r\n";
+    files["data/talk.txt"] = bytes::sjis(QStringLiteral("雑誌を配布：「」\r\n"));
+    files["data/moku.txt"] = bytes::sjis(QStringLiteral("研究\r\n"));
+    files["data/yotei.txt"] = bytes::sjis(QStringLiteral("一両日中に行く\r\n"));
+    files["kelo設定.ini"] = bytes::sjis(QStringLiteral("s113=out.txt\r\n"));
+    return files;
+}
+
+// Every kind of save, one after the other, as a working session makes them.
+QStringList sequence(const QString& folder)
+{
+    return {QStringLiteral("register=佐藤"),
+            QStringLiteral("visit=101  田中|雑誌を配布"),
+            QStringLiteral("open=102  青木"),
+            QStringLiteral("next"), // the empty visit is stored, the records open
+            QStringLiteral("editor=●　　2001/02/01/木･･･\n　書き直し"),
+            QStringLiteral("back"),
+            QStringLiteral("tempdelete=101  田中"),
+            QStringLiteral("listsave=2|研究\n訪問"),
+            QStringLiteral("export=%1/out.txt").arg(folder),
+            QStringLiteral("export=%1/out.txt").arg(folder),
+            QStringLiteral("completedelete=-101  田中"),
+            QStringLiteral("close")};
+}
+
+// A file QSaveFile was writing when the process died: the data file's name and a suffix.
+bool isLeftoverTemporary(const QString& path, const Snapshot& known)
+{
+    static const QRegularExpression temporary(QStringLiteral("^(.*)\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch m = temporary.match(path);
+    return m.hasMatch() && !known.contains(path);
+}
+
+QList<std::pair<QString, int>> savePoints(const QString& log, const QString& folder)
+{
+    static const QRegularExpression line(QStringLiteral("^(\\d+)\\s+(write|fsync|fdatasync|rename|renameat2|linkat)\\((.*)$"));
+    QMap<QString, QMap<QString, int>> counts;
+    QMap<QString, QList<std::pair<QString, int>>> points;
+    for (const QString& text : log.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (!m.hasMatch())
+            continue;
+        const int ordinal = ++counts[m.captured(1)][m.captured(2)];
+        if (m.captured(3).contains(folder))
+            points[m.captured(1)] << std::pair(m.captured(2), ordinal);
+    }
+    QList<std::pair<QString, int>> most;
+    for (const auto& p : points)
+        if (p.size() > most.size())
+            most = p;
+    return most;
+}
+
+} // namespace
+
+class TestCrashSweep : public QObject {
+    Q_OBJECT
+private slots:
+    void everyCrashPointLeavesWholeFiles()
+    {
+        if (!faultrun::straceAvailable())
+            QFAIL("strace is needed for the crash sweep (scripts/bootstrap installs it)");
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const QStringList steps = sequence(folder);
+
+        // The folder after each step: the versions a crash may leave.
+        QList<Snapshot> states;
+        for (int i = 0; i <= steps.size(); ++i) {
+            QVERIFY(faultrun::restore(folder, startingFolder()));
+            faultrun::runDriver(folder, steps.mid(0, i));
+            states << faultrun::snapshot(folder);
+        }
+        QVERIFY2(states.first() != states.last(), "the sequence saved nothing");
+
+        QVERIFY(faultrun::restore(folder, startingFolder()));
+        const Run clean = faultrun::runDriver(folder, steps, {}, faultrun::kSaveCalls);
+        QCOMPARE(faultrun::snapshot(folder), states.last());
+        const QList<std::pair<QString, int>> points = savePoints(clean.straceLog, folder);
+        QVERIFY(points.size() >= steps.size());
+
+        int survived = 0;
+        QStringList lost;
+        for (const auto& [call, ordinal] : points) {
+            QVERIFY(faultrun::restore(folder, startingFolder()));
+            const Run run = faultrun::runDriver(folder, steps, QStringLiteral("%1:signal=SIGKILL:when=%2").arg(call).arg(ordinal));
+            const QString point = QStringLiteral("%1 #%2").arg(call).arg(ordinal);
+            if (!run.killed) {
+                lost << point + QStringLiteral(": the process was not killed there");
+                continue;
+            }
+            // Every file is as it stood before or after one and the same step.
+            Snapshot left = faultrun::snapshot(folder);
+            for (const QString& path : left.keys())
+                if (isLeftoverTemporary(path, states.last()) && !states.first().contains(path))
+                    left.remove(path);
+            bool whole = false;
+            for (int i = 0; i + 1 < states.size() && !whole; ++i) {
+                whole = true;
+                QSet<QString> paths(left.keyBegin(), left.keyEnd());
+                for (const QString& p : states[i].keys()) paths.insert(p);
+                for (const QString& p : states[i + 1].keys()) paths.insert(p);
+                for (const QString& path : paths) {
+                    const bool asBefore = left.value(path, "<none>") == states[i].value(path, "<none>");
+                    const bool asAfter = left.value(path, "<none>") == states[i + 1].value(path, "<none>");
+                    whole = whole && (asBefore || asAfter);
+                }
+            }
+            // The next start reads the same files and changes none of them.
+            const Snapshot beforeRestart = faultrun::snapshot(folder);
+            const Run restart = faultrun::runDriver(folder, {QStringLiteral("analysis")});
+            const bool normalStart = restart.exitCode == 0 && restart.report.contains(QStringLiteral("END"));
+            Snapshot afterRestart = faultrun::snapshot(folder);
+            for (const QString& path : afterRestart.keys())
+                if (!beforeRestart.contains(path) && path.startsWith(QLatin1String("data/hito2/")) && afterRestart[path] == "\r\n")
+                    afterRestart.remove(path); // the analysis gives a person without records an empty file
+            if (whole && normalStart && afterRestart == beforeRestart)
+                ++survived;
+            else
+                lost << point + (whole ? QStringLiteral(": the next start was not normal") : QStringLiteral(": a file was neither before nor after"));
+        }
+        qInfo("crash points: %d survived of %d", survived, int(points.size()));
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
+    }
+};
+
+REVISIT_TEST(TestCrashSweep)
+#include "tst_CrashSweep.moc"

@@ -1,0 +1,182 @@
+#include "FaultRun.h"
+
+#include "Bytes.h"
+#include "TestRegistry.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using faultrun::Run;
+using faultrun::Snapshot;
+
+namespace {
+
+// A user's folder: three people, visits, the lists and the settings, as a start writes them.
+Snapshot initialFolder()
+{
+    Snapshot files;
+    files["data/hito.kelo"] = bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n-103  山本\r\n104  佐藤\r\n"));
+    files["data/hito2/101"] = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌\r\n"));
+    files["data/hito2/102"] = bytes::sjis(QStringLiteral("●　　2001/02/01/木･･･\r\n　前回\r\n"));
+    files["data/hito2/103"] = bytes::sjis(QStringLiteral("●　　2000/12/01/金･･･\r\n"));
+    files["data/kuiki.txt"] = "1-\r\n2-\r\n";
+    files["data/talk.txt"] = bytes::sjis(QStringLiteral("雑誌を配布：「」\r\n"));
+    files["data/moku.txt"] = bytes::sjis(QStringLiteral("研究\r\n"));
+    files["data/yotei.txt"] = bytes::sjis(QStringLiteral("一両日中に行く\r\n"));
+    files["kelo設定.ini"] = bytes::sjis(QStringLiteral("[記録①文字大]\r\ni110= 10 \r\n[記録②文字大]\r\ni111= 9 \r\n"
+                                                       "[記録③文字大]\r\ni112= 9 \r\n[出力フルパス]\r\ns113=out.txt\r\n"
+                                                       "[表示位置Ｘ]\r\ni104= 0 \r\n[表示位置Ｙ]\r\ni105= 0 \r\n"));
+    return files;
+}
+
+struct Writer {
+    const char* name;
+    QStringList steps;   // %1 stands for the program folder
+    const char* target;  // the file the action rewrites
+    int page;            // the page code the failed action leaves, the one it started on
+};
+
+QList<Writer> writers()
+{
+    return {
+        {"registration", {"register=中村"}, "data/hito.kelo", 301},
+        {"temporary deletion", {"tempdelete=101  田中"}, "data/hito.kelo", 301},
+        {"complete deletion", {"completedelete=102  青木"}, "data/hito.kelo", 301},
+        {"re-registration", {"reregister=-103  山本"}, "data/hito.kelo", 301},
+        {"visit save, back to the list", {"visit=101  田中|雑誌を配布"}, "data/hito2/101", 202},
+        {"visit save, on to the records", {"records=101  田中|●　　2001/02/23/金･･･\n　書き直し"}, "data/hito2/101", 202},
+        {"choice-list save", {"listsave=2|研究\n訪問"}, "data/moku.txt", 601},
+        {"settings on close", {"close"}, "kelo設定.ini", 101},
+        {"settings after a folder choice", {"folder=%1/exports"}, "kelo設定.ini", 601},
+        {"export, new file", {"export=%1/exports/out.txt"}, "exports/out.txt", 601},
+        {"export, overwrite", {"export=%1/exports/old.txt"}, "exports/old.txt", 601},
+        {"empty record file of the analysis", {"analysis"}, "data/hito2/104", 401},
+    };
+}
+
+QStringList stepsIn(const Writer& w, const QString& folder)
+{
+    QStringList steps;
+    for (const QString& s : w.steps)
+        steps << QString(s).replace(QStringLiteral("%1"), folder);
+    return steps;
+}
+
+// The ordinals, among the user-interface thread's calls of that kind, of the save's writes and
+// syncs and renames aimed at the program folder (the event loop's own wake-up writes left out).
+QList<std::pair<QString, int>> savePoints(const QString& log, const QString& folder)
+{
+    static const QRegularExpression line(QStringLiteral("^(\\d+)\\s+(write|fsync|fdatasync|rename|renameat2|linkat)\\((.*)$"));
+    QMap<QString, QMap<QString, int>> counts; // thread -> call -> count
+    QMap<QString, QList<std::pair<QString, int>>> points;
+    for (const QString& text : log.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (!m.hasMatch())
+            continue;
+        const int ordinal = ++counts[m.captured(1)][m.captured(2)];
+        if (m.captured(3).contains(folder))
+            points[m.captured(1)] << std::pair(m.captured(2), ordinal);
+    }
+    QList<std::pair<QString, int>> most;
+    for (const auto& p : points)
+        if (p.size() > most.size())
+            most = p;
+    return most;
+}
+
+void prepare(const QString& folder)
+{
+    Snapshot files = initialFolder();
+    files["exports/old.txt"] = "old export\r\n";
+    QVERIFY(faultrun::restore(folder, files));
+}
+
+} // namespace
+
+class TestIoFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!faultrun::straceAvailable())
+            QFAIL("strace is needed for the fault tests (scripts/bootstrap installs it)");
+    }
+
+    void injectedFaults_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<QString>("call");    // the kind of call that fails
+        QTest::addColumn<QString>("failure"); // strace's error=..., plus "+" for every later call too
+        const QList<Writer> all = writers();
+        for (int i = 0; i < all.size(); ++i) {
+            const QList<std::pair<const char*, const char*>> faults = {
+                {"write", "ENOSPC"}, {"write", "EIO+"}, {"fdatasync", "EIO"}, {"rename", "ENOSPC"}, {"rename", "EIO+"}};
+            for (const auto& [call, failure] : faults)
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2 %3").arg(QLatin1String(all[i].name), QLatin1String(call), QLatin1String(failure))))
+                    << i << QString::fromLatin1(call) << QString::fromLatin1(failure);
+        }
+    }
+    void injectedFaults()
+    {
+        QFETCH(int, writer);
+        QFETCH(QString, call);
+        QFETCH(QString, failure);
+        const Writer w = writers()[writer];
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        prepare(folder);
+        const QStringList steps = stepsIn(w, folder);
+
+        // Where the save's calls fall, from a run without faults on a copy.
+        QTemporaryDir cleanDir;
+        prepare(cleanDir.path());
+        const Run clean = faultrun::runDriver(cleanDir.path(), stepsIn(w, cleanDir.path()), {}, faultrun::kSaveCalls);
+        // The expected result, with the copy's folder name where the file names its folder.
+        const QByteArray after = faultrun::snapshot(cleanDir.path())
+                                     .value(QString::fromUtf8(w.target))
+                                     .replace(QFile::encodeName(cleanDir.path()), QFile::encodeName(folder));
+        // A new file is linked into place, an existing one renamed over: either puts it in place.
+        int ordinal = 0;
+        QString actual;
+        for (const auto& [kind, k] : savePoints(clean.straceLog, cleanDir.path())) {
+            const bool placing = call == QLatin1String("rename") && (kind == QLatin1String("linkat") || kind == QLatin1String("renameat2"));
+            if ((kind == call || placing) && ordinal == 0) {
+                ordinal = k;
+                actual = kind;
+            }
+        }
+        QVERIFY2(ordinal > 0, "the action makes no such call on its file");
+
+        const Snapshot before = faultrun::snapshot(folder);
+        const bool persistent = failure.endsWith(QLatin1Char('+'));
+        const QString error = persistent ? failure.chopped(1) : failure;
+        const Run run = faultrun::runDriver(folder, steps,
+                                            QStringLiteral("%1:error=%2:when=%3%4").arg(actual, error).arg(ordinal).arg(persistent ? "+" : ""));
+        QVERIFY2(run.injected(), "the fault did not happen");
+        QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
+        // The page stays where the action began: nothing moves on as if it had been saved.
+        QVERIFY2(run.report.filter(QStringLiteral("STEP 1 ")).value(0).endsWith(QStringLiteral("page=%1").arg(w.page)),
+                 qPrintable(run.report.join('\n')));
+
+        // The old file is untouched and the user was told which file.
+        const QString target = QString::fromUtf8(w.target);
+        QCOMPARE(faultrun::snapshot(folder).value(target), before.value(target));
+        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(target));
+        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + path), qPrintable(run.report.join('\n')));
+        QVERIFY2(!run.report.join('\n').contains(QStringLiteral("テキスト出力しました")), "a failed export was reported as done");
+
+        // Nothing else changed, and nothing half-written is left beside the file.
+        Snapshot now = faultrun::snapshot(folder);
+        QCOMPARE(now.keys(), before.keys());
+
+        // Once the fault is gone the same action succeeds.
+        const Run retry = faultrun::runDriver(folder, steps);
+        QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
+        QCOMPARE(faultrun::snapshot(folder).value(target), after);
+    }
+};
+
+REVISIT_TEST(TestIoFaults)
+#include "tst_IoFaults.moc"
