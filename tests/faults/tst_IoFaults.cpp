@@ -93,6 +93,23 @@ void prepare(const QString& folder)
     QVERIFY(faultrun::restore(folder, files));
 }
 
+// Counts the rows that reached their end, for the suite's totals.
+int g_rows = 0;
+int g_passed = 0;
+
+void fillUp(const QString& folder)
+{
+    // Fill the disk to the last block, so that the next write of any size fails.
+    QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    QByteArray byte(1, 'x');
+    while (filler.write(byte) == 1 && filler.flush()) {
+    }
+}
+
 } // namespace
 
 class TestIoFaults : public QObject {
@@ -102,6 +119,104 @@ private slots:
     {
         if (!faultrun::straceAvailable())
             QFAIL("strace is needed for the fault tests (scripts/bootstrap installs it)");
+    }
+
+    void init() { ++g_rows; }
+
+    void cleanupTestCase() { qInfo("fault rows: %d passed of %d", g_passed, g_rows); }
+
+    void fullDisk_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<bool>("large");
+        const QList<Writer> all = writers();
+        for (int i = 0; i < all.size(); ++i) {
+            if (QString::fromUtf8(all[i].name).contains(QLatin1String("analysis")))
+                continue; // an empty file takes no data blocks; a full disk does not stop it
+            QTest::newRow(qPrintable(QStringLiteral("%1, small write").arg(QLatin1String(all[i].name)))) << i << false;
+        }
+        QTest::newRow("visit save, large write") << 4 << true;
+        QTest::newRow("export, large write") << 9 << true;
+    }
+    void fullDisk()
+    {
+        QFETCH(int, writer);
+        QFETCH(bool, large);
+        const Writer w = writers()[writer];
+        QTemporaryDir base;
+        const QString folder = base.filePath(QStringLiteral("disk"));
+        faultrun::TmpfsMount disk(folder, 1024);
+        if (!disk.ok())
+            QFAIL(qPrintable(QStringLiteral("cannot mount a small tmpfs (the fault tests run as root): ") + disk.error()));
+        Snapshot files = initialFolder();
+        files["exports/old.txt"] = "old export\r\n";
+        if (large) // a record of some 300 KB: its save is one write far beyond any buffer
+            files["data/hito2/101"] = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　") + QString(100000, QChar(u'話')) +
+                                                  QStringLiteral("\r\n"));
+        QVERIFY(faultrun::restore(folder, files));
+        fillUp(folder);
+        const Snapshot before = faultrun::snapshot(folder);
+        const QStringList steps = stepsIn(w, folder);
+
+        const Run run = faultrun::runDriver(folder, steps);
+        const QString target = QString::fromUtf8(w.target);
+        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(target));
+        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + path), qPrintable(run.report.join('\n')));
+        QCOMPARE(faultrun::snapshot(folder), before);
+        QVERIFY2(run.report.filter(QStringLiteral("STEP 1 ")).value(0).endsWith(QStringLiteral("page=%1").arg(w.page)),
+                 qPrintable(run.report.join('\n')));
+
+        QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("filler"))));
+        const Run retry = faultrun::runDriver(folder, steps);
+        QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
+        if (w.steps.first() != QLatin1String("close")) // closing writes the same settings again
+            QVERIFY(faultrun::snapshot(folder).value(target) != before.value(target));
+        ++g_passed;
+    }
+
+    void folderIsAFile_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<QString>("folder"); // replaced by a regular file
+        QTest::newRow("registration, data") << 0 << "data";
+        QTest::newRow("visit save, data/hito2") << 4 << "data/hito2";
+        QTest::newRow("choice-list save, data") << 6 << "data";
+        QTest::newRow("export, its folder") << 9 << "exports";
+        QTest::newRow("analysis, data/hito2") << 11 << "data/hito2";
+    }
+    void folderIsAFile()
+    {
+        QFETCH(int, writer);
+        QFETCH(QString, folder);
+        const Writer w = writers()[writer];
+        QTemporaryDir dir;
+        prepare(dir.path());
+        const QString replaced = QDir(dir.path()).filePath(folder);
+        const Snapshot saved = faultrun::snapshot(replaced);
+        QVERIFY(QDir(replaced).removeRecursively());
+        QFile file(replaced);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not a folder") == 12);
+        file.close();
+        QVERIFY(!QFileInfo(replaced).isDir());
+
+        const Run run = faultrun::runDriver(dir.path(), stepsIn(w, dir.path()));
+        const QString path = QDir::toNativeSeparators(QDir(dir.path()).filePath(QString::fromUtf8(w.target)));
+        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + path), qPrintable(run.report.join('\n')));
+        QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
+        QCOMPARE(faultrun::snapshot(dir.path()).value(folder), QByteArray("not a folder"));
+
+        // With the folder back, the same action goes through.
+        QVERIFY(QFile::remove(replaced));
+        for (auto it = saved.begin(); it != saved.end(); ++it) {
+            QDir().mkpath(QFileInfo(QDir(replaced).filePath(it.key())).path());
+            QFile back(QDir(replaced).filePath(it.key()));
+            QVERIFY(back.open(QIODevice::WriteOnly) && back.write(it.value()) == it.value().size());
+        }
+        QDir().mkpath(replaced);
+        const Run retry = faultrun::runDriver(dir.path(), stepsIn(w, dir.path()));
+        QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
+        QVERIFY(faultrun::snapshot(dir.path()).contains(QString::fromUtf8(w.target)));
+        ++g_passed;
     }
 
     void injectedFaults_data()
@@ -175,6 +290,7 @@ private slots:
         const Run retry = faultrun::runDriver(folder, steps);
         QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
         QCOMPARE(faultrun::snapshot(folder).value(target), after);
+        ++g_passed;
     }
 };
 
