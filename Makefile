@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build run test screenshots asan bench clean
+.PHONY: all bootstrap build run test faults fuzz screenshots asan bench clean
 
 all: build
 
@@ -25,6 +25,15 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The fault suite alone, with its totals: fault rows, crash points, refused characters.
+faults: build
+	cd $(BUILD) && ctest -L faults --output-on-failure -V | grep -E "fault rows:|crash points:|characters refused:|tests passed|Test +#"
+
+# Each fuzzing harness for FUZZ_SECONDS (default 60), with clang.
+FUZZ_SECONDS ?= 60
+fuzz: bootstrap
+	bash scripts/fuzz $(FUZZ_SECONDS)
 
 screenshots: build
 	cmake --build $(BUILD) --target screenshots

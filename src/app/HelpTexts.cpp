@@ -79,7 +79,9 @@ QString pageText(int index)
     case 9:
         return QStringLiteral(
             "システムのレジストリは使いません。\n\n"
-            "データはプログラムと同じ場所の「data」フォルダーに文字ファイルで、設定は同じ場所の「kelo設定.ini」に保存します。\n\n"
+            "データはプログラムと同じ場所の「data」フォルダーに文字ファイルで、設定は同じ場所の「kelo設定.ini」に保存します。"
+            "そこに書き込めないとき（インストールした場合）は、ホームの「.local/share/revisit」に保存します。\n\n"
+            "移すときは、「data」と「kelo設定.ini」をそのまま新しい場所へコピーしてください。\n\n"
             "削除は、必要なら「data」を保存してから、プログラムのフォルダーを消すだけです。\n\n")
             + rightsLine() + QStringLiteral("\n") + contactLine();
     default:

@@ -1,9 +1,11 @@
+#include "app/DataLocation.h"
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -40,8 +42,11 @@ int main(int argc, char** argv)
 
     SystemClock clock;
     QtDialogs dialogs;
-    // Data and settings live beside the program, wherever it was started from.
-    MainWindow window(QCoreApplication::applicationDirPath(), clock, dialogs);
+    // Data and settings live beside the program, wherever it was started from; an installed
+    // program, whose folder the user cannot write, keeps them in the per-user data folder.
+    const QString folder = datalocation::chooseDataFolder(
+        QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    MainWindow window(folder, clock, dialogs);
     dialogs.setOwner(&window);
     QuitAfterFirstPaint quitter;
     if (quitAfterFirstPaint)
