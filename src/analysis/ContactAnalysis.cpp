@@ -169,7 +169,7 @@ FileSummary summarize(const QByteArray& bytesIn)
         const char* newline = static_cast<const char*>(std::memchr(data + start, '\n', size_t(size - start)));
         qsizetype end = newline ? newline - data : size;
         const qsizetype next = end + 1;
-        if (end > start && data[end - 1] == '\r')
+        if (newline && end > start && data[end - 1] == '\r') // a CR is a line end only before LF
             --end;
         const qsizetype length = end - start;
         const bool header = length >= 2 && data[start] == '\x81' && data[start + 1] == '\x9C';

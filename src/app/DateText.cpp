@@ -12,11 +12,8 @@ QString format(const QDate& date)
 
 QDate fromParts(int year, int month, int day)
 {
-    // Carry whole months first, then let the day run over the month's ends.
-    const int months = month - 1;
-    const int yearCarry = months >= 0 ? months / 12 : -((11 - months) / 12);
-    const QDate first(year + yearCarry, months - yearCarry * 12 + 1, 1);
-    return first.addDays(day - 1);
+    // Qt's calendar has no year 0, so months and days are carried by Qt itself.
+    return QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
 }
 
 int weekdayNumber(const QDate& date)

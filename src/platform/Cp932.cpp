@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ struct Tables {
     std::array<char16_t, 256> single{};   // raw-byte stand-in where a byte is no character alone
     std::array<char16_t, 65536> pair{};   // by lead << 8 | trail; 0 where not a character
     std::array<quint16, 65536> code{};    // by UTF-16 unit; < 0x100 is a single byte
+    std::unordered_map<char16_t, std::vector<quint16>> otherCodes; // a duplicated character's other codes
 
     Tables();
     char16_t decodeCode(quint16 c) const { return c < 0x100 ? single[c] : pair[c]; }
@@ -46,6 +48,10 @@ Tables::Tables()
     // saved files match what other CP932 tools produce.
     for (const auto& [u, c] : kPreferredCodes)
         code[u] = c;
+    for (const auto& [c, u] : kDoubleBytes) {
+        if (code[u] != c)
+            otherCodes[u].push_back(c);
+    }
 
     // JIS mappings of these characters differ from Microsoft's; text pasted from elsewhere
     // uses them, and Windows tools write them to these codes.
@@ -93,7 +99,7 @@ QString scan(const QString& text, const Tables& t, Write write)
         if (code == kNoCode)
             refuse(c, s + i, 1);
         else
-            write(code);
+            write(code, c);
     }
     return unsavable;
 }
@@ -151,10 +157,28 @@ Encoded encode(const QString& text)
     result.bytes.resize(text.size() * 2);
     char* out = result.bytes.data();
     qsizetype length = 0;
-    result.unsavable = scan(text, t, [&](quint16 code) {
+    int keptLead = -1; // a kept lead byte just written, which the next byte must not complete
+    result.unsavable = scan(text, t, [&](quint16 code, char16_t c) {
+        if (keptLead >= 0) {
+            // The kept byte stood alone when read, so the next code must not begin with a byte
+            // that pairs with it: a duplicated character takes the code that keeps them apart.
+            const auto pairs = [&](quint16 next) { return t.pair[keptLead << 8 | (next >= 0x100 ? next >> 8 : next)] != 0; };
+            if (pairs(code)) {
+                const auto others = t.otherCodes.find(c);
+                if (others != t.otherCodes.end()) {
+                    for (quint16 other : others->second) {
+                        if (!pairs(other)) {
+                            code = other;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
         if (code >= 0x100)
             out[length++] = static_cast<char>(code >> 8);
         out[length++] = static_cast<char>(code & 0xFF);
+        keptLead = c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF && code >= 0x81 ? code : -1;
     });
     if (result.ok())
         result.bytes.truncate(length);
@@ -165,7 +189,7 @@ Encoded encode(const QString& text)
 
 QString unsavableCharacters(const QString& text)
 {
-    return scan(text, tables(), [](quint16) {});
+    return scan(text, tables(), [](quint16, char16_t) {});
 }
 
 qint16 characterCode(QChar c)

@@ -22,6 +22,7 @@ private slots:
         QTest::newRow("April") << 2001 << 4 << 30;
         QTest::newRow("December") << 2001 << 12 << 31;
         QTest::newRow("month 0 is December before") << 2001 << 0 << 31;
+        QTest::newRow("December before the year 1") << 1 << 0 << 31; // Qt has no year 0
     }
     void daysInMonth()
     {

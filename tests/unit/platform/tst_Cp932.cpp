@@ -110,6 +110,27 @@ private slots:
         QTest::newRow("bad lead takes only itself") << bytes::hex("85 81 40") << units({0xDC85, 0x3000});
         QTest::newRow("lead byte before CR LF") << bytes::hex("8D 0D 0A") << units({0xDC8D, 0x0D, 0x0A});
     }
+
+    // A kept lead byte before a character with several codes: writing the character's usual code
+    // (0x81CA for the not-sign) would join the two into another character.
+    void keptLeadBytesNeverJoinTheNextCharacter_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("before the IBM not-sign") << bytes::hex("87 FA 54") << units({0xDC87, 0xFFE2});
+        QTest::newRow("before an IBM kanji") << bytes::hex("81 FA 5C") << units({0xDC81, 0x7E8A});
+        QTest::newRow("before the NEC not-sign") << bytes::hex("84 EE F9") << units({0xDC84, 0xFFE2});
+    }
+    void keptLeadBytesNeverJoinTheNextCharacter()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(cp932::decode(bytes), text);
+        const cp932::Encoded encoded = cp932::encode(text);
+        QVERIFY(encoded.ok());
+        QCOMPARE(cp932::decode(encoded.bytes), text);
+        QCOMPARE(encoded.bytes.at(0), bytes.at(0));
+    }
     void rawBytesAreKept()
     {
         QFETCH(QByteArray, bytes);

@@ -1,0 +1,80 @@
+// The settings file: arbitrary lines, and values written and read back.
+#include "FuzzSupport.h"
+
+#include "app/Settings.h"
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+
+namespace {
+
+QStringList decodedLines(const QByteArray& bytes)
+{
+    QStringList lines;
+    for (const QByteArray& line : textfile::splitLines(bytes))
+        lines << cp932::decode(line);
+    return lines;
+}
+
+// Values unlike any the file holds, so a value that was not read shows.
+SettingsValues sentinel()
+{
+    SettingsValues v;
+    v.i110 = -12345;
+    v.i111 = 23456;
+    v.i112 = -32768;
+    v.s113 = QStringLiteral("\u3042unset");
+    v.i104 = 32767;
+    v.i105 = -1;
+    return v;
+}
+
+void checkRoundTrip(const SettingsValues& v)
+{
+    SettingsValues read = sentinel();
+    settings::parseLines(settings::formatLines(v), read);
+    fuzz::check(read == v, "parseLines(formatLines(v)) != v");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+
+    // Arbitrary lines must parse without harm, and what they gave must format and parse back.
+    const QStringList lines = decodedLines(bytes);
+    SettingsValues parsed;
+    settings::parseLines(lines, parsed);
+    checkRoundTrip(parsed);
+    SettingsValues fromSentinel = sentinel();
+    settings::parseLines(lines, fromSentinel);
+    checkRoundTrip(fromSentinel);
+
+    // Values straight from the input: five numbers and an export path.
+    fuzz::Reader in(data, size);
+    SettingsValues v;
+    v.i110 = static_cast<qint16>(in.u16());
+    v.i111 = static_cast<qint16>(in.u16());
+    v.i112 = static_cast<qint16>(in.u16());
+    v.i104 = static_cast<qint16>(in.u16());
+    v.i105 = static_cast<qint16>(in.u16());
+    v.s113 = cp932::decode(in.rest());
+    checkRoundTrip(v);
+    for (const QString& n : {settings::formatNumber(v.i110), settings::formatNumber(v.i105)}) {
+        fuzz::check(n.endsWith(QLatin1Char(' ')) && (n.startsWith(QLatin1Char(' ')) || n.startsWith(QLatin1Char('-'))),
+                    "formatNumber has not its spaces");
+    }
+
+    // Through the file itself, for a path as a file gives it: one line that the code page keeps.
+    QByteArray path = in.rest();
+    path.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    v.s113 = cp932::decode(path);
+    if (cp932::decode(cp932::encode(v.s113).bytes) != v.s113)
+        return 0; // a code page fault, which fuzz_codec reports
+    const QString folder = fuzz::programFolder();
+    fuzz::check(settings::SaveSettings(folder, v).ok(), "SaveSettings failed");
+    SettingsValues loaded = sentinel();
+    settings::LoadSettings(folder, loaded);
+    fuzz::check(loaded == v, "LoadSettings does not give back what SaveSettings wrote");
+    return 0;
+}
