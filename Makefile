@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build run test faults fuzz screenshots asan bench clean
+.PHONY: all bootstrap build run test faults fuzz screenshots asan bench install package clean
 
 all: build
 
@@ -37,6 +37,19 @@ fuzz: bootstrap
 
 screenshots: build
 	cmake --build $(BUILD) --target screenshots
+
+# The program, its desktop entry, icons and metainfo under PREFIX (PREFIX=/tmp/p make install to try it out).
+PREFIX ?= /usr/local
+install: bootstrap
+	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD)-release -j $(JOBS) --target revisit revisit_icons
+	cmake --install $(BUILD)-release --prefix $(PREFIX)
+
+# A Debian package of the same files under /usr: $(BUILD)-release/revisit-note_<version>_<arch>.deb.
+package: bootstrap
+	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD)-release -j $(JOBS) --target revisit revisit_icons
+	cd $(BUILD)-release && cpack -G DEB
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: bootstrap

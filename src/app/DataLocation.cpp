@@ -1,6 +1,7 @@
 #include "app/DataLocation.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 namespace datalocation {
@@ -13,9 +14,19 @@ bool isWritableFolder(const QString& folder)
     return probe.open();
 }
 
+bool isInstalledLayout(const QString& programFolder)
+{
+    // An install puts the program in <prefix>/bin and its metainfo in <prefix>/share/metainfo.
+    const QDir bin(programFolder);
+    return bin.dirName() == QLatin1String("bin") &&
+           QFileInfo::exists(bin.filePath(QStringLiteral("../share/metainfo/net.revisitnote.RevisitNote.metainfo.xml")));
+}
+
 QString chooseDataFolder(const QString& programFolder, const QString& perUserFolder)
 {
-    if (isWritableFolder(programFolder))
+    // An installed program never writes beside itself, even where it could (as root, or in a
+    // prefix of the user's own): that is no place for a user's notes.
+    if (!isInstalledLayout(programFolder) && isWritableFolder(programFolder))
         return programFolder;
     QDir().mkpath(perUserFolder);
     return perUserFolder;

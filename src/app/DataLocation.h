@@ -8,8 +8,11 @@ namespace datalocation {
 // True when a file can really be created in folder: permissions, read-only mounts and all.
 bool isWritableFolder(const QString& folder);
 
-// The program folder when the program can write there (a folder of the user's own), otherwise
-// the per-user folder, created when missing (an installed program).
+// True for <prefix>/bin of an installed program, told by the metainfo the install puts beside it.
+bool isInstalledLayout(const QString& programFolder);
+
+// The program folder when the program can write there (a folder of the user's own) and is not
+// installed, otherwise the per-user folder, created when missing.
 QString chooseDataFolder(const QString& programFolder, const QString& perUserFolder);
 
 } // namespace datalocation

@@ -62,6 +62,22 @@ private slots:
         QVERIFY(QFileInfo(perUser).isDir());
     }
 
+    void anInstalledProgramNeverWritesBesideItself()
+    {
+        // Writable, as a prefix of root's or of the user's own is, but laid out as an install.
+        QTemporaryDir prefix;
+        QDir(prefix.path()).mkpath(QStringLiteral("bin"));
+        QDir(prefix.path()).mkpath(QStringLiteral("share/metainfo"));
+        QTemporaryDir home;
+        const QString bin = prefix.filePath(QStringLiteral("bin"));
+        QVERIFY(canCreateFileIn(bin));
+        QCOMPARE(datalocation::chooseDataFolder(bin, home.path()), bin); // no metainfo yet: a portable folder
+        QFile metainfo(prefix.filePath(QStringLiteral("share/metainfo/net.revisitnote.RevisitNote.metainfo.xml")));
+        QVERIFY(metainfo.open(QIODevice::WriteOnly));
+        metainfo.close();
+        QCOMPARE(datalocation::chooseDataFolder(bin, home.filePath(QStringLiteral("revisit"))), home.filePath(QStringLiteral("revisit")));
+    }
+
     void theInstalledProgramStartsWithItsDataInTheUsersFolder()
     {
         // The real program, copied into a folder it cannot write, with a home of its own.

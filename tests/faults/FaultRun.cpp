@@ -89,6 +89,27 @@ QMap<QString, int> countCalls(const QString& folder, const QStringList& steps, c
     return most;
 }
 
+QList<std::pair<QString, int>> savePoints(const QString& log, const QString& folder)
+{
+    static const QRegularExpression line(
+        QStringLiteral("^(\\d+)\\s+(write|fsync|fdatasync|rename|renameat2|linkat)\\((.*)$"));
+    QMap<QString, QMap<QString, int>> counts; // thread -> call -> count
+    QMap<QString, QList<std::pair<QString, int>>> points;
+    for (const QString& text : log.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (!m.hasMatch())
+            continue;
+        const int ordinal = ++counts[m.captured(1)][m.captured(2)];
+        if (m.captured(3).contains(folder))
+            points[m.captured(1)] << std::pair(m.captured(2), ordinal);
+    }
+    QList<std::pair<QString, int>> most;
+    for (const auto& p : points)
+        if (p.size() > most.size())
+            most = p;
+    return most;
+}
+
 Snapshot snapshot(const QString& root)
 {
     Snapshot files;

@@ -29,6 +29,11 @@ Run runDriver(const QString& folder, const QStringList& steps, const QString& in
 // thread that makes the most of them (the user-interface thread).
 QMap<QString, int> countCalls(const QString& folder, const QStringList& steps, const QStringList& calls);
 
+// The save's calls in a strace log of kSaveCalls, each as its kind and its ordinal among the
+// user-interface thread's calls of that kind, for the calls aimed at folder: the event loop's own
+// wake-up writes are left out, being no file writes.
+QList<std::pair<QString, int>> savePoints(const QString& log, const QString& folder);
+
 // Every file under root, by relative path, with its bytes.
 using Snapshot = QMap<QString, QByteArray>;
 Snapshot snapshot(const QString& root);

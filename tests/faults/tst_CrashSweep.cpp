@@ -51,26 +51,6 @@ bool isLeftoverTemporary(const QString& path, const Snapshot& known)
     return m.hasMatch() && !known.contains(path);
 }
 
-QList<std::pair<QString, int>> savePoints(const QString& log, const QString& folder)
-{
-    static const QRegularExpression line(QStringLiteral("^(\\d+)\\s+(write|fsync|fdatasync|rename|renameat2|linkat)\\((.*)$"));
-    QMap<QString, QMap<QString, int>> counts;
-    QMap<QString, QList<std::pair<QString, int>>> points;
-    for (const QString& text : log.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch m = line.match(text);
-        if (!m.hasMatch())
-            continue;
-        const int ordinal = ++counts[m.captured(1)][m.captured(2)];
-        if (m.captured(3).contains(folder))
-            points[m.captured(1)] << std::pair(m.captured(2), ordinal);
-    }
-    QList<std::pair<QString, int>> most;
-    for (const auto& p : points)
-        if (p.size() > most.size())
-            most = p;
-    return most;
-}
-
 } // namespace
 
 class TestCrashSweep : public QObject {
@@ -96,7 +76,7 @@ private slots:
         QVERIFY(faultrun::restore(folder, startingFolder()));
         const Run clean = faultrun::runDriver(folder, steps, {}, faultrun::kSaveCalls);
         QCOMPARE(faultrun::snapshot(folder), states.last());
-        const QList<std::pair<QString, int>> points = savePoints(clean.straceLog, folder);
+        const QList<std::pair<QString, int>> points = faultrun::savePoints(clean.straceLog, folder);
         QVERIFY(points.size() >= steps.size());
 
         int survived = 0;

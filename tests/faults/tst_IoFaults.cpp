@@ -4,7 +4,6 @@
 #include "TestRegistry.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,28 +61,6 @@ QStringList stepsIn(const Writer& w, const QString& folder)
     for (const QString& s : w.steps)
         steps << QString(s).replace(QStringLiteral("%1"), folder);
     return steps;
-}
-
-// The ordinals, among the user-interface thread's calls of that kind, of the save's writes and
-// syncs and renames aimed at the program folder (the event loop's own wake-up writes left out).
-QList<std::pair<QString, int>> savePoints(const QString& log, const QString& folder)
-{
-    static const QRegularExpression line(QStringLiteral("^(\\d+)\\s+(write|fsync|fdatasync|rename|renameat2|linkat)\\((.*)$"));
-    QMap<QString, QMap<QString, int>> counts; // thread -> call -> count
-    QMap<QString, QList<std::pair<QString, int>>> points;
-    for (const QString& text : log.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch m = line.match(text);
-        if (!m.hasMatch())
-            continue;
-        const int ordinal = ++counts[m.captured(1)][m.captured(2)];
-        if (m.captured(3).contains(folder))
-            points[m.captured(1)] << std::pair(m.captured(2), ordinal);
-    }
-    QList<std::pair<QString, int>> most;
-    for (const auto& p : points)
-        if (p.size() > most.size())
-            most = p;
-    return most;
 }
 
 void prepare(const QString& folder)
@@ -255,7 +232,7 @@ private slots:
         // A new file is linked into place, an existing one renamed over: either puts it in place.
         int ordinal = 0;
         QString actual;
-        for (const auto& [kind, k] : savePoints(clean.straceLog, cleanDir.path())) {
+        for (const auto& [kind, k] : faultrun::savePoints(clean.straceLog, cleanDir.path())) {
             const bool placing = call == QLatin1String("rename") && (kind == QLatin1String("linkat") || kind == QLatin1String("renameat2"));
             if ((kind == call || placing) && ordinal == 0) {
                 ordinal = k;
