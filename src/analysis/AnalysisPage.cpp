@@ -46,6 +46,7 @@ AnalysisPage::AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs
     List3->setObjectName(QStringLiteral("List3"));
     List3->setGeometry(twipsRect(120, 480, 3975, 2370));
     setTextColor(List3, kBlue);
+    widgetstyle::limitShownText(List3);
 
     Label11 = new QLabel(QStringLiteral("先回の情報"), this);
     Label11->setObjectName(QStringLiteral("Label11"));
@@ -100,7 +101,9 @@ bool AnalysisPage::eventFilter(QObject* watched, QEvent* event)
 void AnalysisPage::setRecordBox(const QString& text)
 {
     m_recordBoxText = text;
-    Text4->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // The box is a preview: a damaged file's first record can run to megabytes.
+    Text4->setPlainText(widgetstyle::shownText(text, 10 * widgetstyle::kShownLineLength)
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void AnalysisPage::clearFigures()

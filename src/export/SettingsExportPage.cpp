@@ -124,7 +124,7 @@ void SettingsExportPage::Combo1_Click()
     if (!failures.isEmpty())
         reportWriteResult(m_dialogs, failures.first());
     const ChoiceList list = listOfIndex(Combo1->currentIndex());
-    Text5->setPlainText(m_state.lists[list].join(QLatin1Char('\n')));
+    widgetstyle::setEditorText(Text5, m_state.lists[list].join(QStringLiteral("\r\n")));
 }
 
 void SettingsExportPage::Label15_Click()
@@ -137,7 +137,7 @@ void SettingsExportPage::Label15_Click()
     const ChoiceList list = listOfIndex(Combo1->currentIndex());
     const QString path = choicelists::filePath(m_state.programFolder, list);
     // Each line of the text is one entry; a final line break gives an empty last entry.
-    if (!reportWriteResult(m_dialogs, textfile::writeLines(path, Text5->toPlainText().split(QLatin1Char('\n'))))) {
+    if (!reportWriteResult(m_dialogs, textfile::writeLines(path, widgetstyle::editorText(Text5).split(QStringLiteral("\r\n"))))) {
         m_state.choiceListEdited = true; // nothing was saved: ask again when the page is left
         return;
     }

@@ -2,10 +2,46 @@
 
 #include "platform/Twips.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 namespace widgetstyle {
+
+namespace {
+
+constexpr QChar kCrStandIn(0x240D); // ␍
+
+// Every from in text replaced by to, in one pass: QString::replace by a text of another length is
+// quadratic on a large file's text.
+QString replacedAll(const QString& text, QStringView from, QStringView to)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    for (qsizetype at; (at = text.indexOf(from, start)) >= 0; start = at + from.size()) {
+        out += QStringView(text).sliced(start, at - start);
+        out += to;
+    }
+    out += QStringView(text).sliced(start);
+    return out;
+}
+
+class ShortTextDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = shownText(option->text);
+    }
+};
+
+} // namespace
 
 void setBackground(QWidget* widget, const QColor& color)
 {
@@ -56,6 +92,27 @@ void keepOnOneLine(QLineEdit* box)
         box->setText(flat);
         box->setCursorPosition(qMin(cursor, static_cast<int>(flat.size())));
     });
+}
+
+QString shownText(const QString& text, qsizetype length)
+{
+    return text.size() <= length ? text : text.left(length) + QChar(0x2026); // …
+}
+
+void limitShownText(QAbstractItemView* view)
+{
+    view->setItemDelegate(new ShortTextDelegate(view));
+}
+
+void setEditorText(QPlainTextEdit* editor, const QString& text)
+{
+    // The CRs left once the line breaks are gone are the ones inside lines.
+    editor->setPlainText(replacedAll(text, u"\r\n", u"\n").replace(QLatin1Char('\r'), kCrStandIn));
+}
+
+QString editorText(const QPlainTextEdit* editor)
+{
+    return replacedAll(editor->toPlainText().replace(kCrStandIn, QLatin1Char('\r')), u"\n", u"\r\n");
 }
 
 } // namespace widgetstyle

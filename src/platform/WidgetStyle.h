@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
+class QAbstractItemView;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 // Colours and sizes as the pages' tables give them.
@@ -22,5 +25,16 @@ void makePageFrame(QWidget* frame, const QColor& color);
 
 // A pasted line break in a one-line box becomes a space: such boxes each fill one line of a file.
 void keepOnOneLine(QLineEdit* box);
+
+// Laying out a damaged file's megabyte-long line takes Qt seconds, so views show only its start.
+constexpr qsizetype kShownLineLength = 1000;
+QString shownText(const QString& text, qsizetype length = kShownLineLength);
+// The view's items show at most the first kShownLineLength characters of their text.
+void limitShownText(QAbstractItemView* view);
+
+// File text in a plain-text editor, its lines separated by CR LF. The editor would turn any other
+// CR into a line break, so such a CR shows as U+240D (which no CP932 file can hold) and comes back.
+void setEditorText(QPlainTextEdit* editor, const QString& text);
+QString editorText(const QPlainTextEdit* editor);
 
 } // namespace widgetstyle

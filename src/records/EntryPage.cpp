@@ -36,6 +36,7 @@ EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twipsRect(120, 480, 3975, 5100));
+    widgetstyle::limitShownText(List1);
 
     const QStringList label4Captions = {QStringLiteral("記入したい人を選択してください"),
                                         QStringLiteral("＜＜選択へ"), QStringLiteral("次へ＞＞")};
@@ -469,7 +470,7 @@ bool EntryPage::openPreviousRecords()
         showSelectionState();
         return false;
     }
-    Text2->setPlainText(*text);
+    widgetstyle::setEditorText(Text2, *text);
     Text2->show();
     Text2->setFocus();
     return true;
@@ -493,7 +494,7 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
     Label4[0]->setText(categoryLine);
     Label4[2]->hide();
     Label4[1]->show();
-    Text2->setPlainText(*text);
+    widgetstyle::setEditorText(Text2, *text);
     List1->hide();
     Text2->show();
     Text2->setFocus();
@@ -541,7 +542,7 @@ bool EntryPage::backToSelection()
     textfile::WriteResult stored;
     const bool editorOpen = !Text2->isHidden();
     if (editorOpen)
-        stored = records::writeRecordText(m_state.programFolder, chosenPersonLine(), Text2->toPlainText());
+        stored = records::writeRecordText(m_state.programFolder, chosenPersonLine(), widgetstyle::editorText(Text2));
     else
         stored = records::SaveVisitRecord(m_state.programFolder, chosenPersonLine(), visitEntry());
     if (!reportWriteResult(m_dialogs, stored)) {

@@ -23,9 +23,16 @@ bool isAsciiDigit(QChar c)
 
 QString withCrLf(const QString& text)
 {
-    QString normalised = text;
-    normalised.replace(kCrLf, QStringLiteral("\n"));
-    normalised.replace(QLatin1Char('\n'), kCrLf);
+    // One pass: QString::replace by a text of another length is quadratic on a large file's text.
+    QString normalised;
+    normalised.reserve(text.size() + text.count(QLatin1Char('\n')));
+    qsizetype start = 0;
+    for (qsizetype lf; (lf = text.indexOf(QLatin1Char('\n'), start)) >= 0; start = lf + 1) {
+        const qsizetype end = lf > start && text.at(lf - 1) == QLatin1Char('\r') ? lf - 1 : lf;
+        normalised += QStringView(text).sliced(start, end - start);
+        normalised += kCrLf;
+    }
+    normalised += QStringView(text).sliced(start);
     return normalised;
 }
 
@@ -100,6 +107,8 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
 {
     const QString record = composeRecord(entry);
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
+    if (!path && record.isEmpty())
+        return {}; // nothing to store: a refusal would keep the page, and the window, from closing
     if (!path)
         return noPersonNumber(programFolder, personLine);
     makeRecordFolder(programFolder);

@@ -30,7 +30,8 @@ QString composeRecord(const VisitEntry& entry);
 
 // Puts the visit at the top of the person's record file and rewrites the file normalised.
 // Refuses (nothing written) when the person line names no file, the file cannot be read, or
-// the text has characters the code page cannot hold.
+// the text has characters the code page cannot hold; an empty visit of a line naming no file
+// writes nothing and succeeds.
 textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine,
                                       const VisitEntry& entry);
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace registry {
@@ -35,16 +37,10 @@ SortKey sortKey(const QString& line)
     return key;
 }
 
-bool precedes(const SortKey& c, const SortKey& m)
+// The characters of the key a line has: one per position 6-10 that it reaches.
+std::size_t keyDepth(const SortKey& key)
 {
-    for (int i = 0; i < kKeyLength; ++i) {
-        const qsizetype q = kFirstKeyCharacter + i;
-        if (c.length < q || m.length < q)
-            return false;
-        if (c.codes[i] != m.codes[i])
-            return c.codes[i] < m.codes[i];
-    }
-    return false;
+    return static_cast<std::size_t>(std::clamp<qsizetype>(key.length - (kFirstKeyCharacter - 1), 0, kKeyLength));
 }
 
 bool isAsciiDigit(QChar c)
@@ -92,25 +88,49 @@ QString registryPath(const QString& programFolder)
 
 QStringList SortPersonList(const QStringList& personLines)
 {
+    // The repeated search for the first minimum, as a walk down a tree of the keys: comparing every
+    // pair took tens of seconds, on every page switch, for a registry of tens of thousands of lines.
+    struct Node {
+        std::map<qint16, std::size_t> children; // by code, only those with lines left
+        std::set<qsizetype> lines;              // indexes of the lines left under the node
+    };
+    std::vector<Node> nodes(1);
     std::vector<SortKey> keys;
     keys.reserve(personLines.size());
-    for (const QString& line : personLines)
-        keys.push_back(sortKey(line));
-
-    std::vector<qsizetype> remaining(personLines.size());
-    for (qsizetype i = 0; i < personLines.size(); ++i)
-        remaining[i] = i;
+    std::vector<std::array<std::size_t, kKeyLength + 1>> paths(personLines.size());
+    for (qsizetype i = 0; i < personLines.size(); ++i) {
+        keys.push_back(sortKey(personLines.at(i)));
+        std::size_t at = 0;
+        nodes[at].lines.insert(i);
+        for (std::size_t d = 0; d < keyDepth(keys.back()); ++d) {
+            const auto [child, added] = nodes[at].children.try_emplace(keys.back().codes[d], nodes.size());
+            at = child->second;
+            if (added)
+                nodes.emplace_back();
+            nodes[at].lines.insert(i);
+            paths[i][d + 1] = at;
+        }
+    }
 
     QStringList sorted;
     sorted.reserve(personLines.size());
-    while (!remaining.empty()) {
-        std::size_t p = 0;
-        for (std::size_t j = 1; j < remaining.size(); ++j) {
-            if (precedes(keys[remaining[j]], keys[remaining[p]]))
-                p = j;
+    while (!nodes[0].lines.empty()) {
+        std::size_t at = 0;
+        std::size_t depth = 0;
+        qsizetype first = *nodes[at].lines.begin();
+        // The earliest line under a node is taken where its key ends; otherwise the lowest code leads on.
+        while (keyDepth(keys[first]) != depth) {
+            at = nodes[at].children.begin()->second;
+            ++depth;
+            first = *nodes[at].lines.begin();
         }
-        sorted << personLines.at(remaining[p]);
-        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(p));
+        sorted << personLines.at(first);
+        for (std::size_t d = depth + 1; d-- > 0;) {
+            Node& node = nodes[paths[first][d]];
+            node.lines.erase(first);
+            if (d > 0 && node.lines.empty())
+                nodes[paths[first][d - 1]].children.erase(keys[first].codes[d - 1]);
+        }
     }
     return sorted;
 }

@@ -67,6 +67,7 @@ RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* p
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
     List2->setGeometry(twipsRect(240, 2280, 3735, 2880));
+    widgetstyle::limitShownText(List2);
 
     const QStringList actions = {QStringLiteral("一時削除"), QStringLiteral("完全削除"), QStringLiteral("再登録")};
     for (int i = 0; i < 3; ++i) {

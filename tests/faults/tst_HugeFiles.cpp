@@ -1,0 +1,461 @@
+#include "Bytes.h"
+#include "TestRegistry.h"
+#include "WindowDriver.h"
+
+#include "analysis/AnalysisPage.h"
+#include "export/SettingsExportPage.h"
+#include "records/EntryPage.h"
+#include "registry/RegistrationPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+using Call = ScriptedDialogs::Call;
+
+namespace {
+
+// Far beyond any frame, yet short of what a user would take for a hang; sanitizers slow all down.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kActionLimitMs = 30000;
+#else
+constexpr qint64 kActionLimitMs = 10000;
+#endif
+
+// Runs one user action, with the painting it leads to, and prints how long it took.
+template <typename Action>
+qint64 timed(const char* what, Action action)
+{
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    QCoreApplication::processEvents();
+    const qint64 ms = timer.elapsed();
+    qInfo("%s: %lld ms", what, ms);
+    return ms;
+}
+
+// One user action, failing the test when it takes longer than the limit.
+#define TIMED(what, ...) QVERIFY2(timed(what, [&] { __VA_ARGS__; }) < kActionLimitMs, what)
+
+QStringList itemsOf(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+void selectIn(QListWidget* list, const QString& text)
+{
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!items.isEmpty(), qPrintable(text.left(40)));
+    list->setCurrentItem(items.first());
+}
+
+QStringList figures(const AnalysisPage* page)
+{
+    QStringList texts;
+    for (int i = 0; i < 7; ++i)
+        texts << page->Label17[i]->text();
+    return texts;
+}
+
+// Every folder and file under root with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& root)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray content = it.fileInfo().isDir() ? QByteArray("<folder>") : bytes::readFile(path);
+        tree.insert(QDir(root).relativeFilePath(path), content);
+    }
+    return tree;
+}
+
+// Which of the watched files were opened, read, changed or removed, as inotify tells.
+class FileWatch {
+public:
+    FileWatch() : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~FileWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool watch(const QString& file)
+    {
+        const QFileInfo info(file);
+        const int wd = inotify_add_watch(m_fd, QFile::encodeName(info.absolutePath()).constData(),
+                                         IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_DELETE | IN_MOVED_FROM);
+        if (wd < 0)
+            return false;
+        m_watched.insert(wd, info.absolutePath());
+        m_files << info.absoluteFilePath();
+        return true;
+    }
+
+    // The watched files touched since the watch began; "overflow" when the kernel lost count.
+    QStringList touched()
+    {
+        QStringList hits;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_Q_OVERFLOW)
+                    hits << QStringLiteral("overflow");
+                if (event->len > 0) {
+                    const QString path = m_watched.value(event->wd) + '/' + QFile::decodeName(event->name);
+                    if (m_files.contains(path) && !hits.contains(path))
+                        hits << path;
+                }
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+        return hits;
+    }
+
+private:
+    int m_fd;
+    QMap<int, QString> m_watched;
+    QStringList m_files;
+};
+
+// The window on a program folder of the test's choosing.
+MainWindow& startIn(WindowDriver& d, const QString& programFolder)
+{
+    d.window = std::make_unique<MainWindow>(programFolder, d.clock, d.dialogs);
+    d.window->show();
+    QApplication::setActiveWindow(d.window.get());
+    return *d.window;
+}
+
+QByteArray repeated(const QByteArray& block, qsizetype times)
+{
+    QByteArray out;
+    out.reserve(block.size() * times);
+    for (qsizetype i = 0; i < times; ++i)
+        out += block;
+    return out;
+}
+
+// Eight visits a week back and further, two of them on a Friday; the goal and plan lines follow.
+QByteArray weekOfRecords(bool withGoalAndPlan)
+{
+    static const char* weekdays[] = {"金", "木", "水", "火", "月", "日", "土", "金"};
+    QString text;
+    for (int i = 0; i < 8; ++i) {
+        text += QStringLiteral("●　　2001/02/%1/%2･･･10:00-11:00\r\n").arg(23 - i).arg(QString::fromUtf8(weekdays[i]));
+        text += QStringLiteral("　雑誌を配布：「」主婦・玄関で少し話した。次回は研究の続き。\r\n");
+        if (withGoalAndPlan)
+            text += QStringLiteral("　目標―研究\r\n　予定―１週間以内に行く\r\n");
+    }
+    return bytes::sjis(text);
+}
+
+// A name of five katakana from a number, so that many lines sort apart.
+QString katakanaName(int n)
+{
+    QString name;
+    for (int i = 0; i < 5; ++i) {
+        name += QChar(0x30A2 + n % 40);
+        n /= 40;
+    }
+    return name;
+}
+
+} // namespace
+
+class TestHugeFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void aHundredMegabyteRecordFile()
+    {
+        WindowDriver d;
+        const QByteArray week = weekOfRecords(true);
+        const qsizetype weeks = 100'000'000 / week.size() + 1;
+        const QByteArray records = repeated(week, weeks);
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n")));
+        d.folder.write("data/hito2/101", records);
+        d.folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2000/12/03/日･･･\r\n")));
+
+        TIMED("start-up", d.start());
+        MainWindow& w = *d.window;
+        TIMED("analysis: category of the last week, the large file's weekdays", {
+            d.key(Qt::Key_F4);
+            for (int i = 0; i < 3; ++i)
+                d.key(Qt::Key_Right);
+        });
+        QCOMPARE(itemsOf(w.Frame4->List3), QStringList{"101  田中"});
+        QCOMPARE(figures(w.Frame4), QStringList({"12", "12", "12", "12", "12", "25", "12"}));
+
+        const QString exportPath = d.folder.file("export.txt");
+        const QByteArray firstRecord = bytes::sjis(
+            QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌を配布：「」主婦・玄関で少し話した。次回は研究の続き。\r\n"
+                           "　目標―研究\r\n　予定―１週間以内に行く"));
+        d.click("Label1_4");
+        SettingsExportPage* page = w.Frame5;
+        page->Text6->setText(exportPath);
+        page->Check1[3]->click();
+        page->Check1[4]->click(); // today is a Friday, 101's most frequent weekday
+        TIMED("selection export", d.click("Label16"));
+        QCOMPARE(bytes::readFile(exportPath), bytes::sjis(QStringLiteral("＜田中＞\r\n")) + firstRecord
+                                                  + bytes::sjis(QStringLiteral("\r\n＜101  田中＞\r\n")) + firstRecord
+                                                  + "\r\n");
+
+        page->Check1[5]->click();
+        page->Combo2->setCurrentText(QStringLiteral("101  田中"));
+        d.dialogs.answerQuestion(true); // overwrite
+        TIMED("single-person export", d.click("Label16"));
+        QByteArray single = bytes::sjis(QStringLiteral("田中 の記録\r\n\r\n")) + repeated(weekOfRecords(false), weeks);
+        QCOMPARE(bytes::readFile(exportPath), single);
+        single.clear();
+        QFile::remove(exportPath);
+
+        EntryPage* entry = w.Frame2;
+        d.click("Label1_1");
+        selectIn(entry->List1, QStringLiteral("101  田中"));
+        d.click("Label4_2");
+        entry->talkBox()->setPlainText(QStringLiteral("今日"));
+        TIMED("visit stored on top of the large file", d.key(Qt::Key_F7));
+        const QByteArray stored = bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　今日\r\n")) + records;
+        QCOMPARE(d.folder.read("data/hito2/101"), stored);
+
+        selectIn(entry->List1, QStringLiteral("101  田中"));
+        d.click("Label4_2");
+        const qint64 opening = timed("previous records opened", [&] { d.click("Label4_2"); });
+        QCOMPARE(d.pageCode(), qint16(203));
+        // Qt's editor alone takes ~9 s to hold 2.9 million lines, so the editor has a bound of its own:
+        // slow on such a file, but never a hang.
+        QVERIFY2(opening < 6 * kActionLimitMs, "previous records opened");
+        TIMED("previous records closed", d.key(Qt::Key_F7));
+        QCOMPARE(d.pageCode(), qint16(201));
+        QCOMPARE(d.folder.read("data/hito2/101"), stored);
+        const QString title = QStringLiteral("ご確認");
+        QCOMPARE(d.dialogs.takeCalls(),
+                 QList<Call>({{Call::Notice, QStringLiteral("テキスト出力しました･･･"), title},
+                              {Call::Question, QStringLiteral("同名ファイルがあります。上書きしますか。"), title}}));
+    }
+
+    void registriesBeyondASixteenBitCount_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("32 000 lines") << 32000;
+        QTest::newRow("40 000 lines") << 40000;
+    }
+
+    void registriesBeyondASixteenBitCount()
+    {
+        QFETCH(int, lines);
+        WindowDriver d;
+        // Hand-edited: numbers repeat, and deleted people, freed numbers and empty lines are mixed in.
+        QStringList registry;
+        for (int i = 0; i < lines; ++i) {
+            const QString line = QString::number(101 + i % 899) + QStringLiteral("  ") + katakanaName(i * 7919);
+            registry << (i % 10 == 9 ? QStringLiteral("-") + line : i % 13 == 12 ? QStringLiteral("*") + line
+                                                                  : i % 17 == 16 ? QString() : line);
+        }
+        d.folder.write("data/hito.kelo", bytes::sjisLines(registry));
+        const QString deleted = registry.at(lines - 2); // near the end, beyond 32 767
+        QVERIFY(!deleted.startsWith('-') && !deleted.startsWith('*') && !deleted.isEmpty());
+
+        MainWindow& w = d.start();
+        TIMED("entry page listing", d.key(Qt::Key_F2));
+        TIMED("registration page", d.key(Qt::Key_F3));
+        QCOMPARE(w.Frame3->List2->count(), lines - registry.filter(QRegularExpression("^\\*")).size());
+
+        selectIn(w.Frame3->List2, deleted);
+        d.dialogs.answerQuestion(true);
+        TIMED("temporary deletion", d.click("Label9_0"));
+        QStringList expected = registry;
+        expected[lines - 2] = QStringLiteral("-") + deleted;
+        QCOMPARE(d.folder.read("data/hito.kelo"), bytes::sjisLines(expected));
+
+        // The first freed number is handed out again, its line gives way, empty lines are dropped.
+        const qsizetype freed = expected.indexOf(QRegularExpression("\\*.*")); // a whole-line match
+        const QString number = expected.at(freed).mid(1, 3);
+        QCOMPARE(w.Frame3->Text3[0]->text(), number);
+        w.Frame3->Text3[1]->setText(QStringLiteral("新人"));
+        TIMED("registration", d.click("Label8"));
+        expected.removeAt(freed);
+        expected.removeAll(QString());
+        expected << number + QStringLiteral("  新人");
+        QCOMPARE(d.folder.read("data/hito.kelo"), bytes::sjisLines(expected));
+        QCOMPARE(d.pageCode(), qint16(202));
+    }
+
+    void aTenMegabyteLineInARecordFile()
+    {
+        WindowDriver d;
+        const QByteArray header = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n"));
+        const QByteArray line =
+            bytes::sjis(QStringLiteral("　")) + repeated(bytes::sjis(QStringLiteral("長い話")), 10'000'000 / 6);
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
+        d.folder.write("data/hito2/101", header + line + "\r\n");
+        MainWindow& w = d.start();
+        TIMED("analysis showing the long line", {
+            d.key(Qt::Key_F4);
+            for (int i = 0; i < 3; ++i)
+                d.key(Qt::Key_Right);
+        });
+        QVERIFY(w.Frame4->Text4->toPlainText().startsWith(
+            QStringLiteral("＜101  田中＞\n●　　2001/02/23/金･･･10:00-11:00\n　長い話")));
+
+        EntryPage* entry = w.Frame2;
+        d.click("Label1_1");
+        selectIn(entry->List1, QStringLiteral("101  田中"));
+        d.click("Label4_2");
+        static_cast<QLineEdit*>(entry->Text1[1])->setText(QStringLiteral("9:00-10:00"));
+        TIMED("visit stored", d.key(Qt::Key_F7));
+        const QByteArray stored =
+            bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･9:00-10:00\r\n　\r\n")) + header + line + "\r\n";
+        QCOMPARE(d.folder.read("data/hito2/101"), stored);
+
+        selectIn(entry->List1, QStringLiteral("101  田中"));
+        d.click("Label4_2");
+        const qint64 opening = timed("previous records opened", [&] { d.click("Label4_2"); });
+        // Qt lays out all five million characters of the one line before the editor shows.
+        QVERIFY2(opening < 6 * kActionLimitMs, "previous records opened");
+        TIMED("previous records closed", d.key(Qt::Key_F7));
+        QCOMPARE(d.folder.read("data/hito2/101"), stored);
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
+
+    void aTenMegabyteLineInTheRegistry()
+    {
+        WindowDriver d;
+        const QByteArray name = repeated(bytes::sjis(QStringLiteral("長い名前")), 10'000'000 / 8);
+        const QByteArray registry = "101  " + name + bytes::sjis(QStringLiteral("\r\n102  青木\r\n"));
+        d.folder.write("data/hito.kelo", registry);
+        MainWindow& w = d.start();
+        TIMED("entry page listing", d.key(Qt::Key_F2));
+        QCOMPARE(w.Frame2->List1->count(), 2);
+        w.Frame2->List1->setCurrentRow(1);
+        TIMED("input state for the long name", d.click("Label4_2"));
+        QCOMPARE(d.pageCode(), qint16(202));
+        w.Frame2->talkBox()->setPlainText(QStringLiteral("話"));
+        TIMED("visit stored", d.key(Qt::Key_F7));
+        QCOMPARE(d.folder.read("data/hito2/101"), bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　話\r\n")));
+        TIMED("registration page", d.key(Qt::Key_F3));
+        selectIn(w.Frame3->List2, QStringLiteral("102  青木"));
+        d.dialogs.answerQuestion(true);
+        TIMED("temporary deletion", d.click("Label9_0"));
+        QCOMPARE(d.folder.read("data/hito.kelo"), "101  " + name + bytes::sjis(QStringLiteral("\r\n-102  青木\r\n")));
+        TIMED("analysis", {
+            d.key(Qt::Key_F4);
+            for (int i = 0; i < 3; ++i)
+                d.key(Qt::Key_Right);
+        });
+        QCOMPARE(w.Frame4->List3->count(), 1); // the long name, met today
+        TIMED("settings and export page", d.click("Label1_4"));
+        QCOMPARE(w.Frame5->Combo2->count(), 2);
+    }
+
+    void numberFieldsThatAreNoNumber_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("../") << "../  x";
+        QTest::newRow("a/b") << "a/b  x";
+        QTest::newRow("..") << "..";
+        QTest::newRow("/et") << "/et  x";
+    }
+
+    void numberFieldsThatAreNoNumber()
+    {
+        QFETCH(QString, line);
+        // The program folder one level down, so that its parent can hold a file of its own.
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString program = root.filePath("program");
+        const QString exportPath = root.filePath("export.txt");
+        const QStringList sentinels = {root.filePath("secret"), program + "/data/secret", program + "/data/hito2/a/b",
+                                       program + "/data/hito2/secret"};
+        for (const QString& file : sentinels)
+            bytes::writeFile(file, "not a record\r\n");
+        const QByteArray record = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　話\r\n"));
+        bytes::writeFile(program + "/data/hito2/101", record);
+        bytes::writeFile(program + "/data/hito2/102", record);
+        bytes::writeFile(program + "/data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n") + line + "\r\n102  青木\r\n"));
+
+        WindowDriver d;
+        TIMED("start-up", startIn(d, program));
+        MainWindow& w = *d.window;
+        d.dialogs.takeCalls();
+        QMap<QString, QByteArray> expected = snapshot(root.path());
+        FileWatch watch;
+        for (const QString& file : sentinels)
+            QVERIFY2(watch.watch(file), qPrintable(file));
+
+        // The visit of such a person has no file to go to; with nothing typed it holds nothing.
+        EntryPage* entry = w.Frame2;
+        TIMED("entry page", d.key(Qt::Key_F2));
+        selectIn(entry->List1, line);
+        d.click("Label4_2");
+        QCOMPARE(d.pageCode(), qint16(202));
+        entry->talkBox()->setPlainText(QStringLiteral("話"));
+        TIMED("visit stored", d.key(Qt::Key_F7));
+        QCOMPARE(d.dialogs.takeCalls().size(), 1);
+        QCOMPARE(d.pageCode(), qint16(202)); // the typed text stays
+        entry->talkBox()->clear();
+        TIMED("empty visit left", d.key(Qt::Key_F7));
+        QCOMPARE(d.pageCode(), qint16(201));
+        selectIn(entry->List1, line);
+        d.click("Label4_2");
+        TIMED("previous records asked for", d.click("Label4_2")); // no file to show: back to the list
+        QCOMPARE(d.pageCode(), qint16(201));
+        QCOMPARE(d.dialogs.takeCalls().size(), 1);
+
+        TIMED("analysis, every category", {
+            d.key(Qt::Key_F4);
+            for (int i = 0; i < 3; ++i)
+                d.key(Qt::Key_Right);
+        });
+        TIMED("settings and export page", d.click("Label1_4"));
+        SettingsExportPage* page = w.Frame5;
+        page->Text6->setText(exportPath);
+        for (int i = 0; i < 5; ++i)
+            page->Check1[i]->click();
+        TIMED("selection export", d.click("Label16"));
+        page->Check1[5]->click();
+        page->Combo2->setCurrentText(line);
+        QCOMPARE(page->Combo2->currentText(), line);
+        d.dialogs.answerQuestion(true); // overwrite
+        TIMED("single-person export", d.click("Label16"));
+        QCOMPARE(bytes::readFile(exportPath), bytes::sjis(line.mid(5) + QStringLiteral(" の記録\r\n\r\n")));
+
+        d.key(Qt::Key_F3);
+        selectIn(w.Frame3->List2, line);
+        d.dialogs.answerQuestion(true);
+        TIMED("temporary deletion", d.click("Label9_0"));
+        selectIn(w.Frame3->List2, QStringLiteral("-") + line);
+        d.dialogs.answerQuestion(true);
+        TIMED("complete deletion", d.click("Label9_1"));
+        QVERIFY(d.dialogs.allAnswersUsed());
+
+        QCOMPARE(watch.touched(), QStringList());
+        expected.insert("program/data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n*") + line + "\r\n102  青木\r\n"));
+        expected.insert("export.txt", bytes::readFile(exportPath));
+        QCOMPARE(snapshot(root.path()), expected);
+    }
+};
+
+REVISIT_TEST(TestHugeFiles)
+#include "tst_HugeFiles.moc"
