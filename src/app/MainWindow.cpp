@@ -382,5 +382,11 @@ void MainWindow::Form_Unload()
     m_state.settings.i104 = toTwipsSetting(pos().x());
     m_state.settings.i105 = toTwipsSetting(pos().y());
     // The one save of the run's sizes, path and position: a failure is said, not swallowed.
-    reportWriteResult(m_dialogs, settings::SaveSettings(m_state.programFolder, m_state.settings));
+    const textfile::WriteResult saved = settings::SaveSettings(m_state.programFolder, m_state.settings);
+    reportWriteResult(m_dialogs, saved);
+    if (saved.status == textfile::WriteResult::Unsavable) {
+        // Only the path cannot be stored: keep the sizes and the position with the path as it was.
+        m_state.settings.s113 = settings::storedExportPath(m_state.programFolder);
+        reportWriteResult(m_dialogs, settings::SaveSettings(m_state.programFolder, m_state.settings));
+    }
 }

@@ -132,6 +132,14 @@ void LoadSettings(const QString& programFolder, SettingsValues& values)
         parseLines(*lines, values);
 }
 
+QString storedExportPath(const QString& programFolder)
+{
+    SettingsValues stored;
+    if (const std::optional<QStringList> lines = textfile::readLines(filePath(programFolder)))
+        parseLines(*lines, stored);
+    return stored.s113;
+}
+
 textfile::WriteResult SaveSettings(const QString& programFolder, const SettingsValues& values)
 {
     return textfile::writeLines(filePath(programFolder), formatLines(values));

@@ -33,6 +33,9 @@ QString formatNumber(qint16 value);
 // Writes the file first when it is missing, then reads it into values. Silent on failure.
 void LoadSettings(const QString& programFolder, SettingsValues& values);
 
+// The export path the settings file holds now; empty when it has none or cannot be read.
+QString storedExportPath(const QString& programFolder);
+
 textfile::WriteResult SaveSettings(const QString& programFolder, const SettingsValues& values);
 
 } // namespace settings

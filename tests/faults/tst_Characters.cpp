@@ -164,7 +164,23 @@ private slots:
             break;
         }
 
-        QCOMPARE(snapshot(d.folder.path()), before);
+        QMap<QString, QByteArray> after = snapshot(d.folder.path());
+        if (input == ExportPathBox) {
+            // The sizes and the position are still saved, with the export path as it was stored.
+            const QString settingsFile = QStringLiteral("kelo設定.ini");
+            const auto pathLine = [](const QByteArray& file) {
+                const qsizetype at = file.indexOf("s113=");
+                return file.mid(at, file.indexOf("\r\n", at) - at);
+            };
+            QCOMPARE(pathLine(after.value(settingsFile)), pathLine(before.value(settingsFile)));
+            QVERIFY(!after.value(settingsFile).contains('?'));
+            after.remove(settingsFile);
+            QMap<QString, QByteArray> others = before;
+            others.remove(settingsFile);
+            QCOMPARE(after, others);
+        } else {
+            QCOMPARE(after, before);
+        }
         QList<Call> expected{unsavableNotice(named)};
         if (input == ListEditor)
             expected.prepend({Call::Question, QStringLiteral("項目を保存します。よろしいですか"), QStringLiteral("ご確認")});

@@ -113,6 +113,21 @@ private slots:
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 
+    void aPathTheCodePageCannotHoldStillSavesThePosition()
+    {
+        WindowDriver d;
+        d.folder.write(kSettings, bytes::sjis(QStringLiteral("s113=D:\\再訪問.txt\r\n")));
+        MainWindow& w = d.start();
+        w.Frame5->Text6->setText(QStringLiteral("D:\\caf\u00E9.txt"));
+        d.window->move(10, 20);
+        d.close();
+        QCOMPARE(d.dialogs.takeCalls(),
+                 QList<ScriptedDialogs::Call>({{ScriptedDialogs::Call::Notice,
+                                                QStringLiteral("保存できない文字が含まれています：「\u00E9」"), "ご確認"}}));
+        QCOMPARE(d.folder.read(kSettings),
+                 settingsBytes(" 10 ", " 9 ", " 9 ", QStringLiteral("D:\\再訪問.txt"), " 150 ", " 300 "));
+    }
+
     void existingSettingsAreKept()
     {
         WindowDriver d;
