@@ -216,6 +216,12 @@ private slots:
         QFETCH(QString, call);
         QFETCH(QString, failure);
         const Writer w = writers()[writer];
+#if defined(__SANITIZE_ADDRESS__)
+        if (call == QLatin1String("write") && failure.endsWith(QLatin1Char('+'))) {
+            --g_rows; // not a row of this build
+            QSKIP("AddressSanitizer's runtime writes to a pipe of its own and stops when every write fails");
+        }
+#endif
         QTemporaryDir dir;
         const QString folder = dir.path();
         prepare(folder);
