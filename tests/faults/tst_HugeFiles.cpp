@@ -50,21 +50,6 @@ qint64 timed(const char* what, Action action)
 // One user action, failing the test when it takes longer than the limit.
 #define TIMED(what, ...) QVERIFY2(timed(what, [&] { __VA_ARGS__; }) < kActionLimitMs, what)
 
-QStringList itemsOf(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-void selectIn(QListWidget* list, const QString& text)
-{
-    const auto items = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(text.left(40)));
-    list->setCurrentItem(items.first());
-}
-
 QStringList figures(const AnalysisPage* page)
 {
     QStringList texts;

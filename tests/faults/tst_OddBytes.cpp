@@ -54,21 +54,6 @@ QByteArray withOdd(const QByteArray& lines, const QByteArray& lastLineStart, con
     return atStart ? odd + lines + lastLineStart + "\r\n" : lines + lastLineStart + odd;
 }
 
-QStringList itemsOf(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-void selectIn(QListWidget* list, const QString& text)
-{
-    const auto items = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(text));
-    list->setCurrentItem(items.first());
-}
-
 // The twelve settings lines as the program writes them, with the export path's bytes as given.
 QByteArray settingsFile(const QByteArray& exportPath)
 {

@@ -11,14 +11,6 @@
 
 namespace {
 
-QStringList itemsOf(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
 QStringList figures(const AnalysisPage* page)
 {
     QStringList texts;

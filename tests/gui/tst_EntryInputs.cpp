@@ -51,14 +51,6 @@ void clickTwips(QWidget* w, int x, int y)
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(x / 15, y / 15));
 }
 
-QStringList itemsOf(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
 } // namespace
 
 class TestEntryInputs : public QObject {

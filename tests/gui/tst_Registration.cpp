@@ -15,21 +15,6 @@ namespace {
 
 const QString kRegistry = QStringLiteral("data/hito.kelo");
 
-void selectIn(QListWidget* list, const QString& text)
-{
-    const auto items = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(text));
-    list->setCurrentItem(items.first());
-}
-
-QStringList itemsOf(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
 Call question(const char* prompt)
 {
     return {Call::Question, QString::fromUtf8(prompt), QStringLiteral("ご確認")};

@@ -8,9 +8,27 @@
 #include "platform/ClickableLabel.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QTest>
 
 #include <memory>
+
+// The texts of a list's entries, in order.
+inline QStringList itemsOf(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+// Makes the entry with exactly this text the list's current one; fails the test when there is none.
+inline void selectIn(QListWidget* list, const QString& text)
+{
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!items.isEmpty(), qPrintable(text.left(40)));
+    list->setCurrentItem(items.first());
+}
 
 // A real main window on a temporary program folder, with a fixed day and scripted dialogs.
 struct WindowDriver {
