@@ -1,7 +1,8 @@
 #include "FaultRun.h"
 
+#include "Bytes.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -112,13 +113,9 @@ QList<std::pair<QString, int>> savePoints(const QString& log, const QString& fol
 
 Snapshot snapshot(const QString& root)
 {
-    Snapshot files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        files.insert(QDir(root).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
-    }
+    Snapshot files = bytes::snapshot(root);
+    for (auto it = files.begin(); it != files.end();)
+        it = it.value() == "<folder>" ? files.erase(it) : std::next(it);
     return files;
 }
 

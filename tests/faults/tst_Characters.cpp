@@ -6,7 +6,6 @@
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
 
-#include <QDirIterator>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,20 +15,6 @@
 using Call = ScriptedDialogs::Call;
 
 namespace {
-
-// Every folder and file under root with its bytes, so any change anywhere shows up.
-QMap<QString, QByteArray> snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(root).relativeFilePath(path);
-        tree.insert(name, it.fileInfo().isDir() ? QByteArray("<folder>") : bytes::readFile(path));
-    }
-    return tree;
-}
 
 // Text committed by an input method, the way Japanese text reaches a box.
 void type(QWidget* box, const QString& text)
@@ -143,7 +128,7 @@ private slots:
         QWidget* box = boxReadyForTyping(d, Input(input));
         QVERIFY(box);
         const qint16 code = d.pageCode();
-        const QMap<QString, QByteArray> before = snapshot(d.folder.path());
+        const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.path());
         d.dialogs.takeCalls();
 
         type(box, typed);
@@ -164,7 +149,7 @@ private slots:
             break;
         }
 
-        QMap<QString, QByteArray> after = snapshot(d.folder.path());
+        QMap<QString, QByteArray> after = bytes::snapshot(d.folder.path());
         if (input == ExportPathBox) {
             // The sizes and the position are still saved, with the export path as it was stored.
             const QString settingsFile = QStringLiteral("kelo設定.ini");

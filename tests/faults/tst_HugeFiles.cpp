@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -56,20 +55,6 @@ QStringList figures(const AnalysisPage* page)
     for (int i = 0; i < 7; ++i)
         texts << page->Label17[i]->text();
     return texts;
-}
-
-// Every folder and file under root with its bytes.
-QMap<QString, QByteArray> snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QByteArray content = it.fileInfo().isDir() ? QByteArray("<folder>") : bytes::readFile(path);
-        tree.insert(QDir(root).relativeFilePath(path), content);
-    }
-    return tree;
 }
 
 // Which of the watched files were opened, read, changed or removed, as inotify tells.
@@ -384,7 +369,7 @@ private slots:
         TIMED("start-up", startIn(d, program));
         MainWindow& w = *d.window;
         d.dialogs.takeCalls();
-        QMap<QString, QByteArray> expected = snapshot(root.path());
+        QMap<QString, QByteArray> expected = bytes::snapshot(root.path());
         FileWatch watch;
         for (const QString& file : sentinels)
             QVERIFY2(watch.watch(file), qPrintable(file));
@@ -438,7 +423,7 @@ private slots:
         QCOMPARE(watch.touched(), QStringList());
         expected.insert("program/data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n*") + line + "\r\n102  青木\r\n"));
         expected.insert("export.txt", bytes::readFile(exportPath));
-        QCOMPARE(snapshot(root.path()), expected);
+        QCOMPARE(bytes::snapshot(root.path()), expected);
     }
 };
 

@@ -47,6 +47,14 @@ void addOddColumns()
     QTest::addColumn<bool>("atStart");
 }
 
+// One row per odd sample, for the tests that take nothing else.
+void addOddRows()
+{
+    addOddColumns();
+    for (const OddSample& s : oddSamples())
+        QTest::newRow(s.name) << s.odd << s.kept << s.atStart;
+}
+
 // Ordinary lines, the last one started by lastLineStart and finished by the odd bytes, or all of
 // them behind the odd bytes.
 QByteArray withOdd(const QByteArray& lines, const QByteArray& lastLineStart, const QByteArray& odd, bool atStart)
@@ -121,9 +129,7 @@ private slots:
 
     void recordFileAfterAVisit_data()
     {
-        addOddColumns();
-        for (const OddSample& s : oddSamples())
-            QTest::newRow(s.name) << s.odd << s.kept << s.atStart;
+        addOddRows();
     }
 
     void recordFileAfterAVisit()
@@ -157,9 +163,7 @@ private slots:
 
     void recordFileThroughTheEditor_data()
     {
-        addOddColumns();
-        for (const OddSample& s : oddSamples())
-            QTest::newRow(s.name) << s.odd << s.kept << s.atStart;
+        addOddRows();
     }
 
     void recordFileThroughTheEditor()
@@ -186,9 +190,7 @@ private slots:
 
     void listFileThroughTheEditor_data()
     {
-        addOddColumns();
-        for (const OddSample& s : oddSamples())
-            QTest::newRow(s.name) << s.odd << s.kept << s.atStart;
+        addOddRows();
     }
 
     void listFileThroughTheEditor()
@@ -213,9 +215,7 @@ private slots:
 
     void settingsFileAfterAClose_data()
     {
-        addOddColumns();
-        for (const OddSample& s : oddSamples())
-            QTest::newRow(s.name) << s.odd << s.kept << s.atStart;
+        addOddRows();
     }
 
     void settingsFileAfterAClose()

@@ -1,6 +1,7 @@
 #include "Bytes.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -133,6 +134,18 @@ void writeFile(const QString& path, const QByteArray& data)
     file.close();
     if (file.error() != QFileDevice::NoError)
         fail(QStringLiteral("bytes::writeFile: cannot close %1: %2").arg(path, file.errorString()));
+}
+
+QMap<QString, QByteArray> snapshot(const QString& root)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        tree.insert(QDir(root).relativeFilePath(path), it.fileInfo().isDir() ? QByteArray("<folder>") : readFile(path));
+    }
+    return tree;
 }
 
 } // namespace bytes

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -22,5 +23,9 @@ QByteArray readFile(const QString& path);
 
 // Writes the bytes exactly, creating parent folders; fails the running test on error.
 void writeFile(const QString& path, const QByteArray& data);
+
+// Every folder ("<folder>") and file (its bytes) under root, by relative path, so that any change
+// anywhere shows up.
+QMap<QString, QByteArray> snapshot(const QString& root);
 
 } // namespace bytes
