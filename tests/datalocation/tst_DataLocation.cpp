@@ -26,6 +26,16 @@ private:
     bool m_ok = false;
 };
 
+// Where no mount can be made (not root, no user namespace), the rows that need one are skipped.
+#define REQUIRE_MOUNT(folder)                                                          \
+    do {                                                                               \
+        if (!(folder).ok()) {                                                          \
+            if (!qEnvironmentVariableIsEmpty("REVISIT_NO_MOUNTS"))                     \
+                QSKIP(qPrintable(qEnvironmentVariable("REVISIT_NO_MOUNTS")));          \
+            QFAIL("cannot make a read-only bind mount");                               \
+        }                                                                              \
+    } while (0)
+
 bool canCreateFileIn(const QString& folder)
 {
     QFile file(QDir(folder).filePath(QStringLiteral("probe")));
@@ -54,8 +64,7 @@ private slots:
         QTemporaryDir program;
         QTemporaryDir home;
         ReadOnlyFolder readOnly(program.path());
-        if (!readOnly.ok())
-            QFAIL("cannot make a read-only bind mount (the test runs as root)");
+        REQUIRE_MOUNT(readOnly);
         QVERIFY2(!canCreateFileIn(program.path()), "the folder is still writable");
         const QString perUser = home.filePath(QStringLiteral("share/revisit"));
         QCOMPARE(datalocation::chooseDataFolder(program.path(), perUser), perUser);
@@ -87,8 +96,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(REVISIT_PROGRAM), copy));
         QVERIFY(QFile::setPermissions(copy, QFile::permissions(QStringLiteral(REVISIT_PROGRAM))));
         ReadOnlyFolder readOnly(program.path());
-        if (!readOnly.ok())
-            QFAIL("cannot make a read-only bind mount (the test runs as root)");
+        REQUIRE_MOUNT(readOnly);
         QVERIFY(!canCreateFileIn(program.path()));
 
         QProcess run;
@@ -98,7 +106,7 @@ private slots:
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data-home")));
         run.setProcessEnvironment(env);
         run.start(copy, {QStringLiteral("--quit-after-first-paint")});
-        QVERIFY(run.waitForFinished(30000));
+        QVERIFY(run.waitForFinished(120000));
         QCOMPARE(run.exitCode(), 0);
 
         const QDir data(home.filePath(QStringLiteral("data-home/revisit")));

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace faultrun {
@@ -21,94 +21,142 @@ QStringList Run::notices() const
     return found;
 }
 
-bool straceAvailable()
+bool Run::injected() const
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty();
+    return injectedCall().ordinal > 0;
 }
 
-Run runDriver(const QString& folder, const QStringList& steps, const QString& inject, const QString& calls)
+Call Run::injectedCall() const
+{
+    for (const Call& c : calls)
+        if (c.hit)
+            return c;
+    return {};
+}
+
+namespace {
+
+// "[INJECTED |KILLED ]<n> <kind> <path>[ <- <from>]", one line per counted call.
+QList<Call> parseLog(const QString& log)
+{
+    static const QRegularExpression line(QStringLiteral("^(INJECTED |KILLED )?(\\d+) (\\w+) (.*?)(?: <- (.*))?$"));
+    QList<Call> calls;
+    QMap<QString, int> perKind;
+    for (const QString& text : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (!m.hasMatch())
+            continue;
+        Call c;
+        c.hit = !m.captured(1).isEmpty();
+        c.ordinal = m.captured(2).toInt();
+        c.kind = m.captured(3);
+        c.kindOrdinal = ++perKind[c.kind];
+        c.path = m.captured(4);
+        c.from = m.captured(5);
+        calls << c;
+    }
+    return calls;
+}
+
+bool isTemporaryOf(const QString& path, const QString& file)
+{
+    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    return path.startsWith(file) && suffix.match(path.mid(file.size())).hasMatch();
+}
+
+bool isUnnamedIn(const QString& path, const QString& dir)
+{
+    return path.startsWith(dir + QStringLiteral("/#")) && path.endsWith(QLatin1String(" (deleted)"));
+}
+
+bool isNamedOn(const Call& c, const QString& file)
+{
+    const QString dir = QFileInfo(file).path();
+    return c.path == file || isTemporaryOf(c.path, file) || (c.path == dir && isKind(c.kind, QStringLiteral("sync")));
+}
+
+} // namespace
+
+bool isKind(const QString& kind, const QString& fault)
+{
+    if (fault == QLatin1String("write"))
+        return kind == QLatin1String("write") || kind == QLatin1String("pwrite64") || kind == QLatin1String("writev");
+    if (fault == QLatin1String("sync"))
+        return kind == QLatin1String("fsync") || kind == QLatin1String("fdatasync");
+    if (fault == QLatin1String("place"))
+        return kind.startsWith(QLatin1String("rename")) || kind.startsWith(QLatin1String("link"));
+    return kind == fault;
+}
+
+QList<Call> callsOn(const QList<Call>& calls, const QString& file)
+{
+    QSet<QString> unnamed;
+    for (const Call& c : calls)
+        if (!c.from.isEmpty() && (c.path == file || isTemporaryOf(c.path, file)))
+            unnamed.insert(c.from);
+    QList<Call> on;
+    for (const Call& c : calls)
+        if (isNamedOn(c, file) || unnamed.contains(c.path))
+            on << c;
+    return on;
+}
+
+bool isOn(const Call& call, const QString& file)
+{
+    return isNamedOn(call, file) || isUnnamedIn(call.path, QFileInfo(file).path());
+}
+
+bool sameCall(const Call& a, const Call& b)
+{
+    static const QRegularExpression unnamed(QStringLiteral("#\\d+ \\(deleted\\)$"));
+    static const QRegularExpression temporary(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const auto stable = [](QString path) { return path.replace(unnamed, QStringLiteral("#")).replace(temporary, QStringLiteral(".*")); };
+    return a.kind == b.kind && a.kindOrdinal == b.kindOrdinal && stable(a.path) == stable(b.path);
+}
+
+Run runDriver(const QString& folder, const QStringList& steps, const Fault& fault)
 {
     QTemporaryDir work;
     const QString reportPath = work.filePath(QStringLiteral("report.txt"));
-    const QString logPath = work.filePath(QStringLiteral("strace.log"));
+    const QString logPath = work.filePath(QStringLiteral("calls.log"));
     QStringList arguments{folder, reportPath};
     arguments << steps;
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
-    if (inject.isEmpty() && calls.isEmpty()) {
-        process.start(QStringLiteral(REVISIT_FAULT_DRIVER), arguments);
-    } else {
-        QStringList straceArgs{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-o"), logPath,
-                               QStringLiteral("-e"), QStringLiteral("trace=") + (calls.isEmpty() ? kSaveCalls : calls)};
-        if (!inject.isEmpty())
-            straceArgs << QStringLiteral("-e") << QStringLiteral("inject=") + inject;
-        straceArgs << QStringLiteral(REVISIT_FAULT_DRIVER) << arguments;
-        process.start(QStringLiteral("strace"), straceArgs);
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(REVISIT_FAULT_PRELOAD));
+    env.insert(QStringLiteral("REVISIT_FAULT_FOLDER"), QDir(folder).absolutePath());
+    env.insert(QStringLiteral("REVISIT_FAULT_LOG"), logPath);
+    // A sanitizer's runtime expects to be loaded first; the library only passes calls on to it.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                                                   QStringLiteral("verify_asan_link_order=0"));
+    if (fault.when > 0) {
+        env.insert(QStringLiteral("REVISIT_FAULT_CALL"), fault.kind);
+        env.insert(QStringLiteral("REVISIT_FAULT_WHEN"), QString::number(fault.when));
+        if (fault.kill)
+            env.insert(QStringLiteral("REVISIT_FAULT_KILL"), QStringLiteral("1"));
+        else
+            env.insert(QStringLiteral("REVISIT_FAULT_ERROR"), fault.error);
+        if (fault.later)
+            env.insert(QStringLiteral("REVISIT_FAULT_LATER"), QStringLiteral("1"));
     }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(REVISIT_FAULT_DRIVER), arguments);
     Run run;
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(300000)) {
         process.kill();
         process.waitForFinished();
     }
     run.exitCode = process.exitCode();
+    run.killed = process.exitStatus() == QProcess::CrashExit;
     QFile report(reportPath);
     if (report.open(QIODevice::ReadOnly))
         run.report = QString::fromUtf8(report.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QFile log(logPath);
     if (log.open(QIODevice::ReadOnly))
-        run.straceLog = QString::fromUtf8(log.readAll());
-    // strace reports the tracee's death by a signal as "+++ killed by SIGKILL +++".
-    run.killed = run.straceLog.contains(QLatin1String("+++ killed by")) ||
-                 process.exitStatus() == QProcess::CrashExit;
+        run.calls = parseLog(QString::fromUtf8(log.readAll()));
     return run;
-}
-
-QMap<QString, int> countCalls(const QString& folder, const QStringList& steps, const QStringList& calls)
-{
-    const Run run = runDriver(folder, steps, QString(), calls.join(QLatin1Char(',')));
-    // Lines look like "1234 write(3, ...) = 5" or "1234 <... write resumed>".
-    QMap<QString, QMap<QString, int>> perThread;
-    static const QRegularExpression call(QStringLiteral("^(\\d+)\\s+(\\w+)\\("));
-    for (const QString& line : run.straceLog.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch m = call.match(line);
-        if (m.hasMatch() && calls.contains(m.captured(2)))
-            ++perThread[m.captured(1)][m.captured(2)];
-    }
-    QMap<QString, int> most;
-    for (const auto& counts : perThread) {
-        int total = 0;
-        for (int n : counts)
-            total += n;
-        int mostTotal = 0;
-        for (int n : most)
-            mostTotal += n;
-        if (total > mostTotal)
-            most = counts;
-    }
-    return most;
-}
-
-QList<std::pair<QString, int>> savePoints(const QString& log, const QString& folder)
-{
-    static const QRegularExpression line(
-        QStringLiteral("^(\\d+)\\s+(write|fsync|fdatasync|rename|renameat2|linkat)\\((.*)$"));
-    QMap<QString, QMap<QString, int>> counts; // thread -> call -> count
-    QMap<QString, QList<std::pair<QString, int>>> points;
-    for (const QString& text : log.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch m = line.match(text);
-        if (!m.hasMatch())
-            continue;
-        const int ordinal = ++counts[m.captured(1)][m.captured(2)];
-        if (m.captured(3).contains(folder))
-            points[m.captured(1)] << std::pair(m.captured(2), ordinal);
-    }
-    QList<std::pair<QString, int>> most;
-    for (const auto& p : points)
-        if (p.size() > most.size())
-            most = p;
-    return most;
 }
 
 Snapshot snapshot(const QString& root)

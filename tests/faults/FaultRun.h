@@ -1,38 +1,62 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-// Running the program's driver from outside, under strace, and looking at what it left.
+// Running the program's driver from outside, with the fault library preloaded, and looking at
+// what it left.
 namespace faultrun {
+
+// One file call on the program folder, as the fault library counted it.
+struct Call {
+    int ordinal = 0;     // among every counted call of the run, from 1
+    int kindOrdinal = 0; // among the counted calls of its kind, from 1
+    QString kind;        // write, fdatasync, renameat2, linkat, ...
+    QString path;        // the descriptor's or the target path; "/dir/#123 (deleted)" when unnamed
+    QString from;        // what a link or rename took its file from, when it names one
+    bool hit = false;    // failed or killed here
+};
+
+// A fault: the kindOrdinal-th call of kind fails with error (and every later one with later),
+// or the process is killed before the ordinal-th call of every kind (kind "any").
+struct Fault {
+    QString kind;
+    int when = 0;
+    QString error;
+    bool later = false;
+    bool kill = false;
+};
 
 struct Run {
     int exitCode = -1;
-    bool killed = false;     // ended by a signal
-    QStringList report;      // lines the driver reported, "NOTICE ...", "STEP ...", "END"
-    QString straceLog;       // strace's output, when it ran under strace
+    bool killed = false; // ended by a signal
+    QStringList report;  // lines the driver reported, "NOTICE ...", "STEP ...", "END"
+    QList<Call> calls;   // the counted calls, in order
     QStringList notices() const;
-    bool injected() const { return straceLog.contains(QLatin1String("(INJECTED)")); }
+    bool injected() const;
+    Call injectedCall() const;
 };
 
-// The calls a save makes and the fault injection aims at.
-inline const QString kSaveCalls = QStringLiteral("write,fsync,fdatasync,rename,renameat2,linkat");
+// Runs the driver on folder with the steps, with the fault when one is given.
+Run runDriver(const QString& folder, const QStringList& steps, const Fault& fault = {});
 
-// Runs the driver on folder with the steps: plainly, or under strace -e trace=<calls>
-// (the save calls when empty) -e inject=<inject> when inject or calls are given.
-Run runDriver(const QString& folder, const QStringList& steps, const QString& inject = QString(),
-              const QString& calls = QString());
+// The calls on one file (an absolute path): the file itself, its QSaveFile temporaries
+// ("name.XXXXXX"), the unnamed temporaries that are later linked to either, and syncs of its folder.
+QList<Call> callsOn(const QList<Call>& calls, const QString& file);
 
-// How often the driver's threads make each of these calls for the steps, counted on the
-// thread that makes the most of them (the user-interface thread).
-QMap<QString, int> countCalls(const QString& folder, const QStringList& steps, const QStringList& calls);
+// Whether a call of another run, where unnamed temporaries have other numbers, is on file.
+bool isOn(const Call& call, const QString& file);
 
-// The save's calls in a strace log of kSaveCalls, each as its kind and its ordinal among the
-// user-interface thread's calls of that kind, for the calls aimed at folder: the event loop's own
-// wake-up writes are left out, being no file writes.
-QList<std::pair<QString, int>> savePoints(const QString& log, const QString& folder);
+// Whether two runs' calls are the same call: unnamed temporaries and QSaveFile's temporary
+// names differ from run to run.
+bool sameCall(const Call& a, const Call& b);
+
+// The kinds a named fault stands for: "write" any write, "sync" either sync, "place" a rename
+// or a link that puts a file in place.
+bool isKind(const QString& kind, const QString& fault);
 
 // Every file under root, by relative path, with its bytes.
 using Snapshot = QMap<QString, QByteArray>;
@@ -41,7 +65,8 @@ Snapshot snapshot(const QString& root);
 // Copies every file of a snapshot into root, which is emptied first.
 bool restore(const QString& root, const Snapshot& files);
 
-// A small tmpfs mounted at path for the life of the object (root only).
+// A small tmpfs mounted at path for the life of the object: as root, or inside the user and
+// mount namespace that the test runs in when it is not.
 class TmpfsMount {
 public:
     TmpfsMount(const QString& path, int kibibytes);
@@ -54,7 +79,5 @@ private:
     bool m_ok = false;
     QString m_error;
 };
-
-bool straceAvailable();
 
 } // namespace faultrun

@@ -58,8 +58,6 @@ class TestCrashSweep : public QObject {
 private slots:
     void everyCrashPointLeavesWholeFiles()
     {
-        if (!faultrun::straceAvailable())
-            QFAIL("strace is needed for the crash sweep (scripts/bootstrap installs it)");
         QTemporaryDir dir;
         const QString folder = dir.path();
         const QStringList steps = sequence(folder);
@@ -74,18 +72,24 @@ private slots:
         QVERIFY2(states.first() != states.last(), "the sequence saved nothing");
 
         QVERIFY(faultrun::restore(folder, startingFolder()));
-        const Run clean = faultrun::runDriver(folder, steps, {}, faultrun::kSaveCalls);
+        const Run clean = faultrun::runDriver(folder, steps);
         QCOMPARE(faultrun::snapshot(folder), states.last());
-        const QList<std::pair<QString, int>> points = faultrun::savePoints(clean.straceLog, folder);
+        // Every call that changes a file on the folder is a point to die at.
+        QList<faultrun::Call> points;
+        for (const faultrun::Call& c : clean.calls)
+            if (faultrun::isKind(c.kind, QStringLiteral("write")) || faultrun::isKind(c.kind, QStringLiteral("sync")) ||
+                faultrun::isKind(c.kind, QStringLiteral("place")) || c.kind.startsWith(QLatin1String("unlink")))
+                points << c;
         QVERIFY(points.size() >= steps.size());
 
         int survived = 0;
         QStringList lost;
-        for (const auto& [call, ordinal] : points) {
+        for (const faultrun::Call& c : points) {
             QVERIFY(faultrun::restore(folder, startingFolder()));
-            const Run run = faultrun::runDriver(folder, steps, QStringLiteral("%1:signal=SIGKILL:when=%2").arg(call).arg(ordinal));
-            const QString point = QStringLiteral("%1 #%2").arg(call).arg(ordinal);
-            if (!run.killed) {
+            const Run run = faultrun::runDriver(folder, steps, {QStringLiteral("any"), c.ordinal, {}, false, true});
+            const QString point = QStringLiteral("%1 #%2 (%3)").arg(c.kind).arg(c.kindOrdinal).arg(c.path);
+            const faultrun::Call at = run.injectedCall();
+            if (!run.killed || !faultrun::sameCall(at, c)) {
                 lost << point + QStringLiteral(": the process was not killed there");
                 continue;
             }

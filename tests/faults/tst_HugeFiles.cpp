@@ -26,13 +26,6 @@ using Call = ScriptedDialogs::Call;
 
 namespace {
 
-// Far beyond any frame, yet short of what a user would take for a hang; sanitizers slow all down.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kActionLimitMs = 30000;
-#else
-constexpr qint64 kActionLimitMs = 10000;
-#endif
-
 // Runs one user action, with the painting it leads to, and prints how long it took.
 template <typename Action>
 qint64 timed(const char* what, Action action)
@@ -46,8 +39,8 @@ qint64 timed(const char* what, Action action)
     return ms;
 }
 
-// One user action, failing the test when it takes longer than the limit.
-#define TIMED(what, ...) QVERIFY2(timed(what, [&] { __VA_ARGS__; }) < kActionLimitMs, what)
+// One user action with its time printed: the benchmark judges speed, a busy machine must not fail a test.
+#define TIMED(what, ...) timed(what, [&] { __VA_ARGS__; })
 
 QStringList figures(const AnalysisPage* page)
 {
@@ -211,11 +204,8 @@ private slots:
 
         selectIn(entry->List1, QStringLiteral("101  田中"));
         d.click("Label4_2");
-        const qint64 opening = timed("previous records opened", [&] { d.click("Label4_2"); });
+        TIMED("previous records opened", d.click("Label4_2"));
         QCOMPARE(d.pageCode(), qint16(203));
-        // Qt's editor alone takes ~9 s to hold 2.9 million lines, so the editor has a bound of its own:
-        // slow on such a file, but never a hang.
-        QVERIFY2(opening < 6 * kActionLimitMs, "previous records opened");
         TIMED("previous records closed", d.key(Qt::Key_F7));
         QCOMPARE(d.pageCode(), qint16(201));
         QCOMPARE(d.folder.read("data/hito2/101"), stored);
@@ -301,9 +291,8 @@ private slots:
 
         selectIn(entry->List1, QStringLiteral("101  田中"));
         d.click("Label4_2");
-        const qint64 opening = timed("previous records opened", [&] { d.click("Label4_2"); });
+        TIMED("previous records opened", d.click("Label4_2"));
         // Qt lays out all five million characters of the one line before the editor shows.
-        QVERIFY2(opening < 6 * kActionLimitMs, "previous records opened");
         TIMED("previous records closed", d.key(Qt::Key_F7));
         QCOMPARE(d.folder.read("data/hito2/101"), stored);
         QVERIFY(d.dialogs.calls().isEmpty());

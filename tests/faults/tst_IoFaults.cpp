@@ -31,15 +31,15 @@ Snapshot initialFolder()
 }
 
 struct Writer {
-    const char* name;
-    QStringList steps;   // %1 stands for the program folder
-    const char* target;  // the file the action rewrites
-    int page;            // the page code the failed action leaves, the one it started on
+    QString name;
+    QStringList steps; // %1 stands for the program folder
+    QString target;    // the file the action rewrites
+    int page;          // the page code the failed action leaves, the one it started on
 };
 
-QList<Writer> writers()
+const QList<Writer>& writers()
 {
-    return {
+    static const QList<Writer> all{
         {"registration", {"register=中村"}, "data/hito.kelo", 301},
         {"temporary deletion", {"tempdelete=101  田中"}, "data/hito.kelo", 301},
         {"complete deletion", {"completedelete=102  青木"}, "data/hito.kelo", 301},
@@ -53,6 +53,16 @@ QList<Writer> writers()
         {"export, overwrite", {"export=%1/exports/old.txt"}, "exports/old.txt", 601},
         {"empty record file of the analysis", {"analysis"}, "data/hito2/104", 401},
     };
+    return all;
+}
+
+// Rows name their writer, so a writer added to the table shifts no row.
+Writer writerNamed(const QString& name)
+{
+    for (const Writer& w : writers())
+        if (w.name == name)
+            return w;
+    qFatal("no writer named %s", qPrintable(name));
 }
 
 QStringList stepsIn(const Writer& w, const QString& folder)
@@ -92,39 +102,37 @@ void fillUp(const QString& folder)
 class TestIoFaults : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (!faultrun::straceAvailable())
-            QFAIL("strace is needed for the fault tests (scripts/bootstrap installs it)");
-    }
-
     void init() { ++g_rows; }
 
     void cleanupTestCase() { qInfo("fault rows: %d passed of %d", g_passed, g_rows); }
 
     void fullDisk_data()
     {
-        QTest::addColumn<int>("writer");
+        QTest::addColumn<QString>("writer");
         QTest::addColumn<bool>("large");
-        const QList<Writer> all = writers();
-        for (int i = 0; i < all.size(); ++i) {
-            if (QString::fromUtf8(all[i].name).contains(QLatin1String("analysis")))
+        for (const Writer& w : writers()) {
+            if (w.name.contains(QLatin1String("analysis")))
                 continue; // an empty file takes no data blocks; a full disk does not stop it
-            QTest::newRow(qPrintable(QStringLiteral("%1, small write").arg(QLatin1String(all[i].name)))) << i << false;
+            QTest::newRow(qPrintable(w.name + QStringLiteral(", small write"))) << w.name << false;
         }
-        QTest::newRow("visit save, large write") << 4 << true;
-        QTest::newRow("export, large write") << 9 << true;
+        QTest::newRow("visit save, large write") << "visit save, back to the list" << true;
+        QTest::newRow("export, large write") << "export, new file" << true;
     }
     void fullDisk()
     {
-        QFETCH(int, writer);
+        QFETCH(QString, writer);
         QFETCH(bool, large);
-        const Writer w = writers()[writer];
+        const Writer w = writerNamed(writer);
         QTemporaryDir base;
         const QString folder = base.filePath(QStringLiteral("disk"));
         faultrun::TmpfsMount disk(folder, 1024);
-        if (!disk.ok())
-            QFAIL(qPrintable(QStringLiteral("cannot mount a small tmpfs (the fault tests run as root): ") + disk.error()));
+        if (!disk.ok()) {
+            if (!qEnvironmentVariableIsEmpty("REVISIT_NO_MOUNTS")) {
+                --g_rows; // not a row of this run
+                QSKIP(qPrintable(qEnvironmentVariable("REVISIT_NO_MOUNTS")));
+            }
+            QFAIL(qPrintable(QStringLiteral("cannot mount a small tmpfs: ") + disk.error()));
+        }
         Snapshot files = initialFolder();
         files["exports/old.txt"] = "old export\r\n";
         if (large) // a record of some 300 KB: its save is one write far beyond any buffer
@@ -136,8 +144,7 @@ private slots:
         const QStringList steps = stepsIn(w, folder);
 
         const Run run = faultrun::runDriver(folder, steps);
-        const QString target = QString::fromUtf8(w.target);
-        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(target));
+        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(w.target));
         QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + path), qPrintable(run.report.join('\n')));
         QCOMPARE(faultrun::snapshot(folder), before);
         QVERIFY2(run.report.filter(QStringLiteral("STEP 1 ")).value(0).endsWith(QStringLiteral("page=%1").arg(w.page)),
@@ -147,25 +154,25 @@ private slots:
         const Run retry = faultrun::runDriver(folder, steps);
         QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
         if (w.steps.first() != QLatin1String("close")) // closing writes the same settings again
-            QVERIFY(faultrun::snapshot(folder).value(target) != before.value(target));
+            QVERIFY(faultrun::snapshot(folder).value(w.target) != before.value(w.target));
         ++g_passed;
     }
 
     void folderIsAFile_data()
     {
-        QTest::addColumn<int>("writer");
+        QTest::addColumn<QString>("writer");
         QTest::addColumn<QString>("folder"); // replaced by a regular file
-        QTest::newRow("registration, data") << 0 << "data";
-        QTest::newRow("visit save, data/hito2") << 4 << "data/hito2";
-        QTest::newRow("choice-list save, data") << 6 << "data";
-        QTest::newRow("export, its folder") << 9 << "exports";
-        QTest::newRow("analysis, data/hito2") << 11 << "data/hito2";
+        QTest::newRow("registration, data") << "registration" << "data";
+        QTest::newRow("visit save, data/hito2") << "visit save, back to the list" << "data/hito2";
+        QTest::newRow("choice-list save, data") << "choice-list save" << "data";
+        QTest::newRow("export, its folder") << "export, new file" << "exports";
+        QTest::newRow("analysis, data/hito2") << "empty record file of the analysis" << "data/hito2";
     }
     void folderIsAFile()
     {
-        QFETCH(int, writer);
+        QFETCH(QString, writer);
         QFETCH(QString, folder);
-        const Writer w = writers()[writer];
+        const Writer w = writerNamed(writer);
         QTemporaryDir dir;
         prepare(dir.path());
         const QString replaced = QDir(dir.path()).filePath(folder);
@@ -177,7 +184,7 @@ private slots:
         QVERIFY(!QFileInfo(replaced).isDir());
 
         const Run run = faultrun::runDriver(dir.path(), stepsIn(w, dir.path()));
-        const QString path = QDir::toNativeSeparators(QDir(dir.path()).filePath(QString::fromUtf8(w.target)));
+        const QString path = QDir::toNativeSeparators(QDir(dir.path()).filePath(w.target));
         QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + path), qPrintable(run.report.join('\n')));
         QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
         QCOMPARE(faultrun::snapshot(dir.path()).value(folder), QByteArray("not a folder"));
@@ -192,77 +199,65 @@ private slots:
         QDir().mkpath(replaced);
         const Run retry = faultrun::runDriver(dir.path(), stepsIn(w, dir.path()));
         QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
-        QVERIFY(faultrun::snapshot(dir.path()).contains(QString::fromUtf8(w.target)));
+        QVERIFY(faultrun::snapshot(dir.path()).contains(w.target));
         ++g_passed;
     }
 
     void injectedFaults_data()
     {
-        QTest::addColumn<int>("writer");
-        QTest::addColumn<QString>("call");    // the kind of call that fails
-        QTest::addColumn<QString>("failure"); // strace's error=..., plus "+" for every later call too
-        const QList<Writer> all = writers();
-        for (int i = 0; i < all.size(); ++i) {
-            const QList<std::pair<const char*, const char*>> faults = {
-                {"write", "ENOSPC"}, {"write", "EIO+"}, {"fdatasync", "EIO"}, {"rename", "ENOSPC"}, {"rename", "EIO+"}};
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("call");    // write, sync or place (a rename or link into place)
+        QTest::addColumn<QString>("failure"); // the error, plus "+" for every later call of the kind too
+        const QList<std::pair<const char*, const char*>> faults = {
+            {"write", "ENOSPC"}, {"write", "EIO+"}, {"sync", "EIO"}, {"place", "ENOSPC"}, {"place", "EIO+"}};
+        for (const Writer& w : writers())
             for (const auto& [call, failure] : faults)
-                QTest::newRow(qPrintable(QStringLiteral("%1: %2 %3").arg(QLatin1String(all[i].name), QLatin1String(call), QLatin1String(failure))))
-                    << i << QString::fromLatin1(call) << QString::fromLatin1(failure);
-        }
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2 %3").arg(w.name, QLatin1String(call), QLatin1String(failure))))
+                    << w.name << QString::fromLatin1(call) << QString::fromLatin1(failure);
     }
     void injectedFaults()
     {
-        QFETCH(int, writer);
+        QFETCH(QString, writer);
         QFETCH(QString, call);
         QFETCH(QString, failure);
-        const Writer w = writers()[writer];
-#if defined(__SANITIZE_ADDRESS__)
-        if (call == QLatin1String("write") && failure.endsWith(QLatin1Char('+'))) {
-            --g_rows; // not a row of this build
-            QSKIP("AddressSanitizer's runtime writes to a pipe of its own and stops when every write fails");
-        }
-#endif
+        const Writer w = writerNamed(writer);
         QTemporaryDir dir;
         const QString folder = dir.path();
         prepare(folder);
         const QStringList steps = stepsIn(w, folder);
 
-        // Where the save's calls fall, from a run without faults on a copy.
+        // Where the save's calls on its file fall, from a run without faults on a copy.
         QTemporaryDir cleanDir;
         prepare(cleanDir.path());
-        const Run clean = faultrun::runDriver(cleanDir.path(), stepsIn(w, cleanDir.path()), {}, faultrun::kSaveCalls);
+        const Run clean = faultrun::runDriver(cleanDir.path(), stepsIn(w, cleanDir.path()));
         // The expected result, with the copy's folder name where the file names its folder.
         const QByteArray after = faultrun::snapshot(cleanDir.path())
-                                     .value(QString::fromUtf8(w.target))
+                                     .value(w.target)
                                      .replace(QFile::encodeName(cleanDir.path()), QFile::encodeName(folder));
-        // A new file is linked into place, an existing one renamed over: either puts it in place.
-        int ordinal = 0;
-        QString actual;
-        for (const auto& [kind, k] : faultrun::savePoints(clean.straceLog, cleanDir.path())) {
-            const bool placing = call == QLatin1String("rename") && (kind == QLatin1String("linkat") || kind == QLatin1String("renameat2"));
-            if ((kind == call || placing) && ordinal == 0) {
-                ordinal = k;
-                actual = kind;
-            }
-        }
-        QVERIFY2(ordinal > 0, "the action makes no such call on its file");
+        faultrun::Call aimed;
+        for (const faultrun::Call& c : faultrun::callsOn(clean.calls, QDir(cleanDir.path()).filePath(w.target)))
+            if (faultrun::isKind(c.kind, call) && aimed.ordinal == 0)
+                aimed = c;
+        QVERIFY2(aimed.ordinal > 0, "the action makes no such call on its file");
 
         const Snapshot before = faultrun::snapshot(folder);
-        const bool persistent = failure.endsWith(QLatin1Char('+'));
-        const QString error = persistent ? failure.chopped(1) : failure;
-        const Run run = faultrun::runDriver(folder, steps,
-                                            QStringLiteral("%1:error=%2:when=%3%4").arg(actual, error).arg(ordinal).arg(persistent ? "+" : ""));
+        const bool later = failure.endsWith(QLatin1Char('+'));
+        const Run run = faultrun::runDriver(folder, steps, {aimed.kind, aimed.kindOrdinal, later ? failure.chopped(1) : failure, later, false});
+        // The fault happened, on the same kind of call on the same file.
+        const QString target = QDir(folder).filePath(w.target);
+        const faultrun::Call hit = run.injectedCall();
         QVERIFY2(run.injected(), "the fault did not happen");
+        QVERIFY2(hit.kind == aimed.kind && faultrun::isOn(hit, target),
+                 qPrintable(QStringLiteral("the fault hit %1 %2, not %3").arg(hit.kind, hit.path, target)));
         QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
         // The page stays where the action began: nothing moves on as if it had been saved.
         QVERIFY2(run.report.filter(QStringLiteral("STEP 1 ")).value(0).endsWith(QStringLiteral("page=%1").arg(w.page)),
                  qPrintable(run.report.join('\n')));
 
         // The old file is untouched and the user was told which file.
-        const QString target = QString::fromUtf8(w.target);
-        QCOMPARE(faultrun::snapshot(folder).value(target), before.value(target));
-        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(target));
-        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + path), qPrintable(run.report.join('\n')));
+        QCOMPARE(faultrun::snapshot(folder).value(w.target), before.value(w.target));
+        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(target)),
+                 qPrintable(run.report.join('\n')));
         QVERIFY2(!run.report.join('\n').contains(QStringLiteral("テキスト出力しました")), "a failed export was reported as done");
 
         // Nothing else changed, and nothing half-written is left beside the file.
@@ -272,7 +267,7 @@ private slots:
         // Once the fault is gone the same action succeeds.
         const Run retry = faultrun::runDriver(folder, steps);
         QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
-        QCOMPARE(faultrun::snapshot(folder).value(target), after);
+        QCOMPARE(faultrun::snapshot(folder).value(w.target), after);
         ++g_passed;
     }
 };
