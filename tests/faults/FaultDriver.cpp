@@ -3,8 +3,8 @@
 // Steps: register=NAME, visit=LINE|TALK, records=LINE|TEXT, tempdelete=LINE, completedelete=LINE,
 // reregister=LINE, listsave=INDEX|TEXT, folder=DIR, export=PATH, analysis, close, and the single
 // clicks open=LINE (person chosen), next, back, talk=TEXT, editor=TEXT.
-// The report (notices shown, step results, the state after each step) is written with pwrite, a
-// call the fault injection leaves alone, so it survives a failing write.
+// The report (notices shown, step results, the state after each step) lies outside the program
+// folder, where no fault is injected, so it survives a failing write.
 #include "analysis/AnalysisPage.h"
 #include "app/MainWindow.h"
 #include "export/SettingsExportPage.h"
