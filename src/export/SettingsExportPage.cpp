@@ -197,7 +197,7 @@ void SettingsExportPage::WriteExportFile(const QString& text)
     const bool exists = QFileInfo::exists(path);
     if (exists && !m_dialogs.question(QStringLiteral("同名ファイルがあります。上書きしますか。"), title))
         return;
-    if (!reportWriteResult(m_dialogs, textfile::writeText(path, text + QStringLiteral("\r\n"))))
+    if (!reportWriteResult(m_dialogs, textfile::writeText(path, text + QStringLiteral("\r\n"), textfile::Destination::UsersChoice)))
         return;
     if (!exists)
         m_dialogs.notice(QStringLiteral("テキスト出力しました･･･"), title);

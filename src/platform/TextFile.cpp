@@ -2,11 +2,17 @@
 
 #include "Cp932.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace textfile {
@@ -50,6 +56,39 @@ WriteResult ioError(const QString& path, const QString& errorString)
     return result(WriteResult::IoError, path, QString(), errorString);
 }
 
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Whether path may be replaced as a data file: absent, or a regular file that is not a link.
+bool isPlainOrAbsent(const QString& path, QString* error)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT;
+    if (S_ISLNK(status.st_mode))
+        *error = QStringLiteral("a symbolic link");
+    else if (!S_ISREG(status.st_mode))
+        *error = systemError(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    return S_ISREG(status.st_mode);
+}
+
+// Makes the folder's new entry durable; the file's own data were synced before it was placed.
+bool syncFolder(const QString& folder, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    if (!synced)
+        *error = systemError(errno);
+    ::close(fd);
+    return synced;
+}
+
 } // namespace
 
 QList<QByteArray> splitLines(const QByteArray& bytes)
@@ -83,8 +122,11 @@ std::optional<QStringList> readLines(const QString& path)
     return lines;
 }
 
-WriteResult writeBytes(const QString& path, const QByteArray& bytes)
+WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination)
 {
+    QString refusal;
+    if (destination == Destination::DataFile && !isPlainOrAbsent(path, &refusal))
+        return ioError(path, refusal.isEmpty() ? systemError(errno) : refusal);
     // Qt 6.4's QSaveFile can commit an empty file on a full disk when the data fit its
     // buffer, so every step is checked and the temporary file is dropped on the first failure.
     QSaveFile file(path);
@@ -98,24 +140,32 @@ WriteResult writeBytes(const QString& path, const QByteArray& bytes)
     // QSaveFile passes over a failed sync and renames anyway; the data must be on disk before
     // the new file replaces the old one.
     if (::fdatasync(file.handle()) != 0) {
-        const QString error = QString::fromLocal8Bit(std::strerror(errno));
+        const QString error = systemError(errno);
         file.cancelWriting();
         return ioError(path, error);
     }
     if (!file.commit())
         return ioError(path, file.errorString());
+    QString error;
+    if (!syncFolder(QFileInfo(path).absolutePath(), &error))
+        return ioError(path, error);
     return result(WriteResult::Ok, path);
 }
 
-WriteResult writeText(const QString& path, const QString& text)
+WriteResult writeText(const QString& path, const QString& text, Destination destination)
 {
     const cp932::Encoded encoded = cp932::encode(text);
     if (!encoded.ok())
         return result(WriteResult::Unsavable, path, encoded.unsavable);
-    return writeBytes(path, encoded.bytes);
+    return writeBytes(path, encoded.bytes, destination);
 }
 
-WriteResult writeLines(const QString& path, const QStringList& lines)
+WriteResult writeUtf8(const QString& path, const QString& text)
+{
+    return writeBytes(path, text.toUtf8());
+}
+
+WriteResult writeLines(const QString& path, const QStringList& lines, Destination destination)
 {
     qsizetype size = 0;
     for (const QString& line : lines)
@@ -126,7 +176,38 @@ WriteResult writeLines(const QString& path, const QStringList& lines)
         text += line;
         text += u"\r\n";
     }
-    return writeText(path, text);
+    return writeText(path, text, destination);
+}
+
+QStringList removeSaveLeftovers(const QStringList& files)
+{
+    QHash<QString, QSet<QString>> namesByFolder;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        namesByFolder[info.absolutePath()].insert(info.fileName());
+    }
+    const auto isSuffix = [](QStringView suffix) {
+        if (suffix.size() != 7 || suffix.front() != QLatin1Char('.'))
+            return false;
+        for (const QChar c : suffix.sliced(1))
+            if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+                return false;
+        return true;
+    };
+    QStringList removed;
+    for (auto it = namesByFolder.cbegin(); it != namesByFolder.cend(); ++it) {
+        const QDir folder(it.key());
+        for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (entry.size() < 8 || !isSuffix(QStringView(entry).last(7)) || !it.value().contains(entry.chopped(7)))
+                continue;
+            const QString path = folder.filePath(entry);
+            struct stat status;
+            // Only a regular file of our own making; a link is left alone, like everything else.
+            if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode) && QFile::remove(path))
+                removed << path;
+        }
+    }
+    return removed;
 }
 
 } // namespace textfile

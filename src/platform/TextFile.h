@@ -29,15 +29,29 @@ struct WriteResult {
     explicit operator bool() const { return ok(); }
 };
 
+// A data file of the program is only ever a regular file of its own: one that is a symbolic
+// link or anything but a regular file is refused, so nothing outside the data is written
+// through it. A file the user chose (an export) may be anything the user pointed at.
+enum class Destination { DataFile, UsersChoice };
+
 // Replaces the file with exactly these bytes, atomically: on any failure the old file is
-// left as it was.
-WriteResult writeBytes(const QString& path, const QByteArray& bytes);
+// left as it was. Once the new file is in place its folder is synced, so that a power cut
+// after success can neither bring back the old file nor lose the new one.
+WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination = Destination::DataFile);
 
 // Encodes text (refusing characters CP932 cannot hold, before touching anything) and
 // writes it with writeBytes.
-WriteResult writeText(const QString& path, const QString& text);
+WriteResult writeText(const QString& path, const QString& text, Destination destination = Destination::DataFile);
+
+// Writes text as UTF-8, for files of the program's own that no other program reads in CP932.
+WriteResult writeUtf8(const QString& path, const QString& text);
 
 // Writes each line followed by CR LF.
-WriteResult writeLines(const QString& path, const QStringList& lines);
+WriteResult writeLines(const QString& path, const QStringList& lines, Destination destination = Destination::DataFile);
+
+// Removes the complete copies that a save interrupted between placing its temporary and
+// renaming it leaves beside a file: "<name>.<six letters or digits>", for exactly these files,
+// in the folder each lives in. Anything else there stays. Returns the paths removed.
+QStringList removeSaveLeftovers(const QStringList& files);
 
 } // namespace textfile

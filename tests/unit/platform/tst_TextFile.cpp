@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 class TestTextFile : public QObject {
@@ -207,6 +209,68 @@ private slots:
         QCOMPARE(tree(), before);
         if (existing)
             QCOMPARE(bytes::readFile(target).toHex(' '), oldBytes_.toHex(' '));
+    }
+    void dataFileThatIsNoPlainFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a file outside") << u"link"_s;
+        QTest::newRow("link to nothing") << u"dangling"_s;
+        QTest::newRow("folder") << u"folder"_s;
+        QTest::newRow("named pipe") << u"fifo"_s;
+    }
+    void dataFileThatIsNoPlainFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir outside;
+        const QString target = outside.filePath(u"outside.txt"_s);
+        bytes::writeFile(target, oldBytes_);
+        const QString file = path(u"hito.kelo"_s);
+        if (kind == u"link"_s)
+            QVERIFY(QFile::link(target, file));
+        else if (kind == u"dangling"_s)
+            QVERIFY(QFile::link(outside.filePath(u"none"_s), file));
+        else if (kind == u"folder"_s)
+            QVERIFY(QDir().mkdir(file));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+        const QStringList before = tree();
+
+        const textfile::WriteResult written = textfile::writeText(file, u"新\r\n"_s);
+        QCOMPARE(written.status, textfile::WriteResult::IoError);
+        QCOMPARE(written.path, file);
+        QCOMPARE(tree(), before);
+        QCOMPARE(bytes::readFile(target).toHex(' '), oldBytes_.toHex(' '));
+        QVERIFY(!QFileInfo::exists(outside.filePath(u"none"_s)));
+    }
+
+    void usersOwnChoiceMayBeALink()
+    {
+        // An export path the user chose may point anywhere: the file it names is written.
+        QTemporaryDir outside;
+        const QString target = outside.filePath(u"print.txt"_s);
+        bytes::writeFile(target, oldBytes_);
+        QVERIFY(QFile::link(target, path(u"export.txt"_s)));
+        QVERIFY(textfile::writeText(path(u"export.txt"_s), u"新\r\n"_s, textfile::Destination::UsersChoice).ok());
+        QCOMPARE(bytes::readFile(target).toHex(' '), bytes::hex("9056 0D0A").toHex(' '));
+    }
+
+    void leftoversOfInterruptedSaves()
+    {
+        const QByteArray whole = "whole copy";
+        for (const QString& name : {u"hito.kelo"_s, u"hito.kelo.cJwRyL"_s, u"hito.kelo.A1b2C3"_s, u"hito.kelo.bak"_s,
+                                    u"hito.kelo.cJwRy"_s, u"hito.kelo.cJwRyLx"_s, u"hito.kelo.cJw-yL"_s, u"other.cJwRyL"_s,
+                                    u"101"_s, u"101.Zx9Qw2"_s, u"102.Zx9Qw2"_s})
+            bytes::writeFile(path(name), whole);
+        QVERIFY(QFile::link(path(u"hito.kelo"_s), path(u"hito.kelo.LINKED"_s)));
+        QVERIFY(QDir().mkdir(path(u"hito.kelo.FOLDER"_s)));
+
+        QStringList removed = textfile::removeSaveLeftovers({path(u"hito.kelo"_s), path(u"101"_s)});
+        removed.sort();
+        QCOMPARE(removed, QStringList({path(u"101.Zx9Qw2"_s), path(u"hito.kelo.A1b2C3"_s), path(u"hito.kelo.cJwRyL"_s)}));
+        QCOMPARE(tree(), QStringList({u"101"_s, u"102.Zx9Qw2"_s, u"hito.kelo"_s, u"hito.kelo.FOLDER"_s, u"hito.kelo.LINKED"_s,
+                                      u"hito.kelo.bak"_s, u"hito.kelo.cJw-yL"_s, u"hito.kelo.cJwRy"_s, u"hito.kelo.cJwRyLx"_s,
+                                      u"other.cJwRyL"_s}));
+        QCOMPARE(bytes::readFile(path(u"hito.kelo"_s)), whole);
     }
 };
 
