@@ -12,6 +12,7 @@
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
 #include "records/EntryPage.h"
+#include "records/RecordFile.h"
 #include "registry/PersonRegistry.h"
 #include "registry/RegistrationPage.h"
 
@@ -157,6 +158,7 @@ void MainWindow::Form_Load()
     m_state.pageCode = 101;
 
     settings::LoadSettings(folder, m_state.settings);
+    removeSaveLeftovers();
     move(twips(m_state.settings.i104), twips(m_state.settings.i105));
 
     choicelists::loadAtStartUp(folder, m_state.lists);
@@ -179,6 +181,21 @@ void MainWindow::Form_Load()
                                       .arg(datetext::weekdayCharacter(datetext::weekdayNumber(today))));
 
     qApp->installEventFilter(this);
+}
+
+void MainWindow::removeSaveLeftovers()
+{
+    // Copies left by a save killed just before its rename; the files themselves are whole.
+    const QString& folder = m_state.programFolder;
+    QStringList own{settings::filePath(folder), registry::registryPath(folder)};
+    for (const ChoiceList list : {ChoiceList::Area, ChoiceList::Talk, ChoiceList::Goal, ChoiceList::Plan})
+        own << choicelists::filePath(folder, list);
+    for (const QString& line : textfile::readLines(registry::registryPath(folder)).value_or(QStringList())) {
+        const QString person = line.startsWith(QLatin1Char('-')) ? line.mid(1) : line;
+        if (const std::optional<QString> path = records::RecordFilePath(folder, person))
+            own << *path;
+    }
+    textfile::removeSaveLeftovers(own);
 }
 
 void MainWindow::Label1_Click(int index)

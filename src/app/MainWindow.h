@@ -50,6 +50,7 @@ protected:
 
 private:
     void Form_Load();
+    void removeSaveLeftovers();
     void Form_Unload();
     // false when the leave action takes over and the requested page is not shown.
     bool runLeaveAction();

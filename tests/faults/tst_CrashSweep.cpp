@@ -83,6 +83,7 @@ private slots:
         QVERIFY(points.size() >= steps.size());
 
         int survived = 0;
+        int leftovers = 0; // kills between a temporary's link and its rename
         QStringList lost;
         for (const faultrun::Call& c : points) {
             QVERIFY(faultrun::restore(folder, startingFolder()));
@@ -110,8 +111,15 @@ private slots:
                     whole = whole && (asBefore || asAfter);
                 }
             }
-            // The next start reads the same files and changes none of them.
-            const Snapshot beforeRestart = faultrun::snapshot(folder);
+            // The next start reads the same files, removes what the killed save left beside
+            // them, and changes nothing else.
+            Snapshot beforeRestart = faultrun::snapshot(folder);
+            // An export is the user's own file, wherever they chose: what its save left stays.
+            for (const QString& path : beforeRestart.keys())
+                if (isLeftoverTemporary(path, states.last()) && !states.first().contains(path) && !path.startsWith(QLatin1String("out.txt"))) {
+                    beforeRestart.remove(path);
+                    ++leftovers;
+                }
             const Run restart = faultrun::runDriver(folder, {QStringLiteral("analysis")});
             const bool normalStart = restart.exitCode == 0 && restart.report.contains(QStringLiteral("END"));
             Snapshot afterRestart = faultrun::snapshot(folder);
@@ -121,9 +129,13 @@ private slots:
             if (whole && normalStart && afterRestart == beforeRestart)
                 ++survived;
             else
-                lost << point + (whole ? QStringLiteral(": the next start was not normal") : QStringLiteral(": a file was neither before nor after"));
+                lost << point + (!whole        ? QStringLiteral(": a file was neither before nor after")
+                                 : !normalStart ? QStringLiteral(": the next start was not normal")
+                                                : QStringLiteral(": the next start changed the files (or left a copy)"));
         }
-        qInfo("crash points: %d survived of %d", survived, int(points.size()));
+        qInfo("crash points: %d survived of %d, %d left a copy that the next start removed", survived, int(points.size()),
+              leftovers);
+        QVERIFY2(leftovers > 0, "no kill fell between a temporary's link and its rename");
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
     }
 };
