@@ -200,6 +200,11 @@ void MainWindow::removeSaveLeftovers()
 
 void MainWindow::Label1_Click(int index)
 {
+    // Ending in the middle of an entry stores it on the way out, with the close box's safety net.
+    if (index == 6 && (m_state.pageCode == 202 || m_state.pageCode == 203)) {
+        close();
+        return;
+    }
     if (!runLeaveAction())
         return;
     ShowPage(index);
@@ -212,7 +217,7 @@ bool MainWindow::runLeaveAction()
         return Frame2->Label4_Click(1); // a failed store keeps the page and the user's text
     if (code == 301) {
         QLineEdit* name = Frame3->Text3[1];
-        if (!name->text().isEmpty()
+        if (Frame3->hasTypedName()
             && m_dialogs.question(QStringLiteral("新しい人を保存しますか"), QStringLiteral("ご確認"))) {
             m_state.pageCode = 301;
             Frame3->Label8_Click();
@@ -385,12 +390,29 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A close box in the middle of an entry stores it first, as going back to the list does.
-    if ((m_state.pageCode == 202 || m_state.pageCode == 203) && !Frame2->Label4_Click(1)) {
+    if ((m_state.pageCode == 202 || m_state.pageCode == 203) && !Frame2->Label4_Click(1) && !endWithoutStoring()) {
         event->ignore();
         return;
     }
     Form_Unload();
     event->accept();
+}
+
+bool MainWindow::endWithoutStoring()
+{
+    // The store failed and was reported: keep what was typed in a file of its own, then let the
+    // user choose between ending and staying, so that a broken file never traps the window.
+    const std::optional<QString> unsaved = Frame2->unsavedText();
+    if (!unsaved)
+        return false;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const std::optional<QString> kept =
+        records::writeRecoveryFile(folder, QDateTime::currentDateTime(), Frame2->chosenPersonLine(), *unsaved);
+    const QString prompt = kept ? QStringLiteral("記録を保存できませんでした。入力した内容は次のファイルに残しました：\n%1\n"
+                                                 "保存せずに終了しますか").arg(QDir::toNativeSeparators(*kept))
+                                : QStringLiteral("記録を保存できませんでした。入力した内容をファイルに残すこともできませんでした。\n"
+                                                 "保存せずに終了しますか");
+    return m_dialogs.question(prompt, QStringLiteral("ご確認"));
 }
 
 void MainWindow::Form_Unload()

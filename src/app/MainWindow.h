@@ -54,6 +54,7 @@ private:
     void Form_Unload();
     // false when the leave action takes over and the requested page is not shown.
     bool runLeaveAction();
+    bool endWithoutStoring();
     void applyRecordTextSizes();
     void enterInputStateForNewPerson(const QString& personLine);
 

@@ -415,6 +415,16 @@ QString EntryPage::chosenPersonLine() const
     return Label4[0]->text();
 }
 
+std::optional<QString> EntryPage::unsavedText() const
+{
+    if (!Text2->isHidden())
+        return widgetstyle::editorText(Text2);
+    if (m_state.pageCode != 202)
+        return std::nullopt;
+    const QString record = records::composeRecord(visitEntry());
+    return record.isEmpty() ? std::nullopt : std::optional<QString>(record);
+}
+
 void EntryPage::setPersonList(const QStringList& lines)
 {
     List1->clear();

@@ -52,6 +52,11 @@ public:
     // Text size: 0 enlarge, 1 standard, 2 shrink, for the list or box of the current state.
     void Label6_Click(int index);
 
+    // What the user entered that is not stored yet: the editor's text, or the visit when any of
+    // it was typed; nullopt when there is nothing to lose.
+    std::optional<QString> unsavedText() const;
+    QString chosenPersonLine() const;
+
     // Fills the person list in display order.
     void setPersonList(const QStringList& lines);
 
@@ -79,7 +84,6 @@ private:
     bool backToSelection();
     void showSelectionState();
     records::VisitEntry visitEntry() const;
-    QString chosenPersonLine() const;
 
     AppState& m_state;
     Dialogs& m_dialogs;

@@ -115,10 +115,11 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
     if (!QFileInfo::exists(*path))
         return textfile::writeText(*path, record + kCrLf);
 
-    // A file we could not read is never replaced: its records would be lost.
+    // A file we could not read is never replaced: its records would be lost. With nothing to
+    // store, the normalising rewrite is simply left out, so the user is never held on the page.
     const std::optional<QString> older = ReadRecordText(*path);
     if (!older)
-        return ioError(*path, QStringLiteral("cannot read the file"));
+        return record.isEmpty() ? textfile::WriteResult{} : ioError(*path, QStringLiteral("cannot read the file"));
     QString text;
     if (older->isEmpty())
         text = record;
@@ -149,6 +150,25 @@ textfile::WriteResult ensureRecordFile(const QString& programFolder, const QStri
     }
     makeRecordFolder(programFolder);
     return textfile::writeText(*path, kCrLf);
+}
+
+std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime& when, const QString& personLine,
+                                         const QString& text)
+{
+    // The person line is the user's own text: only characters that cannot be in a file name go.
+    QString person;
+    for (const QChar c : personLine)
+        person += c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ? QLatin1Char('_') : c;
+    if (!QDir().mkpath(folder))
+        return std::nullopt;
+    const QString base = QStringLiteral("未保存の記録 ") + when.toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
+                         QLatin1Char(' ') + person.trimmed();
+    QString path = QDir(folder).filePath(base + QStringLiteral(".txt"));
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = QDir(folder).filePath(base + QStringLiteral(" (%1).txt").arg(n));
+    if (!textfile::writeUtf8(path, withCrLf(text) + kCrLf))
+        return std::nullopt;
+    return path;
 }
 
 void removeRecordFile(const QString& programFolder, const QString& personLine)

@@ -2,6 +2,7 @@
 
 #include "platform/TextFile.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -30,8 +31,8 @@ QString composeRecord(const VisitEntry& entry);
 
 // Puts the visit at the top of the person's record file and rewrites the file normalised.
 // Refuses (nothing written) when the person line names no file, the file cannot be read, or
-// the text has characters the code page cannot hold; an empty visit of a line naming no file
-// writes nothing and succeeds.
+// the text has characters the code page cannot hold; an empty visit of a line naming no file,
+// or of a file that cannot be read, writes nothing and succeeds.
 textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine,
                                       const VisitEntry& entry);
 
@@ -40,6 +41,12 @@ textfile::WriteResult writeRecordText(const QString& programFolder, const QStrin
 
 // Creates the record file with one empty line when it does not exist yet.
 textfile::WriteResult ensureRecordFile(const QString& programFolder, const QString& personLine);
+
+// Keeps text that could not be stored: written in UTF-8 (it may hold what the code page cannot)
+// to a new file in folder, named with the time and the person line. Returns its path, or
+// nullopt when even that failed.
+std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime& when, const QString& personLine,
+                                         const QString& text);
 
 // Deletes the person's record file; a missing file or a failure is ignored.
 void removeRecordFile(const QString& programFolder, const QString& personLine);

@@ -113,11 +113,17 @@ void RegistrationPage::PrepareRegistrationPage()
     }
 }
 
+bool RegistrationPage::hasTypedName() const
+{
+    // A full registry's message sits in the name box, but nobody typed it.
+    return !m_plan.full && !Text3[1]->text().isEmpty();
+}
+
 bool RegistrationPage::Label8_Click()
 {
     const QString name = Text3[1]->text();
     const QString number = Text3[0]->text();
-    if (name.isEmpty() || number == QStringLiteral("Full"))
+    if (name.isEmpty() || m_plan.full)
         return false;
     if (!m_plan.readable) {
         // Writing now would replace a registry we could not read.

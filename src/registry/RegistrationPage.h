@@ -34,6 +34,8 @@ public:
     void PrepareRegistrationPage();
     // Registers the typed name; false when nothing was registered.
     bool Label8_Click();
+    // Whether the name box holds a name the user typed (and could still register).
+    bool hasTypedName() const;
     // 0 temporary deletion, 1 complete deletion, 2 re-registration.
     void Label9_Click(int index);
     // Opens or closes the area pick list, filled afresh from the area file.

@@ -6,7 +6,7 @@
 //   REVISIT_FAULT_FOLDER  the folder; calls on paths at or under it count
 //   REVISIT_FAULT_LOG     a file outside it; each counted call is appended as "<n> <call> <path>"
 //                         (a link of an unnamed temporary also names it: "<call> <path> <- <fd path>")
-//   REVISIT_FAULT_CALL    the call to aim at (write, fdatasync, fsync, rename, renameat2, linkat, ...)
+//   REVISIT_FAULT_CALL    the call to aim at (read, write, fdatasync, fsync, rename, renameat2, linkat, ...)
 //                         or "any" for the N-th counted call of every kind
 //   REVISIT_FAULT_WHEN    N, counted from 1 among the counted calls of that kind
 //   REVISIT_FAULT_LATER   when set, every later call of that kind fails too
@@ -44,7 +44,7 @@ struct Counter {
 };
 static struct Counter g_counts[16] = {{"write", 0},     {"pwrite64", 0}, {"writev", 0},  {"fsync", 0},     {"fdatasync", 0}, {"rename", 0},
                         {"renameat", 0},  {"renameat2", 0}, {"link", 0},    {"linkat", 0},    {"ftruncate", 0}, {"unlink", 0},
-                        {"unlinkat", 0},  {"mkdir", 0},     {"mkdirat", 0}, {"copy_file_range", 0}};
+                        {"unlinkat", 0},  {"mkdir", 0},     {"mkdirat", 0}, {"read", 0}};
 
 static int errorNamed(const char* name)
 {
@@ -176,6 +176,14 @@ static enum Verdict onPaths(const char* call, const char* from, const char* to, 
         errno = g_error;   \
         return (result);   \
     } while (0)
+
+ssize_t read(int fd, void* buffer, size_t size)
+{
+    NEXT(read);
+    if (onDescriptor("read", fd) == Fail)
+        FAIL_WITH(-1);
+    return next(fd, buffer, size);
+}
 
 ssize_t write(int fd, const void* buffer, size_t size)
 {

@@ -270,6 +270,83 @@ private slots:
         QCOMPARE(faultrun::snapshot(folder).value(w.target), after);
         ++g_passed;
     }
+    void unreadableRecordFile_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("a visit typed") << QStringList{"open=101  田中", "talk=雑誌を配布", "back"} << true;
+        QTest::newRow("nothing typed") << QStringList{"open=101  田中", "back"} << false;
+        QTest::newRow("the editor after a visit") << QStringList{"open=101  田中", "talk=雑誌を配布", "next"} << true;
+    }
+    void unreadableRecordFile()
+    {
+        // A record file that exists but cannot be read is never replaced: its records would be lost.
+        QFETCH(QStringList, steps);
+        QFETCH(bool, typed);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        prepare(folder);
+        const QString record = QDir(folder).filePath(QStringLiteral("data/hito2/101"));
+        faultrun::Call firstRead;
+        const Run probe = faultrun::runDriver(folder, steps);
+        for (const faultrun::Call& c : faultrun::callsOn(probe.calls, record))
+            if (c.kind == QLatin1String("read") && firstRead.ordinal == 0)
+                firstRead = c;
+        QVERIFY2(firstRead.ordinal > 0, "the steps never read the record file");
+
+        prepare(folder);
+        const Snapshot before = faultrun::snapshot(folder);
+        const Run run = faultrun::runDriver(folder, steps, {firstRead.kind, firstRead.kindOrdinal, QStringLiteral("EIO"), true, false});
+        QVERIFY2(run.injected() && faultrun::isOn(run.injectedCall(), record), "the fault did not hit the record file");
+        QCOMPARE(faultrun::snapshot(folder), before);
+        const QString last = run.report.filter(QStringLiteral("STEP %1 ").arg(steps.size())).value(0);
+        if (typed) {
+            QVERIFY2(last.endsWith(QStringLiteral("page=202")), qPrintable(run.report.join('\n')));
+            QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(record)),
+                     qPrintable(run.report.join('\n')));
+        } else {
+            // Nothing to store: the page moves on, and nobody is told of a write that was not needed.
+            QVERIFY2(last.endsWith(QStringLiteral("page=201")), qPrintable(run.report.join('\n')));
+            QCOMPARE(run.notices(), QStringList());
+        }
+        ++g_passed;
+    }
+
+    void linkedDataFilesAreNeverWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* file : {"data/hito.kelo", "data/hito2/101", "data/kuiki.txt", "data/talk.txt", "data/moku.txt",
+                                 "data/yotei.txt", "kelo設定.ini"})
+            QTest::newRow(file) << QString::fromUtf8(file);
+    }
+    void linkedDataFilesAreNeverWrittenThrough()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString folder = dir.path();
+        prepare(folder);
+        const QString path = QDir(folder).filePath(file);
+        const QString outside = elsewhere.filePath(QStringLiteral("outside.txt"));
+        const QByteArray bytes = faultrun::snapshot(folder).value(file);
+        QFile out(outside);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        out.close();
+        QVERIFY(QFile::remove(path) && QFile::link(outside, path));
+
+        // Every kind of save a session makes, each list included.
+        const Run run = faultrun::runDriver(folder, {"register=中村", "visit=101  田中|雑誌を配布", "records=101  田中|書き直し",
+                                                     "tempdelete=102  青木", "listsave=0|1-", "listsave=1|研究", "listsave=2|雑誌",
+                                                     "listsave=3|明日", QStringLiteral("folder=%1/exports").arg(folder),
+                                                     QStringLiteral("export=%1/exports/out.txt").arg(folder), "close"});
+        QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
+        QCOMPARE(bytes::readFile(outside), bytes);
+        QCOMPARE(QFileInfo(path).symLinkTarget(), outside);
+        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(path)),
+                 qPrintable(run.report.join('\n')));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"outside.txt"});
+        ++g_passed;
+    }
 };
 
 REVISIT_TEST(TestIoFaults)

@@ -25,6 +25,11 @@ QStringList listing(const QString& root)
     return entries;
 }
 
+QString firstLine(const QString& text)
+{
+    return text.section(QLatin1Char('\n'), 0, 0);
+}
+
 } // namespace
 
 // What a user who cannot afford to lose a line expects when a file is not what it should be.
@@ -32,6 +37,92 @@ class TestDataSafety : public QObject {
     Q_OBJECT
 
 private slots:
+    void recordFileThatCannotBeStoredNeverTrapsTheWindow_data()
+    {
+        QTest::addColumn<QString>("talk");   // typed before leaving; empty for nothing typed
+        QTest::addColumn<bool>("ending");    // F6 rather than "＜＜選択へ"
+        QTest::addColumn<int>("answer");     // to the question about ending without storing: 1 OK, 0 Cancel, -1 none asked
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("nothing typed, back to the list") << QString() << false << -1 << false;
+        QTest::newRow("nothing typed, F6") << QString() << true << -1 << true;
+        QTest::newRow("talk typed, back to the list") << QStringLiteral("雑誌を配布") << false << -1 << false;
+        QTest::newRow("talk typed, F6, stay") << QStringLiteral("雑誌を配布") << true << 0 << false;
+        QTest::newRow("talk typed, F6, end") << QStringLiteral("雑誌を配布") << true << 1 << true;
+    }
+    void recordFileThatCannotBeStoredNeverTrapsTheWindow()
+    {
+        QFETCH(QString, talk);
+        QFETCH(bool, ending);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
+        QVERIFY(QDir().mkpath(d.folder.file("data/hito2/101"))); // a folder where the record file should be
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F2);
+        selectIn(w.Frame2->List1, QStringLiteral("101  田中"));
+        d.click("Label4_2");
+        QCOMPARE(d.pageCode(), qint16(202));
+        w.Frame2->talkBox()->setPlainText(talk);
+        if (answer >= 0)
+            d.dialogs.answerQuestion(answer == 1);
+        if (ending)
+            d.key(Qt::Key_F6);
+        else
+            d.click("Label4_1");
+
+        const QList<Call> calls = d.dialogs.takeCalls();
+        const QString record = QDir::toNativeSeparators(d.folder.file("data/hito2/101"));
+        if (talk.isEmpty()) {
+            QCOMPARE(calls, QList<Call>()); // nothing to store: the unreadable file is simply left alone
+            QCOMPARE(d.pageCode(), qint16(201));
+        } else {
+            QVERIFY(!calls.isEmpty());
+            QCOMPARE(calls[0].kind, Call::Notice);
+            QCOMPARE(firstLine(calls[0].prompt), QStringLiteral("ファイルを保存できませんでした：") + record);
+            if (!ending) {
+                QCOMPARE(calls.size(), 1);
+                QCOMPARE(d.pageCode(), qint16(202));
+                QCOMPARE(w.Frame2->talkBox()->toPlainText(), talk);
+            } else {
+                // The typed visit is kept in a file of its own before the user is asked.
+                const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+                const QStringList kept = QDir(folder).entryList(QDir::Files);
+                QCOMPARE(kept.size(), 1);
+                QVERIFY2(kept[0].startsWith(QStringLiteral("未保存の記録 ")) && kept[0].endsWith(QStringLiteral(" 101  田中.txt")),
+                         qPrintable(kept[0]));
+                QCOMPARE(bytes::readFile(QDir(folder).filePath(kept[0])),
+                         QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌を配布\r\n").toUtf8());
+                QCOMPARE(calls.size(), 2);
+                QCOMPARE(calls[1], (Call{Call::Question,
+                                         QStringLiteral("記録を保存できませんでした。入力した内容は次のファイルに残しました：\n%1\n"
+                                                        "保存せずに終了しますか")
+                                             .arg(QDir::toNativeSeparators(QDir(folder).filePath(kept[0]))),
+                                         QStringLiteral("ご確認")}));
+                QCOMPARE(d.pageCode(), qint16(202));
+            }
+        }
+        QCOMPARE(!w.isVisible(), closed);
+        QVERIFY(QFileInfo(d.folder.file("data/hito2/101")).isDir());
+        QVERIFY(d.dialogs.allAnswersUsed());
+    }
+
+    void aFullRegistrysMessageIsNoTypedName()
+    {
+        WindowDriver d;
+        QStringList lines;
+        for (int n = 101; n <= 999; ++n)
+            lines << QStringLiteral("%1  人").arg(n);
+        d.folder.write("data/hito.kelo", bytes::sjisLines(lines));
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F3);
+        QCOMPARE(w.Frame3->Text3[1]->text(), QStringLiteral("データ―がいっぱいです。"));
+        d.key(Qt::Key_F1); // leaving asks nothing: nobody typed a name
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
+        QCOMPARE(d.visibleFrame(), 1);
+    }
+
     void startUpRemovesWhatInterruptedSavesLeft()
     {
         WindowDriver d;

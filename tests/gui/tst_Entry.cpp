@@ -235,11 +235,14 @@ private slots:
         if (talk != "folder")
             QCOMPARE(d.folder.read(kRecord), QByteArray("old\r\n"));
 
-        // The close box is refused too while the text cannot be stored.
+        // The close box asks whether to end without storing; Cancel stays with the text.
         const QByteArray settingsBefore = d.folder.read(QStringLiteral("kelo設定.ini"));
+        d.dialogs.answerQuestion(false);
         QVERIFY(!d.window->close());
         QVERIFY(d.window->isVisible());
-        QCOMPARE(d.dialogs.takeCalls().size(), 1);
+        const QList<Call> closing = d.dialogs.takeCalls();
+        QCOMPARE(closing.size(), 2);
+        QCOMPARE(closing[1].kind, Call::Question);
         QCOMPARE(d.folder.read(QStringLiteral("kelo設定.ini")), settingsBefore);
     }
 };

@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(d.folder.read(kRegistry), QByteArray("101  A\r\n103  C\r\n102  D\r\n"));
     }
 
-    void aFullRegistryRefusesAndLeavingAsks()
+    void aFullRegistryRefusesAndLeavingAsksNothing()
     {
         WindowDriver d;
         QByteArray full = "101  A\r\n999  Z\r\n";
@@ -81,15 +81,11 @@ private slots:
         QCOMPARE(d.folder.read(kRegistry), full);
         QCOMPARE(d.pageCode(), qint16(301));
 
-        d.dialogs.answerQuestion(true); // OK registers nothing; the page stays
-        d.click("Label1_3");
-        QCOMPARE(d.visibleFrame(), 3);
-        QCOMPARE(d.pageCode(), qint16(301));
-        d.dialogs.answerQuestion(false); // Cancel empties the name box and switches
+        // The message in the name box is nobody's typed name: leaving asks nothing.
         d.click("Label1_3");
         QCOMPARE(d.visibleFrame(), 4);
         QVERIFY(reg->Text3[1]->text().isEmpty());
-        QCOMPARE(d.dialogs.takeCalls(), QList<Call>({question("新しい人を保存しますか"), question("新しい人を保存しますか")}));
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
         QCOMPARE(d.folder.read(kRegistry), full);
     }
 
