@@ -375,6 +375,31 @@ private slots:
         QVERIFY(!analysis::CountWeekdays(folder.file("data/hito2/102")));
     }
 
+    void aLoneCrAtTheEndStaysInTheLine_data()
+    {
+        // A CR ends a line only before an LF: the editor keeps a lone CR, so the scan must too.
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("firstRecord");
+        QTest::addColumn<int>("fridays");
+        QTest::newRow("a lone CR") << QByteArray("\r") << QStringLiteral("\r") << 0;
+        QTest::newRow("after the talk") << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌\r"))
+                                        << QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌\r") << 1;
+        QTest::newRow("after a header") << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n●　　2001/02/23/金･･･\r"))
+                                        << QStringLiteral("●　　2001/03/02/金･･･") << 2;
+    }
+    void aLoneCrAtTheEndStaysInTheLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, firstRecord);
+        QFETCH(int, fridays);
+        TempProgramFolder folder;
+        folder.write(kRecord, bytes);
+        const std::optional<analysis::RecordSummary> summary = analysis::CountWeekdays(folder.file(kRecord));
+        QVERIFY(summary);
+        QCOMPARE(summary->firstRecord, firstRecord);
+        QCOMPARE(summary->weekdays.counts[5], fridays);
+    }
+
     void todayWeekdayText_data()
     {
         QTest::addColumn<QStringList>("persons");
