@@ -347,6 +347,42 @@ private slots:
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"outside.txt"});
         ++g_passed;
     }
+    void folderSyncFailureIsReported_data()
+    {
+        QTest::addColumn<QString>("writer");
+        for (const Writer& w : writers())
+            QTest::newRow(qPrintable(w.name)) << w.name;
+    }
+    void folderSyncFailureIsReported()
+    {
+        // After the new file is in place its folder is synced; when that fails nobody may be told "saved".
+        QFETCH(QString, writer);
+        const Writer w = writerNamed(writer);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        prepare(folder);
+        const QString target = QDir(folder).filePath(w.target);
+        const QString targetFolder = QFileInfo(target).path();
+        const Run clean = faultrun::runDriver(folder, stepsIn(w, folder));
+        faultrun::Call aimed;
+        bool placed = false;
+        for (const faultrun::Call& c : faultrun::callsOn(clean.calls, target)) {
+            placed = placed || faultrun::isKind(c.kind, QStringLiteral("place"));
+            if (placed && c.kind == QLatin1String("fsync") && c.path == targetFolder && aimed.ordinal == 0)
+                aimed = c;
+        }
+        QVERIFY2(aimed.ordinal > 0, "no sync of the file's folder after it was placed");
+
+        prepare(folder);
+        const Run run = faultrun::runDriver(folder, stepsIn(w, folder), {aimed.kind, aimed.kindOrdinal, QStringLiteral("EIO"), false, false});
+        QVERIFY2(run.injected() && run.injectedCall().path == targetFolder, "the fault did not hit the folder's sync");
+        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(target)),
+                 qPrintable(run.report.join('\n')));
+        QVERIFY2(run.report.filter(QStringLiteral("STEP 1 ")).value(0).endsWith(QStringLiteral("page=%1").arg(w.page)),
+                 qPrintable(run.report.join('\n')));
+        QVERIFY2(!run.report.join('\n').contains(QStringLiteral("テキスト出力しました")), "a failed export was reported as done");
+        ++g_passed;
+    }
 };
 
 REVISIT_TEST(TestIoFaults)
