@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -354,15 +355,26 @@ bool MainWindow::Form_KeyUp(int key)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // A release travels up from the focus widget to its parents; act on its first delivery only.
-    const QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-    if (event->type() == QEvent::KeyRelease && watched == first && first->window() == this) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        if (!keyEvent->isAutoRepeat())
-            return Form_KeyUp(keyEvent->key());
-        return keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
+    // A release travels up from the focus widget through its parents as one event, each step
+    // coming straight after the last: act on its first delivery only, whatever the focus did.
+    const bool onItsWay = event == m_release && event->type() == QEvent::KeyRelease && watched == m_releaseNext;
+    if (!onItsWay)
+        m_release = nullptr;
+    if (event->type() != QEvent::KeyRelease || !watched->isWidgetType()
+        || static_cast<QWidget*>(watched)->window() != this)
+        return QWidget::eventFilter(watched, event);
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const bool enter = keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
+    bool consumed = enter;
+    if (!onItsWay && !keyEvent->isAutoRepeat()) {
+        const QPointer<QObject> alive(watched);
+        consumed = Form_KeyUp(keyEvent->key());
+        if (!alive)
+            return true; // nothing left to deliver to
     }
-    return QWidget::eventFilter(watched, event);
+    m_release = event;
+    m_releaseNext = static_cast<QWidget*>(watched)->parentWidget();
+    return consumed;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -5,6 +5,8 @@
 bool ScriptedDialogs::question(const QString& prompt, const QString& title)
 {
     m_calls.append({Call::Question, prompt, title});
+    if (whileOpen)
+        whileOpen();
     if (m_answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected question: %1 / %2").arg(title, prompt)), __FILE__, __LINE__);
         return false;
@@ -15,6 +17,8 @@ bool ScriptedDialogs::question(const QString& prompt, const QString& title)
 void ScriptedDialogs::notice(const QString& prompt, const QString& title)
 {
     m_calls.append({Call::Notice, prompt, title});
+    if (whileOpen)
+        whileOpen();
 }
 
 QString ScriptedDialogs::chooseFolder(const QString& prompt)

@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QString>
 
+#include <functional>
+
 // Dialogs answered from a script. Every call is recorded; a question or folder choice with
 // no queued answer fails the running test (and answers Cancel).
 class ScriptedDialogs final : public Dialogs {
@@ -19,6 +21,8 @@ public:
     };
 
     void answerQuestion(bool ok) { m_answers.enqueue(ok); }
+    // Runs while each question or notice is open, as a real box would act on the window meanwhile.
+    std::function<void()> whileOpen;
     void answerFolder(const QString& folder) { m_folders.enqueue(folder); }
 
     bool question(const QString& prompt, const QString& title) override;
