@@ -235,6 +235,13 @@ void AnalysisPage::resetCategoryTitle()
     Label10[0]->setText(QStringLiteral("１ヶ月以上会えていない人"));
 }
 
+void AnalysisPage::leavePage()
+{
+    List3->clear();
+    setRecordBox(QString());
+    resetCategoryTitle();
+}
+
 void AnalysisPage::selectLastDatedRow()
 {
     for (int row = List3->count() - 1; row >= 0; --row) {

@@ -27,8 +27,8 @@ public:
     QPlainTextEdit* Text4;                  // previous-record box
     std::array<QLabel*, 8> Label17;         // weekday figures Sunday..Saturday, then the unit sign
 
-    // The title as it stands when the page is entered or left: first category, in red.
-    void resetCategoryTitle();
+    // Leaving the page, by a page switch or for the editor: nothing listed, the first title back.
+    void leavePage();
 
     // Lists the people of the category named by the page code.
     void FillContactList();
@@ -57,6 +57,8 @@ private:
     void ShowWeekdayLikelihood(const analysis::WeekdayCounts& counts);
     void setRecordBox(const QString& text);
     void setTitle(qint16 category);
+    // The title as it stands when the page is entered or left: first category, in red.
+    void resetCategoryTitle();
 
     AppState& m_state;
     const Clock& m_clock;

@@ -109,6 +109,7 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     connect(Frame4, &AnalysisPage::openRecordsRequested, this, [this](const QString& line) {
         // Straight to the editor, without the page switch: the text sizes stay as they are.
         if (Frame2->openRecordsFromAnalysis(line)) {
+            Frame4->leavePage();
             Frame4->hide();
             Frame2->show();
             Frame2->Text2->setFocus();
@@ -205,9 +206,7 @@ bool MainWindow::runLeaveAction()
         name->clear();
         Frame3->List4->hide();
     } else if (code >= 401 && code <= 404) {
-        Frame4->List3->clear();
-        Frame4->Text4->clear();
-        Frame4->resetCategoryTitle();
+        Frame4->leavePage();
     } else if (code == 601) {
         Frame5->Label15_Click();
     }

@@ -164,6 +164,28 @@ private slots:
         QCOMPARE(d.pageCode(), qint16(201));
     }
 
+    void theTitleIsBackAfterTheEditorRoute()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n102  B\r\n");
+        d.folder.write("data/hito2/101", header("2001/02/20", "火")); // 10 days ago: category 403
+        d.folder.write("data/hito2/102", header("2001/01/01", "月"));
+        MainWindow& w = d.start();
+        AnalysisPage* page = w.Frame4;
+        d.key(Qt::Key_F4);
+        d.click("Label10_2");
+        d.click("Label10_2");
+        QCOMPARE(itemsOf(page->List3), QStringList{"101  A"});
+        QTest::mouseDClick(page->Text4->viewport(), Qt::LeftButton);
+        QCOMPARE(d.pageCode(), qint16(203));
+        d.click("Label1_3");
+        QCOMPARE(d.pageCode(), qint16(401));
+        QCOMPARE(d.visibleFrame(), 4);
+        QCOMPARE(page->Label10[0]->text(), QStringLiteral("１ヶ月以上会えていない人"));
+        QCOMPARE(page->Label10[0]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(itemsOf(page->List3), QStringList{"102  B"});
+    }
+
     void doubleClickWithNothingSelectedDoesNothing()
     {
         WindowDriver d;
