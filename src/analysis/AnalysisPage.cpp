@@ -141,7 +141,7 @@ void AnalysisPage::FillContactList()
     }
     if (!failures.isEmpty())
         reportWriteResult(m_dialogs, failures.first());
-    List3->addItems(lines);
+    widgetstyle::fillList(List3, lines);
     if (!lines.isEmpty())
         List3->setCurrentRow(0);
 }

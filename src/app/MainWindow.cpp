@@ -251,6 +251,7 @@ void MainWindow::ShowPage(int index)
         Frame4->clearFigures();
         Frame4->FillContactList();
         Frame4->show();
+        Frame4->List3->setFocus();
         break;
     case 4: {
         LoadPersonRegistry();

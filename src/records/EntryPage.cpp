@@ -417,8 +417,7 @@ QString EntryPage::chosenPersonLine() const
 
 void EntryPage::setPersonList(const QStringList& lines)
 {
-    List1->clear();
-    List1->addItems(lines);
+    widgetstyle::fillList(List1, lines);
 }
 
 bool EntryPage::Label4_Click(int index)
@@ -555,7 +554,6 @@ bool EntryPage::backToSelection()
     if (editorOpen) {
         Text2->clear();
         Text2->hide();
-        VScroll[0]->setFocus();
     }
     showSelectionState();
     return true;
@@ -577,6 +575,7 @@ void EntryPage::showSelectionState()
     Picture1->hide();
     List5->hide();
     Picture2->hide();
+    List1->setFocus(); // Down and Enter choose the next person straight away
 }
 
 QLineEdit* EntryPage::dateBox() const

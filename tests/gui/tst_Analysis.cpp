@@ -54,6 +54,23 @@ private slots:
         QCOMPARE(figures(page), QStringList({"66", "0", "0", "0", "0", "33", "0"}));
     }
 
+    void theCategoryListHasTheKeyboard()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n102  B\r\n");
+        d.folder.write("data/hito2/101", header("2001/01/01", "月"));
+        d.folder.write("data/hito2/102", header("2001/01/02", "火"));
+        MainWindow& w = d.start();
+        QListWidget* list = w.Frame4->List3;
+        d.key(Qt::Key_F4);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentRow(), 0); // the fill selects the first line itself
+        d.key(Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 1);
+        QVERIFY(list->currentItem()->isSelected());
+        QVERIFY(w.Frame4->recordBoxText().startsWith(QStringLiteral("＜") + list->item(1)->text()));
+    }
+
     void paging()
     {
         WindowDriver d;
