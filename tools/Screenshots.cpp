@@ -3,6 +3,7 @@
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/QtTranslation.h"
 #include "export/SettingsExportPage.h"
 #include "platform/TextFile.h"
 #include "records/EntryPage.h"
@@ -32,7 +33,7 @@ class SilentDialogs final : public Dialogs {
 public:
     bool question(const QString&, const QString&) override { return false; }
     void notice(const QString&, const QString&) override {}
-    QString chooseFolder(const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
 };
 
 // A few people with a visit or two, as a user's folder might hold them.
@@ -65,6 +66,7 @@ bool save(QWidget& window, const QString& folder, const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    qttranslation::installJapanese(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
 

@@ -12,8 +12,8 @@ public:
     virtual bool question(const QString& prompt, const QString& title) = 0;
     // Notice with an OK button only.
     virtual void notice(const QString& prompt, const QString& title) = 0;
-    // A file-system folder, or "" when cancelled.
-    virtual QString chooseFolder(const QString& prompt) = 0;
+    // A file-system folder, or "" when cancelled; the chooser opens at startFolder.
+    virtual QString chooseFolder(const QString& prompt, const QString& startFolder) = 0;
 };
 
 // The one notice for a refused or failed write; nothing for a successful one.

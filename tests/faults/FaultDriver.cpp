@@ -60,7 +60,7 @@ public:
         return true;
     }
     void notice(const QString& prompt, const QString&) override { m_report.line(QStringLiteral("NOTICE ") + prompt); }
-    QString chooseFolder(const QString&) override { return folder; }
+    QString chooseFolder(const QString&, const QString&) override { return folder; }
     QString folder;
 
 private:

@@ -21,9 +21,9 @@ void ScriptedDialogs::notice(const QString& prompt, const QString& title)
         whileOpen();
 }
 
-QString ScriptedDialogs::chooseFolder(const QString& prompt)
+QString ScriptedDialogs::chooseFolder(const QString& prompt, const QString& startFolder)
 {
-    m_calls.append({Call::Folder, prompt, QString()});
+    m_calls.append({Call::Folder, prompt, QString(), startFolder});
     if (m_folders.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected folder chooser: %1").arg(prompt)), __FILE__, __LINE__);
         return QString();
@@ -41,5 +41,7 @@ QList<ScriptedDialogs::Call> ScriptedDialogs::takeCalls()
 char* toString(const ScriptedDialogs::Call& call)
 {
     static const char* kinds[] = {"question", "notice", "folder"};
-    return QTest::toString(QStringLiteral("%1(%2 / %3)").arg(QLatin1String(kinds[call.kind]), call.title, call.prompt));
+    return QTest::toString(QStringLiteral("%1(%2 / %3%4)")
+                               .arg(QLatin1String(kinds[call.kind]), call.title, call.prompt,
+                                    call.startFolder.isEmpty() ? QString() : QStringLiteral(" at ") + call.startFolder));
 }

@@ -14,9 +14,14 @@ class ScriptedDialogs final : public Dialogs {
 public:
     struct Call {
         enum Kind { Question, Notice, Folder };
+        Call(Kind kind, QString prompt, QString title, QString startFolder = {})
+            : kind(kind), prompt(std::move(prompt)), title(std::move(title)), startFolder(std::move(startFolder))
+        {
+        }
         Kind kind;
         QString prompt;
         QString title;
+        QString startFolder; // where a folder chooser opened
         bool operator==(const Call&) const = default;
     };
 
@@ -27,7 +32,7 @@ public:
 
     bool question(const QString& prompt, const QString& title) override;
     void notice(const QString& prompt, const QString& title) override;
-    QString chooseFolder(const QString& prompt) override;
+    QString chooseFolder(const QString& prompt, const QString& startFolder) override;
 
     const QList<Call>& calls() const { return m_calls; }
     // The calls so far, forgotten afterwards.
