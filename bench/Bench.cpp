@@ -43,6 +43,7 @@ class BenchDialogs final : public Dialogs {
 public:
     bool question(const QString&, const QString&) override { return true; }
     void notice(const QString&, const QString&) override {}
+    void warning(const QString&, const QString&) override {}
     QString chooseFolder(const QString&, const QString&) override { return {}; }
 };
 

@@ -33,6 +33,7 @@ class SilentDialogs final : public Dialogs {
 public:
     bool question(const QString&, const QString&) override { return false; }
     void notice(const QString&, const QString&) override {}
+    void warning(const QString&, const QString&) override {}
     QString chooseFolder(const QString&, const QString&) override { return {}; }
 };
 

@@ -17,6 +17,12 @@ void QtDialogs::notice(const QString& prompt, const QString& title)
     box.exec();
 }
 
+void QtDialogs::warning(const QString& prompt, const QString& title)
+{
+    QMessageBox box(QMessageBox::Warning, title, prompt, QMessageBox::Ok, m_owner);
+    box.exec();
+}
+
 QString QtDialogs::chooseFolder(const QString& prompt, const QString& startFolder)
 {
     const QString folder = QFileDialog::getExistingDirectory(m_owner, prompt, startFolder, QFileDialog::ShowDirsOnly);

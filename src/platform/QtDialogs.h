@@ -12,6 +12,7 @@ public:
 
     bool question(const QString& prompt, const QString& title) override;
     void notice(const QString& prompt, const QString& title) override;
+    void warning(const QString& prompt, const QString& title) override;
     QString chooseFolder(const QString& prompt, const QString& startFolder) override;
 
 private:

@@ -45,9 +45,12 @@ WriteResult result(WriteResult::Status status, const QString& path, const QStrin
     return r;
 }
 
-WriteResult ioError(const QString& path, const QString& errorString)
+// error: errno right after the failed call, before anything else can change it.
+WriteResult ioError(const QString& path, const QString& errorString, int error)
 {
-    return result(WriteResult::IoError, path, QString(), errorString);
+    WriteResult r = result(WriteResult::IoError, path, QString(), errorString);
+    r.error = error;
+    return r;
 }
 
 } // namespace
@@ -87,23 +90,29 @@ WriteResult writeBytes(const QString& path, const QByteArray& bytes)
 {
     // Qt 6.4's QSaveFile can commit an empty file on a full disk when the data fit its
     // buffer, so every step is checked and the temporary file is dropped on the first failure.
+    // errno is cleared before each step, so that a failure Qt finds without a system call
+    // (the target is a folder) reads 0 rather than some earlier call's leftover.
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return ioError(path, file.errorString());
+        return ioError(path, file.errorString(), errno);
+    errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = file.errorString();
+        const int error = errno;
+        const QString text = file.errorString();
         file.cancelWriting();
-        return ioError(path, error);
+        return ioError(path, text, error);
     }
     // QSaveFile passes over a failed sync and renames anyway; the data must be on disk before
     // the new file replaces the old one.
     if (::fdatasync(file.handle()) != 0) {
-        const QString error = QString::fromLocal8Bit(std::strerror(errno));
+        const int error = errno;
         file.cancelWriting();
-        return ioError(path, error);
+        return ioError(path, QString::fromLocal8Bit(std::strerror(error)), error);
     }
+    errno = 0;
     if (!file.commit())
-        return ioError(path, file.errorString());
+        return ioError(path, file.errorString(), errno);
     return result(WriteResult::Ok, path);
 }
 

@@ -13,7 +13,8 @@ struct Run {
     bool killed = false;     // ended by a signal
     QStringList report;      // lines the driver reported, "NOTICE ...", "STEP ...", "END"
     QString straceLog;       // strace's output, when it ran under strace
-    QStringList notices() const;
+    QStringList notices() const;  // the texts of the notices shown, in order
+    QStringList warnings() const; // the same of the warnings
     bool injected() const { return straceLog.contains(QLatin1String("(INJECTED)")); }
 };
 

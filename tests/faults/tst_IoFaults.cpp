@@ -70,6 +70,15 @@ void prepare(const QString& folder)
     QVERIFY(faultrun::restore(folder, files));
 }
 
+// The warning of a failed write as the user reads it: the file, then the cause.
+QString writeFailure(const QString& path, const char* reason)
+{
+    return QStringLiteral("ファイルを保存できませんでした：") + path + QLatin1Char('\n') + QString::fromUtf8(reason);
+}
+const char* const kDiskFull = "ディスクがいっぱいです。";
+const char* const kNoFolder = "保存先のフォルダーがありません。";
+const char* const kIoError = "ディスクの読み書きでエラーが起きました。";
+
 // Counts the rows that reached their end, for the suite's totals.
 int g_rows = 0;
 int g_passed = 0;
@@ -138,14 +147,14 @@ private slots:
         const Run run = faultrun::runDriver(folder, steps);
         const QString target = QString::fromUtf8(w.target);
         const QString path = QDir::toNativeSeparators(QDir(folder).filePath(target));
-        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + path), qPrintable(run.report.join('\n')));
+        QVERIFY2(run.warnings().contains(writeFailure(path, kDiskFull)), qPrintable(run.report.join('\n')));
         QCOMPARE(faultrun::snapshot(folder), before);
         QVERIFY2(run.report.filter(QStringLiteral("STEP 1 ")).value(0).endsWith(QStringLiteral("page=%1").arg(w.page)),
                  qPrintable(run.report.join('\n')));
 
         QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("filler"))));
         const Run retry = faultrun::runDriver(folder, steps);
-        QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
+        QCOMPARE(retry.warnings(), QStringList());
         if (w.steps.first() != QLatin1String("close")) // closing writes the same settings again
             QVERIFY(faultrun::snapshot(folder).value(target) != before.value(target));
         ++g_passed;
@@ -178,7 +187,7 @@ private slots:
 
         const Run run = faultrun::runDriver(dir.path(), stepsIn(w, dir.path()));
         const QString path = QDir::toNativeSeparators(QDir(dir.path()).filePath(QString::fromUtf8(w.target)));
-        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + path), qPrintable(run.report.join('\n')));
+        QVERIFY2(run.warnings().contains(writeFailure(path, kNoFolder)), qPrintable(run.report.join('\n')));
         QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
         QCOMPARE(faultrun::snapshot(dir.path()).value(folder), QByteArray("not a folder"));
 
@@ -191,7 +200,7 @@ private slots:
         }
         QDir().mkpath(replaced);
         const Run retry = faultrun::runDriver(dir.path(), stepsIn(w, dir.path()));
-        QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
+        QCOMPARE(retry.warnings(), QStringList());
         QVERIFY(faultrun::snapshot(dir.path()).contains(QString::fromUtf8(w.target)));
         ++g_passed;
     }
@@ -262,7 +271,8 @@ private slots:
         const QString target = QString::fromUtf8(w.target);
         QCOMPARE(faultrun::snapshot(folder).value(target), before.value(target));
         const QString path = QDir::toNativeSeparators(QDir(folder).filePath(target));
-        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + path), qPrintable(run.report.join('\n')));
+        QVERIFY2(run.warnings().contains(writeFailure(path, error == QLatin1String("ENOSPC") ? kDiskFull : kIoError)),
+                 qPrintable(run.report.join('\n')));
         QVERIFY2(!run.report.join('\n').contains(QStringLiteral("テキスト出力しました")), "a failed export was reported as done");
 
         // Nothing else changed, and nothing half-written is left beside the file.
@@ -271,7 +281,7 @@ private slots:
 
         // Once the fault is gone the same action succeeds.
         const Run retry = faultrun::runDriver(folder, steps);
-        QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
+        QCOMPARE(retry.warnings(), QStringList());
         QCOMPARE(faultrun::snapshot(folder).value(target), after);
         ++g_passed;
     }

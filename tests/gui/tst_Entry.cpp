@@ -257,7 +257,7 @@ private slots:
         d.click("Label1_0");
         const QList<Call> calls = d.dialogs.takeCalls();
         QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls.first().kind, Call::Notice);
+        QCOMPARE(calls.first().kind, talk == "folder" ? Call::Warning : Call::Notice);
         QVERIFY2(calls.first().prompt.startsWith(notice), qPrintable(calls.first().prompt));
         QCOMPARE(d.pageCode(), code);
         QCOMPARE(d.visibleFrame(), 2);

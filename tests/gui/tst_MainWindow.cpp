@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(w.Frame2->Label4[0]->text(), QStringLiteral("103  C"));
         const QList<ScriptedDialogs::Call> calls = d.dialogs.takeCalls();
         QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls.first().kind, afterNotice ? ScriptedDialogs::Call::Notice : ScriptedDialogs::Call::Question);
+        QCOMPARE(calls.first().kind, afterNotice ? ScriptedDialogs::Call::Warning : ScriptedDialogs::Call::Question);
     }
 
     void leavingTheAnalysisPageResetsItsTitle()

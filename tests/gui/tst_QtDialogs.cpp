@@ -60,6 +60,23 @@ private slots:
         QCOMPARE(icon, QMessageBox::Question);
     }
 
+    void aWarning()
+    {
+        QtDialogs dialogs;
+        QStringList buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        whenOpen([&](QWidget* open) {
+            auto* box = qobject_cast<QMessageBox*>(open);
+            QVERIFY(box);
+            buttons = buttonTexts(box);
+            icon = box->icon();
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialogs.warning(QStringLiteral("ファイルを保存できませんでした：/a\nディスクがいっぱいです。"), QStringLiteral("ご確認"));
+        QCOMPARE(buttons, QStringList{"OK"});
+        QCOMPARE(icon, QMessageBox::Warning);
+    }
+
     void theFolderChooser()
     {
         QtDialogs dialogs;

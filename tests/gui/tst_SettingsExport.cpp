@@ -257,7 +257,10 @@ private slots:
         w.Frame5->Check1[5]->click();
         d.click("Label16");
         QCOMPARE(d.dialogs.takeCalls(),
-                 QList<Call>{notice(QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(path))});
+                 QList<Call>({{Call::Warning,
+                               QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(path)
+                                   + QStringLiteral("\n保存先のフォルダーがありません。"),
+                               QStringLiteral("ご確認")}}));
         QVERIFY(!d.folder.exists("missing-folder"));
     }
 

@@ -21,6 +21,13 @@ void ScriptedDialogs::notice(const QString& prompt, const QString& title)
         whileOpen();
 }
 
+void ScriptedDialogs::warning(const QString& prompt, const QString& title)
+{
+    m_calls.append({Call::Warning, prompt, title});
+    if (whileOpen)
+        whileOpen();
+}
+
 QString ScriptedDialogs::chooseFolder(const QString& prompt, const QString& startFolder)
 {
     m_calls.append({Call::Folder, prompt, QString(), startFolder});
@@ -40,7 +47,7 @@ QList<ScriptedDialogs::Call> ScriptedDialogs::takeCalls()
 
 char* toString(const ScriptedDialogs::Call& call)
 {
-    static const char* kinds[] = {"question", "notice", "folder"};
+    static const char* kinds[] = {"question", "notice", "warning", "folder"};
     return QTest::toString(QStringLiteral("%1(%2 / %3%4)")
                                .arg(QLatin1String(kinds[call.kind]), call.title, call.prompt,
                                     call.startFolder.isEmpty() ? QString() : QStringLiteral(" at ") + call.startFolder));

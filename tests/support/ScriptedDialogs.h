@@ -13,7 +13,7 @@
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Call {
-        enum Kind { Question, Notice, Folder };
+        enum Kind { Question, Notice, Warning, Folder };
         Call(Kind kind, QString prompt, QString title, QString startFolder = {})
             : kind(kind), prompt(std::move(prompt)), title(std::move(title)), startFolder(std::move(startFolder))
         {
@@ -32,6 +32,7 @@ public:
 
     bool question(const QString& prompt, const QString& title) override;
     void notice(const QString& prompt, const QString& title) override;
+    void warning(const QString& prompt, const QString& title) override;
     QString chooseFolder(const QString& prompt, const QString& startFolder) override;
 
     const QList<Call>& calls() const { return m_calls; }
