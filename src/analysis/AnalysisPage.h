@@ -27,6 +27,8 @@ public:
     QPlainTextEdit* Text4;                  // previous-record box
     std::array<QLabel*, 8> Label17;         // weekday figures Sunday..Saturday, then the unit sign
 
+    // Showing the page on category 401, its list filled, the keyboard in the list.
+    void enterPage();
     // Leaving the page, by a page switch or for the editor: nothing listed, the first title back.
     void leavePage();
 
@@ -64,4 +66,5 @@ private:
     const Clock& m_clock;
     Dialogs& m_dialogs;
     QString m_recordBoxText;
+    bool m_createFailureShown = false; // a record file that cannot be made is told once per showing
 };

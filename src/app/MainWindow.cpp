@@ -244,14 +244,7 @@ void MainWindow::ShowPage(int index)
         break;
     case 3:
         m_state.pageCode = 401;
-        Frame4->Label10[2]->show();
-        Frame4->Label10[1]->hide();
-        Frame4->Label10[0]->setTextColor(QColor(255, 0, 0));
-        Frame4->Text4->clear();
-        Frame4->clearFigures();
-        Frame4->FillContactList();
-        Frame4->show();
-        Frame4->List3->setFocus();
+        Frame4->enterPage();
         break;
     case 4: {
         LoadPersonRegistry();

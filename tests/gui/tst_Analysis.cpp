@@ -71,6 +71,27 @@ private slots:
         QVERIFY(w.Frame4->recordBoxText().startsWith(QStringLiteral("＜") + list->item(1)->text()));
     }
 
+    void aRecordFileThatCannotBeMadeIsReportedOncePerShowing()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n");
+        d.folder.write("data/hito2", "a file where the folder belongs");
+        d.start();
+        const QString warning = QStringLiteral("ファイルを保存できませんでした：")
+                                + QDir::toNativeSeparators(d.folder.file("data/hito2/101"))
+                                + QStringLiteral("\n保存先のフォルダーがありません。");
+        const QList<ScriptedDialogs::Call> once{{ScriptedDialogs::Call::Warning, warning, "ご確認"}};
+        d.key(Qt::Key_F4);
+        for (int i = 0; i < 3; ++i)
+            d.key(Qt::Key_Right);
+        d.key(Qt::Key_Left);
+        QCOMPARE(d.pageCode(), qint16(403));
+        QCOMPARE(d.dialogs.takeCalls(), once);
+        d.key(Qt::Key_F1);
+        d.key(Qt::Key_F4);
+        QCOMPARE(d.dialogs.takeCalls(), once);
+    }
+
     void paging()
     {
         WindowDriver d;
