@@ -3,6 +3,7 @@
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/QtDialogs.h"
 #include "platform/QtTranslation.h"
 #include "export/SettingsExportPage.h"
 #include "platform/TextFile.h"
@@ -16,9 +17,14 @@
 #include <QPlainTextEdit>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <functional>
+
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -60,6 +66,21 @@ bool save(QWidget& window, const QString& folder, const QString& name)
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+// The box that open() shows, saved once it is up, then closed as a cancel would.
+bool saveBox(const QString& folder, const QString& name, const std::function<void()>& open)
+{
+    bool ok = false;
+    QTimer::singleShot(0, qApp, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box)
+            ok = save(*box, folder, name);
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->reject();
+    });
+    open();
+    return ok;
 }
 
 } // namespace
@@ -124,5 +145,20 @@ int main(int argc, char** argv)
     window.Frame2->Label4_Click(2);
     ok = save(window, out, QStringLiteral("1-entry-records")) && ok;
     window.Frame2->Label4_Click(1);
+
+    // The boxes of the desktop, as they look with Qt's own texts in Japanese.
+    QtDialogs boxes(&window);
+    ok = saveBox(out, QStringLiteral("6-box-question"),
+                 [&] { boxes.question(QStringLiteral("新しい人を保存しますか"), QStringLiteral("ご確認")); }) && ok;
+    ok = saveBox(out, QStringLiteral("6-box-write-failure"), [&] {
+             textfile::WriteResult failed;
+             failed.status = textfile::WriteResult::IoError;
+             failed.path = QDir(programFolder.path()).filePath(QStringLiteral("data/hito2/101"));
+             failed.error = ENOSPC;
+             reportWriteResult(boxes, failed);
+         }) && ok;
+    ok = saveBox(out, QStringLiteral("6-box-folder"), [&] {
+             boxes.chooseFolder(QStringLiteral("フォルダーを指定してください。"), programFolder.path());
+         }) && ok;
     return ok ? 0 : 1;
 }
