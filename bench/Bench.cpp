@@ -43,7 +43,8 @@ class BenchDialogs final : public Dialogs {
 public:
     bool question(const QString&, const QString&) override { return true; }
     void notice(const QString&, const QString&) override {}
-    QString chooseFolder(const QString&) override { return {}; }
+    void warning(const QString&, const QString&) override {}
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
 };
 
 struct Row {

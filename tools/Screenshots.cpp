@@ -3,6 +3,8 @@
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/QtDialogs.h"
+#include "platform/QtTranslation.h"
 #include "export/SettingsExportPage.h"
 #include "platform/TextFile.h"
 #include "records/EntryPage.h"
@@ -15,9 +17,14 @@
 #include <QPlainTextEdit>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <functional>
+
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -32,7 +39,8 @@ class SilentDialogs final : public Dialogs {
 public:
     bool question(const QString&, const QString&) override { return false; }
     void notice(const QString&, const QString&) override {}
-    QString chooseFolder(const QString&) override { return {}; }
+    void warning(const QString&, const QString&) override {}
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
 };
 
 // A few people with a visit or two, as a user's folder might hold them.
@@ -60,11 +68,27 @@ bool save(QWidget& window, const QString& folder, const QString& name)
     return true;
 }
 
+// The box that open() shows, saved once it is up, then closed as a cancel would.
+bool saveBox(const QString& folder, const QString& name, const std::function<void()>& open)
+{
+    bool ok = false;
+    QTimer::singleShot(0, qApp, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box)
+            ok = save(*box, folder, name);
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->reject();
+    });
+    open();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    qttranslation::installJapanese(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
 
@@ -121,5 +145,20 @@ int main(int argc, char** argv)
     window.Frame2->Label4_Click(2);
     ok = save(window, out, QStringLiteral("1-entry-records")) && ok;
     window.Frame2->Label4_Click(1);
+
+    // The boxes of the desktop, as they look with Qt's own texts in Japanese.
+    QtDialogs boxes(&window);
+    ok = saveBox(out, QStringLiteral("6-box-question"),
+                 [&] { boxes.question(QStringLiteral("新しい人を保存しますか"), QStringLiteral("ご確認")); }) && ok;
+    ok = saveBox(out, QStringLiteral("6-box-write-failure"), [&] {
+             textfile::WriteResult failed;
+             failed.status = textfile::WriteResult::IoError;
+             failed.path = QDir(programFolder.path()).filePath(QStringLiteral("data/hito2/101"));
+             failed.error = ENOSPC;
+             reportWriteResult(boxes, failed);
+         }) && ok;
+    ok = saveBox(out, QStringLiteral("6-box-folder"), [&] {
+             boxes.chooseFolder(QStringLiteral("フォルダーを指定してください。"), programFolder.path());
+         }) && ok;
     return ok ? 0 : 1;
 }

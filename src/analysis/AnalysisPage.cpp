@@ -139,9 +139,11 @@ void AnalysisPage::FillContactList()
         m_state.calendarDate = today;
         m_state.entryDate = datetext::format(today);
     }
-    if (!failures.isEmpty())
+    if (!failures.isEmpty() && !m_createFailureShown) {
+        m_createFailureShown = true;
         reportWriteResult(m_dialogs, failures.first());
-    List3->addItems(lines);
+    }
+    widgetstyle::fillList(List3, lines);
     if (!lines.isEmpty())
         List3->setCurrentRow(0);
 }
@@ -233,6 +235,26 @@ void AnalysisPage::resetCategoryTitle()
     Label10[2]->show();
     Label10[0]->setTextColor(QColor(255, 0, 0));
     Label10[0]->setText(QStringLiteral("１ヶ月以上会えていない人"));
+}
+
+void AnalysisPage::enterPage()
+{
+    Label10[2]->show();
+    Label10[1]->hide();
+    Label10[0]->setTextColor(QColor(255, 0, 0));
+    setRecordBox(QString());
+    clearFigures();
+    m_createFailureShown = false;
+    FillContactList();
+    show();
+    List3->setFocus();
+}
+
+void AnalysisPage::leavePage()
+{
+    List3->clear();
+    setRecordBox(QString());
+    resetCategoryTitle();
 }
 
 void AnalysisPage::selectLastDatedRow()

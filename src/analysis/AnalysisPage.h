@@ -27,8 +27,10 @@ public:
     QPlainTextEdit* Text4;                  // previous-record box
     std::array<QLabel*, 8> Label17;         // weekday figures Sunday..Saturday, then the unit sign
 
-    // The title as it stands when the page is entered or left: first category, in red.
-    void resetCategoryTitle();
+    // Showing the page on category 401, its list filled, the keyboard in the list.
+    void enterPage();
+    // Leaving the page, by a page switch or for the editor: nothing listed, the first title back.
+    void leavePage();
 
     // Lists the people of the category named by the page code.
     void FillContactList();
@@ -57,9 +59,12 @@ private:
     void ShowWeekdayLikelihood(const analysis::WeekdayCounts& counts);
     void setRecordBox(const QString& text);
     void setTitle(qint16 category);
+    // The title as it stands when the page is entered or left: first category, in red.
+    void resetCategoryTitle();
 
     AppState& m_state;
     const Clock& m_clock;
     Dialogs& m_dialogs;
     QString m_recordBoxText;
+    bool m_createFailureShown = false; // a record file that cannot be made is told once per showing
 };

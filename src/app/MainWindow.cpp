@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -109,6 +110,7 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     connect(Frame4, &AnalysisPage::openRecordsRequested, this, [this](const QString& line) {
         // Straight to the editor, without the page switch: the text sizes stay as they are.
         if (Frame2->openRecordsFromAnalysis(line)) {
+            Frame4->leavePage();
             Frame4->hide();
             Frame2->show();
             Frame2->Text2->setFocus();
@@ -226,9 +228,7 @@ bool MainWindow::runLeaveAction()
         name->clear();
         Frame3->List4->hide();
     } else if (code >= 401 && code <= 404) {
-        Frame4->List3->clear();
-        Frame4->Text4->clear();
-        Frame4->resetCategoryTitle();
+        Frame4->leavePage();
     } else if (code == 601) {
         Frame5->Label15_Click();
     }
@@ -266,13 +266,7 @@ void MainWindow::ShowPage(int index)
         break;
     case 3:
         m_state.pageCode = 401;
-        Frame4->Label10[2]->show();
-        Frame4->Label10[1]->hide();
-        Frame4->Label10[0]->setTextColor(QColor(255, 0, 0));
-        Frame4->Text4->clear();
-        Frame4->clearFigures();
-        Frame4->FillContactList();
-        Frame4->show();
+        Frame4->enterPage();
         break;
     case 4: {
         LoadPersonRegistry();
@@ -376,15 +370,26 @@ bool MainWindow::Form_KeyUp(int key)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // A release travels up from the focus widget to its parents; act on its first delivery only.
-    const QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-    if (event->type() == QEvent::KeyRelease && watched == first && first->window() == this) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        if (!keyEvent->isAutoRepeat())
-            return Form_KeyUp(keyEvent->key());
-        return keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
+    // A release travels up from the focus widget through its parents as one event, each step
+    // coming straight after the last: act on its first delivery only, whatever the focus did.
+    const bool onItsWay = event == m_release && event->type() == QEvent::KeyRelease && watched == m_releaseNext;
+    if (!onItsWay)
+        m_release = nullptr;
+    if (event->type() != QEvent::KeyRelease || !watched->isWidgetType()
+        || static_cast<QWidget*>(watched)->window() != this)
+        return QWidget::eventFilter(watched, event);
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const bool enter = keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
+    bool consumed = enter;
+    if (!onItsWay && !keyEvent->isAutoRepeat()) {
+        const QPointer<QObject> alive(watched);
+        consumed = Form_KeyUp(keyEvent->key());
+        if (!alive)
+            return true; // nothing left to deliver to
     }
-    return QWidget::eventFilter(watched, event);
+    m_release = event;
+    m_releaseNext = static_cast<QWidget*>(watched)->parentWidget();
+    return consumed;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -61,4 +61,6 @@ private:
     AppState m_state;
     const Clock& m_clock;
     Dialogs& m_dialogs;
+    const QEvent* m_release = nullptr;     // the key release being delivered, once handled
+    const QObject* m_releaseNext = nullptr; // where that release goes next
 };

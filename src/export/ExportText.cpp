@@ -4,6 +4,8 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace exporttext {
 
@@ -40,6 +42,18 @@ std::optional<QString> selectionText(const QStringList& categoryBlocks, const st
     if (text.endsWith(kCrLf))
         text.chop(2);
     return text;
+}
+
+QString chooserStartFolder(const QString& exportPath)
+{
+    const QString path = QDir::fromNativeSeparators(exportPath);
+    if (QDir::isAbsolutePath(path)) {
+        const QFileInfo folder(QFileInfo(path).path());
+        if (folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
 }
 
 QString exportPathInFolder(const QString& folder)

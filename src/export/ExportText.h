@@ -16,6 +16,10 @@ QString singlePersonText(const QString& programFolder, const QString& personLine
 // as it is, then one final CR LF removed. nullopt when there is nothing to export.
 std::optional<QString> selectionText(const QStringList& categoryBlocks, const std::optional<QString>& weekdayBlock);
 
+// Where the folder chooser opens: the folder of the export path when it exists, else the
+// Desktop, else the home folder; never the working folder a relative path would name.
+QString chooserStartFolder(const QString& exportPath);
+
 // The export path for a folder picked in the chooser ("" when cancelled): "再訪問.txt" inside it.
 QString exportPathInFolder(const QString& folder);
 

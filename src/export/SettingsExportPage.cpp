@@ -154,7 +154,8 @@ void SettingsExportPage::Check1_Click()
 
 void SettingsExportPage::chooseExportFolder()
 {
-    Text6->setText(m_dialogs.chooseFolder(QStringLiteral("フォルダーを指定してください。")));
+    Text6->setText(m_dialogs.chooseFolder(QStringLiteral("フォルダーを指定してください。"),
+                                          exporttext::chooserStartFolder(Text6->text())));
     Text6->setText(exporttext::exportPathInFolder(Text6->text()));
     m_state.settings.s113 = Text6->text();
     reportWriteResult(m_dialogs, settings::SaveSettings(m_state.programFolder, m_state.settings));

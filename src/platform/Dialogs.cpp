@@ -4,6 +4,33 @@
 
 #include <QDir>
 
+#include <cerrno>
+
+namespace {
+
+// The usual causes of a failed write in the user's words; nothing for the rest.
+QString failureReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("ディスクがいっぱいです。");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("この場所に書き込む許可がありません。");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("保存先のフォルダーがありません。");
+    case EROFS:
+        return QStringLiteral("保存先は読み取り専用です。");
+    case EIO:
+        return QStringLiteral("ディスクの読み書きでエラーが起きました。");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
 bool reportWriteResult(Dialogs& dialogs, const textfile::WriteResult& result)
 {
     const QString title = QStringLiteral("ご確認");
@@ -13,9 +40,13 @@ bool reportWriteResult(Dialogs& dialogs, const textfile::WriteResult& result)
     case textfile::WriteResult::Unsavable:
         dialogs.notice(QStringLiteral("保存できない文字が含まれています：「%1」").arg(result.unsavable), title);
         return false;
-    case textfile::WriteResult::IoError:
-        dialogs.notice(QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(result.path), title);
+    case textfile::WriteResult::IoError: {
+        QString text = QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(result.path);
+        if (const QString reason = failureReason(result.error); !reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        dialogs.warning(text, title);
         return false;
+    }
     }
     return false;
 }

@@ -12,10 +12,13 @@ public:
     virtual bool question(const QString& prompt, const QString& title) = 0;
     // Notice with an OK button only.
     virtual void notice(const QString& prompt, const QString& title) = 0;
-    // A file-system folder, or "" when cancelled.
-    virtual QString chooseFolder(const QString& prompt) = 0;
+    // The same with the warning sign, for what went wrong.
+    virtual void warning(const QString& prompt, const QString& title) = 0;
+    // A file-system folder, or "" when cancelled; the chooser opens at startFolder.
+    virtual QString chooseFolder(const QString& prompt, const QString& startFolder) = 0;
 };
 
-// The one notice for a refused or failed write; nothing for a successful one.
-// Returns result.ok().
+// The one notice for a refused or failed write; nothing for a successful one. A failed write is a
+// warning: "ファイルを保存できませんでした：<path>", then the cause on a line of its own when it is
+// a usual one. Returns result.ok().
 bool reportWriteResult(Dialogs& dialogs, const textfile::WriteResult& result);

@@ -17,9 +17,15 @@ void QtDialogs::notice(const QString& prompt, const QString& title)
     box.exec();
 }
 
-QString QtDialogs::chooseFolder(const QString& prompt)
+void QtDialogs::warning(const QString& prompt, const QString& title)
 {
-    const QString folder = QFileDialog::getExistingDirectory(m_owner, prompt, QString(), QFileDialog::ShowDirsOnly);
+    QMessageBox box(QMessageBox::Warning, title, prompt, QMessageBox::Ok, m_owner);
+    box.exec();
+}
+
+QString QtDialogs::chooseFolder(const QString& prompt, const QString& startFolder)
+{
+    const QString folder = QFileDialog::getExistingDirectory(m_owner, prompt, startFolder, QFileDialog::ShowDirsOnly);
     // Only a real file-system folder counts; anything else is a cancel.
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }

@@ -12,7 +12,8 @@ public:
 
     bool question(const QString& prompt, const QString& title) override;
     void notice(const QString& prompt, const QString& title) override;
-    QString chooseFolder(const QString& prompt) override;
+    void warning(const QString& prompt, const QString& title) override;
+    QString chooseFolder(const QString& prompt, const QString& startFolder) override;
 
 private:
     QWidget* m_owner;

@@ -51,9 +51,12 @@ WriteResult result(WriteResult::Status status, const QString& path, const QStrin
     return r;
 }
 
-WriteResult ioError(const QString& path, const QString& errorString)
+// error: errno right after the failed call, before anything else can change it.
+WriteResult ioError(const QString& path, const QString& errorString, int error)
 {
-    return result(WriteResult::IoError, path, QString(), errorString);
+    WriteResult r = result(WriteResult::IoError, path, QString(), errorString);
+    r.error = error;
+    return r;
 }
 
 QString systemError(int code)
@@ -75,18 +78,15 @@ bool isPlainOrAbsent(const QString& path, QString* error)
 }
 
 // Makes the folder's new entry durable; the file's own data were synced before it was placed.
-bool syncFolder(const QString& folder, QString* error)
+// Returns 0, or the errno of the failed call.
+int syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = systemError(errno);
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    if (!synced)
-        *error = systemError(errno);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    return synced;
+    return error;
 }
 
 } // namespace
@@ -125,30 +125,37 @@ std::optional<QStringList> readLines(const QString& path)
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination)
 {
     QString refusal;
-    if (destination == Destination::DataFile && !isPlainOrAbsent(path, &refusal))
-        return ioError(path, refusal.isEmpty() ? systemError(errno) : refusal);
+    if (destination == Destination::DataFile && !isPlainOrAbsent(path, &refusal)) {
+        const int error = refusal.isEmpty() ? errno : 0;
+        return ioError(path, refusal.isEmpty() ? systemError(error) : refusal, error);
+    }
     // Qt 6.4's QSaveFile can commit an empty file on a full disk when the data fit its
     // buffer, so every step is checked and the temporary file is dropped on the first failure.
+    // errno is cleared before each step, so that a failure Qt finds without a system call
+    // (the target is a folder) reads 0 rather than some earlier call's leftover.
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return ioError(path, file.errorString());
+        return ioError(path, file.errorString(), errno);
+    errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = file.errorString();
+        const int error = errno;
+        const QString text = file.errorString();
         file.cancelWriting();
-        return ioError(path, error);
+        return ioError(path, text, error);
     }
     // QSaveFile passes over a failed sync and renames anyway; the data must be on disk before
     // the new file replaces the old one.
     if (::fdatasync(file.handle()) != 0) {
-        const QString error = systemError(errno);
+        const int error = errno;
         file.cancelWriting();
-        return ioError(path, error);
+        return ioError(path, QString::fromLocal8Bit(std::strerror(error)), error);
     }
+    errno = 0;
     if (!file.commit())
-        return ioError(path, file.errorString());
-    QString error;
-    if (!syncFolder(QFileInfo(path).absolutePath(), &error))
-        return ioError(path, error);
+        return ioError(path, file.errorString(), errno);
+    if (const int error = syncFolder(QFileInfo(path).absolutePath()))
+        return ioError(path, systemError(error), error);
     return result(WriteResult::Ok, path);
 }
 

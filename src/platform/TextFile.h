@@ -25,6 +25,7 @@ struct WriteResult {
     QString path;
     QString unsavable;     // characters without a CP932 form (Unsavable)
     QString errorString;   // what the file system said (IoError)
+    int error = 0;         // errno of the call that failed (IoError), 0 when there was none
     bool ok() const { return status == Ok; }
     explicit operator bool() const { return ok(); }
 };

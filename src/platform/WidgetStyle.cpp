@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -102,6 +103,14 @@ QString shownText(const QString& text, qsizetype length)
 void limitShownText(QAbstractItemView* view)
 {
     view->setItemDelegate(new ShortTextDelegate(view));
+}
+
+void fillList(QListWidget* list, const QStringList& lines)
+{
+    list->clear();
+    list->addItems(lines);
+    // Through the view, so that it counts as set and the next focus leaves it alone.
+    list->setCurrentIndex(QModelIndex());
 }
 
 void setEditorText(QPlainTextEdit* editor, const QString& text)

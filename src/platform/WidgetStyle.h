@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemView;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QWidget;
 
@@ -31,6 +33,10 @@ constexpr qsizetype kShownLineLength = 1000;
 QString shownText(const QString& text, qsizetype length = kShownLineLength);
 // The view's items show at most the first kShownLineLength characters of their text.
 void limitShownText(QAbstractItemView* view);
+
+// Fills the list with these lines and nothing current: left alone, Qt makes the first line current,
+// unselected, when the list gets the focus, so that it looks chosen and Down skips it.
+void fillList(QListWidget* list, const QStringList& lines);
 
 // File text in a plain-text editor, its lines separated by CR LF. The editor would turn any other
 // CR into a line break, so such a CR shows as U+240D (which no CP932 file can hold) and comes back.

@@ -231,6 +231,15 @@ void EntryPage::scrollerGotFocus(int scroller)
         m_listCursor = 0;
 }
 
+void EntryPage::focusScroller(int scroller)
+{
+    // The buttons never take the focus, so a scroller that already has it gets no focus event.
+    if (VScroll[scroller]->hasFocus())
+        scrollerGotFocus(scroller);
+    else
+        VScroll[scroller]->setFocus();
+}
+
 void EntryPage::scrollerChanged(int scroller, int value)
 {
     if (m_resetting || value == 0)
@@ -296,7 +305,7 @@ void EntryPage::Command1_Click(int index)
         toggle(Picture1);
         if (Picture1->isVisible())
             Picture1->raise();
-        VScroll[0]->setFocus();
+        focusScroller(0);
         break;
     case 1:
         List5->hide();
@@ -305,7 +314,7 @@ void EntryPage::Command1_Click(int index)
         toggle(Picture2);
         if (Picture2->isVisible())
             Picture2->raise();
-        VScroll[1]->setFocus();
+        focusScroller(1);
         break;
     case 2:
     case 3:
@@ -315,7 +324,7 @@ void EntryPage::Command1_Click(int index)
         toggle(List5);
         if (List5->isVisible())
             List5->raise();
-        VScroll[index]->setFocus();
+        focusScroller(index);
         break;
     default:
         break;
@@ -427,8 +436,7 @@ std::optional<QString> EntryPage::unsavedText() const
 
 void EntryPage::setPersonList(const QStringList& lines)
 {
-    List1->clear();
-    List1->addItems(lines);
+    widgetstyle::fillList(List1, lines);
 }
 
 bool EntryPage::Label4_Click(int index)
@@ -565,7 +573,6 @@ bool EntryPage::backToSelection()
     if (editorOpen) {
         Text2->clear();
         Text2->hide();
-        VScroll[0]->setFocus();
     }
     showSelectionState();
     return true;
@@ -587,6 +594,7 @@ void EntryPage::showSelectionState()
     Picture1->hide();
     List5->hide();
     Picture2->hide();
+    List1->setFocus(); // Down and Enter choose the next person straight away
 }
 
 QLineEdit* EntryPage::dateBox() const

@@ -77,6 +77,8 @@ private:
     void List5_Click(const QString& entry);
     void scrollerChanged(int scroller, int value);
     void scrollerGotFocus(int scroller);
+    // Focus to the scroller, with the steps of its getting the focus even when it has it already.
+    void focusScroller(int scroller);
     void setUnderlined(int label);
     bool enterPressedIn(QObject* watched);
     QLineEdit* lineBox(int index) const;

@@ -193,6 +193,5 @@ void RegistrationPage::List4_Click(const QString& entry)
 
 void RegistrationPage::setDeletionList(const QStringList& lines)
 {
-    List2->clear();
-    List2->addItems(lines);
+    widgetstyle::fillList(List2, lines);
 }

@@ -9,7 +9,7 @@ title='再訪問ノート'
 name='Tanaka'
 talk='Talked about the garden 42'
 
-for tool in Xvfb xdotool xdpyinfo od cmp; do
+for tool in Xvfb xdotool xdpyinfo xprop od cmp; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "FAIL: $tool is missing (bash scripts/bootstrap installs it)"
     exit 1
@@ -119,6 +119,13 @@ xdotool key F2
 dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^ご確認' 2>/dev/null | head -n 1)
 [ -n "$dialog" ] || abort "the question whether to save the new person did not appear"
 pass "the question box $dialog appeared"
+# The title as window managers show it: exactly the program's, nothing appended by the toolkit.
+box_title=$(xprop -id "$dialog" _NET_WM_NAME 2>/dev/null)
+if [ "$box_title" = '_NET_WM_NAME(UTF8_STRING) = "ご確認"' ]; then
+  pass "the question box is titled ご確認"
+else
+  fail "the question box title: $box_title"
+fi
 dialog_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ]; }
 wait_for 3 dialog_focused || xdotool windowfocus "$dialog"
 xdotool key Return

@@ -59,11 +59,18 @@ public:
         m_report.line(QStringLiteral("QUESTION ") + prompt);
         return true;
     }
-    void notice(const QString& prompt, const QString&) override { m_report.line(QStringLiteral("NOTICE ") + prompt); }
-    QString chooseFolder(const QString&) override { return folder; }
+    void notice(const QString& prompt, const QString&) override { box(QStringLiteral("NOTICE "), prompt); }
+    void warning(const QString& prompt, const QString&) override { box(QStringLiteral("WARNING "), prompt); }
+    QString chooseFolder(const QString&, const QString&) override { return folder; }
     QString folder;
 
 private:
+    // One report line per box: a line break in the text is written as "\n", a backslash as "\\".
+    void box(const QString& kind, const QString& prompt)
+    {
+        m_report.line(kind + QString(prompt).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n")));
+    }
+
     Report& m_report;
 };
 

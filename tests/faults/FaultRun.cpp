@@ -11,14 +11,37 @@
 
 namespace faultrun {
 
-QStringList Run::notices() const
+namespace {
+
+// The texts of the report lines of one kind of box, line breaks and backslashes decoded.
+QStringList boxes(const QStringList& report, QLatin1String kind)
 {
     QStringList found;
     for (const QString& line : report) {
-        if (line.startsWith(QLatin1String("NOTICE ")))
-            found << line.mid(7);
+        if (!line.startsWith(kind))
+            continue;
+        QString text;
+        for (qsizetype i = kind.size(); i < line.size(); ++i) {
+            if (line.at(i) == QLatin1Char('\\') && i + 1 < line.size())
+                text += line.at(++i) == QLatin1Char('n') ? QLatin1Char('\n') : line.at(i);
+            else
+                text += line.at(i);
+        }
+        found << text;
     }
     return found;
+}
+
+} // namespace
+
+QStringList Run::notices() const
+{
+    return boxes(report, QLatin1String("NOTICE "));
+}
+
+QStringList Run::warnings() const
+{
+    return boxes(report, QLatin1String("WARNING "));
 }
 
 bool Run::injected() const

@@ -35,7 +35,8 @@ struct Run {
     bool killed = false; // ended by a signal
     QStringList report;  // lines the driver reported, "NOTICE ...", "STEP ...", "END"
     QList<Call> calls;   // the counted calls, in order
-    QStringList notices() const;
+    QStringList notices() const;  // the texts of the notices shown, in order
+    QStringList warnings() const; // the same of the warnings
     bool injected() const;
     Call injectedCall() const;
 };

@@ -80,6 +80,15 @@ void prepare(const QString& folder)
     QVERIFY(faultrun::restore(folder, files));
 }
 
+// The warning of a failed write as the user reads it: the file, then the cause when it is a usual one.
+QString writeFailure(const QString& path, const char* reason = nullptr)
+{
+    return QStringLiteral("ファイルを保存できませんでした：") + path + (reason ? QLatin1Char('\n') + QString::fromUtf8(reason) : QString());
+}
+const char* const kDiskFull = "ディスクがいっぱいです。";
+const char* const kNoFolder = "保存先のフォルダーがありません。";
+const char* const kIoError = "ディスクの読み書きでエラーが起きました。";
+
 // Counts the rows that reached their end, for the suite's totals.
 int g_rows = 0;
 int g_passed = 0;
@@ -145,14 +154,14 @@ private slots:
 
         const Run run = faultrun::runDriver(folder, steps);
         const QString path = QDir::toNativeSeparators(QDir(folder).filePath(w.target));
-        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + path), qPrintable(run.report.join('\n')));
+        QVERIFY2(run.warnings().contains(writeFailure(path, kDiskFull)), qPrintable(run.report.join('\n')));
         QCOMPARE(faultrun::snapshot(folder), before);
         QVERIFY2(run.report.filter(QStringLiteral("STEP 1 ")).value(0).endsWith(QStringLiteral("page=%1").arg(w.page)),
                  qPrintable(run.report.join('\n')));
 
         QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("filler"))));
         const Run retry = faultrun::runDriver(folder, steps);
-        QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
+        QCOMPARE(retry.warnings(), QStringList());
         if (w.steps.first() != QLatin1String("close")) // closing writes the same settings again
             QVERIFY(faultrun::snapshot(folder).value(w.target) != before.value(w.target));
         ++g_passed;
@@ -185,7 +194,7 @@ private slots:
 
         const Run run = faultrun::runDriver(dir.path(), stepsIn(w, dir.path()));
         const QString path = QDir::toNativeSeparators(QDir(dir.path()).filePath(w.target));
-        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + path), qPrintable(run.report.join('\n')));
+        QVERIFY2(run.warnings().contains(writeFailure(path, kNoFolder)), qPrintable(run.report.join('\n')));
         QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
         QCOMPARE(faultrun::snapshot(dir.path()).value(folder), QByteArray("not a folder"));
 
@@ -198,7 +207,7 @@ private slots:
         }
         QDir().mkpath(replaced);
         const Run retry = faultrun::runDriver(dir.path(), stepsIn(w, dir.path()));
-        QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
+        QCOMPARE(retry.warnings(), QStringList());
         QVERIFY(faultrun::snapshot(dir.path()).contains(w.target));
         ++g_passed;
     }
@@ -256,7 +265,8 @@ private slots:
 
         // The old file is untouched and the user was told which file.
         QCOMPARE(faultrun::snapshot(folder).value(w.target), before.value(w.target));
-        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(target)),
+        QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(target),
+                                                      failure.startsWith(QLatin1String("ENOSPC")) ? kDiskFull : kIoError)),
                  qPrintable(run.report.join('\n')));
         QVERIFY2(!run.report.join('\n').contains(QStringLiteral("テキスト出力しました")), "a failed export was reported as done");
 
@@ -266,7 +276,7 @@ private slots:
 
         // Once the fault is gone the same action succeeds.
         const Run retry = faultrun::runDriver(folder, steps);
-        QVERIFY(retry.notices().filter(QStringLiteral("ファイルを保存できませんでした")).isEmpty());
+        QCOMPARE(retry.warnings(), QStringList());
         QCOMPARE(faultrun::snapshot(folder).value(w.target), after);
         ++g_passed;
     }
@@ -302,11 +312,11 @@ private slots:
         const QString last = run.report.filter(QStringLiteral("STEP %1 ").arg(steps.size())).value(0);
         if (typed) {
             QVERIFY2(last.endsWith(QStringLiteral("page=202")), qPrintable(run.report.join('\n')));
-            QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(record)),
-                     qPrintable(run.report.join('\n')));
+            QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(record))), qPrintable(run.report.join('\n')));
         } else {
             // Nothing to store: the page moves on, and nobody is told of a write that was not needed.
             QVERIFY2(last.endsWith(QStringLiteral("page=201")), qPrintable(run.report.join('\n')));
+            QCOMPARE(run.warnings(), QStringList());
             QCOMPARE(run.notices(), QStringList());
         }
         ++g_passed;
@@ -342,8 +352,7 @@ private slots:
         QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
         QCOMPARE(bytes::readFile(outside), bytes);
         QCOMPARE(QFileInfo(path).symLinkTarget(), outside);
-        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(path)),
-                 qPrintable(run.report.join('\n')));
+        QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(path))), qPrintable(run.report.join('\n')));
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"outside.txt"});
         ++g_passed;
     }
@@ -376,8 +385,7 @@ private slots:
         prepare(folder);
         const Run run = faultrun::runDriver(folder, stepsIn(w, folder), {aimed.kind, aimed.kindOrdinal, QStringLiteral("EIO"), false, false});
         QVERIFY2(run.injected() && run.injectedCall().path == targetFolder, "the fault did not hit the folder's sync");
-        QVERIFY2(run.notices().contains(QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(target)),
-                 qPrintable(run.report.join('\n')));
+        QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(target), kIoError)), qPrintable(run.report.join('\n')));
         QVERIFY2(run.report.filter(QStringLiteral("STEP 1 ")).value(0).endsWith(QStringLiteral("page=%1").arg(w.page)),
                  qPrintable(run.report.join('\n')));
         QVERIFY2(!run.report.join('\n').contains(QStringLiteral("テキスト出力しました")), "a failed export was reported as done");

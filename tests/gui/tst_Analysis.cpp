@@ -54,6 +54,44 @@ private slots:
         QCOMPARE(figures(page), QStringList({"66", "0", "0", "0", "0", "33", "0"}));
     }
 
+    void theCategoryListHasTheKeyboard()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n102  B\r\n");
+        d.folder.write("data/hito2/101", header("2001/01/01", "月"));
+        d.folder.write("data/hito2/102", header("2001/01/02", "火"));
+        MainWindow& w = d.start();
+        QListWidget* list = w.Frame4->List3;
+        d.key(Qt::Key_F4);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentRow(), 0); // the fill selects the first line itself
+        d.key(Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 1);
+        QVERIFY(list->currentItem()->isSelected());
+        QVERIFY(w.Frame4->recordBoxText().startsWith(QStringLiteral("＜") + list->item(1)->text()));
+    }
+
+    void aRecordFileThatCannotBeMadeIsReportedOncePerShowing()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n");
+        d.folder.write("data/hito2", "a file where the folder belongs");
+        d.start();
+        const QString warning = QStringLiteral("ファイルを保存できませんでした：")
+                                + QDir::toNativeSeparators(d.folder.file("data/hito2/101"))
+                                + QStringLiteral("\n保存先のフォルダーがありません。");
+        const QList<ScriptedDialogs::Call> once{{ScriptedDialogs::Call::Warning, warning, "ご確認"}};
+        d.key(Qt::Key_F4);
+        for (int i = 0; i < 3; ++i)
+            d.key(Qt::Key_Right);
+        d.key(Qt::Key_Left);
+        QCOMPARE(d.pageCode(), qint16(403));
+        QCOMPARE(d.dialogs.takeCalls(), once);
+        d.key(Qt::Key_F1);
+        d.key(Qt::Key_F4);
+        QCOMPARE(d.dialogs.takeCalls(), once);
+    }
+
     void paging()
     {
         WindowDriver d;
@@ -162,6 +200,28 @@ private slots:
         d.click("Label4_1");
         QCOMPARE(d.folder.read("data/hito2/101"), bytes::sjis(QStringLiteral("メモ\r\n")));
         QCOMPARE(d.pageCode(), qint16(201));
+    }
+
+    void theTitleIsBackAfterTheEditorRoute()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n102  B\r\n");
+        d.folder.write("data/hito2/101", header("2001/02/20", "火")); // 10 days ago: category 403
+        d.folder.write("data/hito2/102", header("2001/01/01", "月"));
+        MainWindow& w = d.start();
+        AnalysisPage* page = w.Frame4;
+        d.key(Qt::Key_F4);
+        d.click("Label10_2");
+        d.click("Label10_2");
+        QCOMPARE(itemsOf(page->List3), QStringList{"101  A"});
+        QTest::mouseDClick(page->Text4->viewport(), Qt::LeftButton);
+        QCOMPARE(d.pageCode(), qint16(203));
+        d.click("Label1_3");
+        QCOMPARE(d.pageCode(), qint16(401));
+        QCOMPARE(d.visibleFrame(), 4);
+        QCOMPARE(page->Label10[0]->text(), QStringLiteral("１ヶ月以上会えていない人"));
+        QCOMPARE(page->Label10[0]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(itemsOf(page->List3), QStringList{"102  B"});
     }
 
     void doubleClickWithNothingSelectedDoesNothing()

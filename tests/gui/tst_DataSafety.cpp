@@ -79,7 +79,7 @@ private slots:
             QCOMPARE(d.pageCode(), qint16(201));
         } else {
             QVERIFY(!calls.isEmpty());
-            QCOMPARE(calls[0].kind, Call::Notice);
+            QCOMPARE(calls[0].kind, Call::Warning);
             QCOMPARE(firstLine(calls[0].prompt), QStringLiteral("ファイルを保存できませんでした：") + record);
             if (!ending) {
                 QCOMPARE(calls.size(), 1);

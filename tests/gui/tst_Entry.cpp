@@ -190,6 +190,40 @@ private slots:
         checkSelectionState(entry);
     }
 
+    void thePersonListByKeyboard_data()
+    {
+        QTest::addColumn<QString>("back"); // how the selection state came back, after choosing the first
+        QTest::addColumn<int>("row");      // the row Down then Enter opens
+        QTest::newRow("page opened") << "" << 0;
+        QTest::newRow("after ＜＜選択へ") << "Label4_1" << 1;
+        QTest::newRow("after F7") << "F7" << 1;
+    }
+    void thePersonListByKeyboard()
+    {
+        QFETCH(QString, back);
+        QFETCH(int, row);
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n102  B\r\n");
+        MainWindow& w = d.start();
+        QListWidget* list = w.Frame2->List1;
+        d.key(Qt::Key_F2);
+        QCOMPARE(list->currentRow(), -1); // nothing looks chosen before the user chooses
+        if (!back.isEmpty()) {
+            d.key(Qt::Key_Down);
+            d.key(Qt::Key_Return);
+            QCOMPARE(d.pageCode(), qint16(202));
+            back == "F7" ? d.key(Qt::Key_F7) : d.click(back);
+            QCOMPARE(d.pageCode(), qint16(201));
+        }
+        QCOMPARE(QApplication::focusWidget(), list);
+        d.key(Qt::Key_Down);
+        QCOMPARE(list->currentRow(), row);
+        QVERIFY(list->currentItem()->isSelected());
+        d.key(Qt::Key_Return);
+        QCOMPARE(d.pageCode(), qint16(202));
+        QCOMPARE(w.Frame2->Label4[0]->text(), list->item(row)->text());
+    }
+
     void aFailedStoreKeepsTheState_data()
     {
         QTest::addColumn<bool>("editor");
@@ -223,7 +257,7 @@ private slots:
         d.click("Label1_0");
         const QList<Call> calls = d.dialogs.takeCalls();
         QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls.first().kind, Call::Notice);
+        QCOMPARE(calls.first().kind, talk == "folder" ? Call::Warning : Call::Notice);
         QVERIFY2(calls.first().prompt.startsWith(notice), qPrintable(calls.first().prompt));
         QCOMPARE(d.pageCode(), code);
         QCOMPARE(d.visibleFrame(), 2);

@@ -130,6 +130,38 @@ private slots:
         QCOMPARE(box(e, 3)->text(), QStringLiteral("B"));
     }
 
+    void aListButtonActsAsTheScrollerGettingTheFocus_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("steps");   // arrow presses on its scroller first, which gives it the focus
+        QTest::addColumn<int>("presses"); // of the list button
+        QTest::addColumn<QString>("afterDown");
+        QTest::newRow("time button at 10:00-11:00") << 1 << 3 << 1 << "6:00-9:00";
+        QTest::newRow("goal button twice") << 3 << 0 << 2 << "研究";
+        QTest::newRow("goal button after two goals") << 3 << 2 << 1 << "研究";
+        QTest::newRow("plan button after two plans") << 4 << 2 << 1 << "一両日中に行く";
+    }
+    void aListButtonActsAsTheScrollerGettingTheFocus()
+    {
+        QFETCH(int, field);
+        QFETCH(int, steps);
+        QFETCH(int, presses);
+        QFETCH(QString, afterDown);
+        WindowDriver d;
+        EntryPage* e = inputState(d);
+        if (steps > 0) {
+            e->VScroll[field]->setFocus();
+            lowerArrow(e->VScroll[field], steps);
+        }
+        for (int i = 0; i < presses; ++i)
+            d.click(QStringLiteral("Command1_%1").arg(field));
+        QCOMPARE(QApplication::focusWidget(), e->VScroll[field]);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(e->Label5[i]->font().underline(), i == field);
+        d.key(Qt::Key_Down);
+        QCOMPARE(box(e, field)->text(), afterDown);
+    }
+
     void goalScrollerLeavesThePickListOpen()
     {
         WindowDriver d;

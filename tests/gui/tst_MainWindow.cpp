@@ -327,6 +327,51 @@ private slots:
         QCOMPARE(spy.released, QList<int>({Qt::Key_A}));
     }
 
+    void aReleaseIsHandledOnceAcrossABox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("afterNotice"); // the key meets a failed store instead of the question
+        QTest::newRow("F1 after the question") << int(Qt::Key_F1) << false;
+        QTest::newRow("F2 after the question") << int(Qt::Key_F2) << false;
+        QTest::newRow("F4 after the question") << int(Qt::Key_F4) << false;
+        QTest::newRow("F5 after the question") << int(Qt::Key_F5) << false;
+        QTest::newRow("F6 after the question") << int(Qt::Key_F6) << false;
+        QTest::newRow("F8 after a notice") << int(Qt::Key_F8) << true;
+    }
+    void aReleaseIsHandledOnceAcrossABox()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, afterNotice);
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n102  B\r\n");
+        MainWindow& w = d.start();
+        d.boxesTakeTheFocus();
+        d.key(Qt::Key_F3);
+        d.click("Text3_1");
+        QTest::keyClicks(w.Frame3->Text3[1], QStringLiteral("C"));
+        QListWidget* deletions = w.Frame3->List2;
+        QTest::mouseClick(deletions->viewport(), Qt::LeftButton, {}, deletions->visualItemRect(deletions->item(0)).center());
+        QCOMPARE(QApplication::focusWidget(), deletions);
+        if (afterNotice) {
+            d.click("Label8"); // registered by the mouse, then the key in the talk box
+            d.click("Text1_2");
+            QTest::keyClicks(w.Frame2->talkBox(), QStringLiteral("x")); // a visit to store...
+            QVERIFY(QDir(d.folder.file("data/hito2")).mkpath(QStringLiteral("103"))); // ...where it cannot be stored
+        } else {
+            d.dialogs.answerQuestion(true);
+        }
+        d.key(Qt::Key(key));
+
+        QCOMPARE(d.folder.read("data/hito.kelo"), QByteArray("101  A\r\n102  B\r\n103  C\r\n"));
+        QVERIFY(d.window->isVisible());
+        QCOMPARE(d.visibleFrame(), 2);
+        QCOMPARE(d.pageCode(), qint16(202));
+        QCOMPARE(w.Frame2->Label4[0]->text(), QStringLiteral("103  C"));
+        const QList<ScriptedDialogs::Call> calls = d.dialogs.takeCalls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().kind, afterNotice ? ScriptedDialogs::Call::Warning : ScriptedDialogs::Call::Question);
+    }
+
     void leavingTheAnalysisPageResetsItsTitle()
     {
         WindowDriver d;

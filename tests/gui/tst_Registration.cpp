@@ -51,6 +51,22 @@ private slots:
         QVERIFY(!d.folder.exists("data/hito2/101"));
     }
 
+    void theFirstDownInTheDeletionListSelectsTheFirstLine()
+    {
+        WindowDriver d;
+        d.folder.write(kRegistry, "101  A\r\n102  B\r\n");
+        MainWindow& w = d.start();
+        QListWidget* list = w.Frame3->List2;
+        d.key(Qt::Key_F3);
+        d.click("Text3_1");
+        d.key(Qt::Key_Return); // an empty name box hands on to the deletion list
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentRow(), -1);
+        d.key(Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 0);
+        QVERIFY(list->currentItem()->isSelected());
+    }
+
     void freeNumbersAreReusedAndTheRegistryStaysAtomic()
     {
         WindowDriver d;

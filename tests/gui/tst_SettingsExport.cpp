@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 
 using Call = ScriptedDialogs::Call;
 
@@ -21,6 +22,13 @@ Call question(const char* prompt)
 Call notice(const QString& prompt)
 {
     return {Call::Notice, prompt, QStringLiteral("ご確認")};
+}
+
+// Where the chooser opens when the export path names no folder there is.
+QString desktopOrHome()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
 }
 
 // Clicks into the editor, as a user does before typing.
@@ -249,7 +257,10 @@ private slots:
         w.Frame5->Check1[5]->click();
         d.click("Label16");
         QCOMPARE(d.dialogs.takeCalls(),
-                 QList<Call>{notice(QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(path))});
+                 QList<Call>({{Call::Warning,
+                               QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(path)
+                                   + QStringLiteral("\n保存先のフォルダーがありません。"),
+                               QStringLiteral("ご確認")}}));
         QVERIFY(!d.folder.exists("missing-folder"));
     }
 
@@ -270,11 +281,37 @@ private slots:
         d.click("Label1_4");
         d.dialogs.answerFolder(chosen);
         d.click("Command1_6");
-        QCOMPARE(d.dialogs.takeCalls(), QList<Call>({{Call::Folder, QStringLiteral("フォルダーを指定してください。"), {}}}));
+        QCOMPARE(d.dialogs.takeCalls(),
+                 QList<Call>({{Call::Folder, QStringLiteral("フォルダーを指定してください。"), {}, desktopOrHome()}}));
         const QString native = QDir::toNativeSeparators(path);
         QCOMPARE(w.Frame5->Text6->text(), native);
         QCOMPARE(w.state().settings.s113, native);
         QVERIFY(d.folder.read(QStringLiteral("kelo設定.ini")).contains(bytes::sjis(QStringLiteral("s113=") + native + "\r\n")));
+    }
+
+    void theChooserOpensAtTheExportFolder_data()
+    {
+        QTest::addColumn<QString>("exportPath"); // %1 is the program folder
+        QTest::addColumn<QString>("start");      // "" for the Desktop, or home without one
+        QTest::newRow("the export file's folder") << "%1/exports/再訪問.txt" << "%1/exports";
+        QTest::newRow("a folder that is gone") << "%1/gone/再訪問.txt" << "";
+        QTest::newRow("a Windows path") << "C:\\windows\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt" << "";
+        QTest::newRow("a bare file name") << "再訪問.txt" << "";
+    }
+    void theChooserOpensAtTheExportFolder()
+    {
+        QFETCH(QString, exportPath);
+        QFETCH(QString, start);
+        WindowDriver d;
+        QVERIFY(QDir(d.folder.path()).mkpath(QStringLiteral("exports")));
+        MainWindow& w = d.start();
+        d.click("Label1_4");
+        w.Frame5->Text6->setText(exportPath.arg(d.folder.path()));
+        d.dialogs.answerFolder(QString());
+        d.click("Command1_6");
+        const QList<Call> calls = d.dialogs.takeCalls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().startFolder, start.isEmpty() ? desktopOrHome() : start.arg(d.folder.path()));
     }
 };
 

@@ -5,6 +5,8 @@
 bool ScriptedDialogs::question(const QString& prompt, const QString& title)
 {
     m_calls.append({Call::Question, prompt, title});
+    if (whileOpen)
+        whileOpen();
     if (m_answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected question: %1 / %2").arg(title, prompt)), __FILE__, __LINE__);
         return false;
@@ -15,11 +17,20 @@ bool ScriptedDialogs::question(const QString& prompt, const QString& title)
 void ScriptedDialogs::notice(const QString& prompt, const QString& title)
 {
     m_calls.append({Call::Notice, prompt, title});
+    if (whileOpen)
+        whileOpen();
 }
 
-QString ScriptedDialogs::chooseFolder(const QString& prompt)
+void ScriptedDialogs::warning(const QString& prompt, const QString& title)
 {
-    m_calls.append({Call::Folder, prompt, QString()});
+    m_calls.append({Call::Warning, prompt, title});
+    if (whileOpen)
+        whileOpen();
+}
+
+QString ScriptedDialogs::chooseFolder(const QString& prompt, const QString& startFolder)
+{
+    m_calls.append({Call::Folder, prompt, QString(), startFolder});
     if (m_folders.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected folder chooser: %1").arg(prompt)), __FILE__, __LINE__);
         return QString();
@@ -36,6 +47,8 @@ QList<ScriptedDialogs::Call> ScriptedDialogs::takeCalls()
 
 char* toString(const ScriptedDialogs::Call& call)
 {
-    static const char* kinds[] = {"question", "notice", "folder"};
-    return QTest::toString(QStringLiteral("%1(%2 / %3)").arg(QLatin1String(kinds[call.kind]), call.title, call.prompt));
+    static const char* kinds[] = {"question", "notice", "warning", "folder"};
+    return QTest::toString(QStringLiteral("%1(%2 / %3%4)")
+                               .arg(QLatin1String(kinds[call.kind]), call.title, call.prompt,
+                                    call.startFolder.isEmpty() ? QString() : QStringLiteral(" at ") + call.startFolder));
 }

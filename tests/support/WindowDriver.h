@@ -45,6 +45,16 @@ struct WindowDriver {
         return *window;
     }
 
+    // Every box then leaves the keyboard as a real one does on X11: no widget of the window has
+    // the focus while it is open, nor right after it closes until the window is active again.
+    void boxesTakeTheFocus()
+    {
+        dialogs.whileOpen = [] {
+            if (QWidget* focus = QApplication::focusWidget())
+                focus->clearFocus();
+        };
+    }
+
     // Closes the window as its close box would and forgets it.
     void close()
     {

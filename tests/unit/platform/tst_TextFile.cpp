@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 #include <sys/stat.h>
@@ -138,13 +139,15 @@ private slots:
     void writeBytesFails_data()
     {
         QTest::addColumn<QString>("relative");
-        QTest::newRow("parent folder missing") << u"missing/out.txt"_s;
-        QTest::newRow("parent is a file") << u"file.txt/out.txt"_s;
-        QTest::newRow("target is a folder") << u"folder"_s;
+        QTest::addColumn<int>("error");
+        QTest::newRow("parent folder missing") << u"missing/out.txt"_s << ENOENT;
+        QTest::newRow("parent is a file") << u"file.txt/out.txt"_s << ENOTDIR;
+        QTest::newRow("target is a folder") << u"folder"_s << 0;
     }
     void writeBytesFails()
     {
         QFETCH(QString, relative);
+        QFETCH(int, error);
         QVERIFY(QDir(dir_->path()).mkdir(u"folder"_s));
         bytes::writeFile(path(u"file.txt"_s), oldBytes_);
         const textfile::WriteResult result = textfile::writeBytes(path(relative), bytes::hex("41 0D0A"));
@@ -153,6 +156,7 @@ private slots:
         QVERIFY(!result);
         QCOMPARE(result.path, path(relative));
         QVERIFY(!result.errorString.isEmpty());
+        QCOMPARE(result.error, error);
         QCOMPARE(bytes::readFile(path(u"file.txt"_s)).toHex(' '), oldBytes_.toHex(' '));
         QCOMPARE(tree(), (QStringList{u"file.txt"_s, u"folder"_s}));
     }
