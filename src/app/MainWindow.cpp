@@ -78,9 +78,9 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     Frame4 = new AnalysisPage(m_state, m_clock, m_dialogs, this);
     Frame4->loadPersonRegistry = [this] { LoadPersonRegistry(); };
     Frame5 = new SettingsExportPage(m_state, m_clock, m_dialogs, this);
-    Frame5->showCategoryAfterExport = [this] {
+    Frame5->categoryText = [this] {
         Frame4->FillContactList();
-        Frame4->selectLastDatedRow();
+        return Frame4->BuildCategoryText();
     };
     Frame6 = new HelpPage(m_state, this);
 

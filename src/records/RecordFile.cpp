@@ -2,7 +2,6 @@
 
 #include "app/ChoiceLists.h"
 #include "app/DateText.h"
-#include "platform/Cp932.h"
 
 #include <QDate>
 #include <QDir>
@@ -155,33 +154,6 @@ void removeRecordFile(const QString& programFolder, const QString& personLine)
 {
     if (const std::optional<QString> path = RecordFilePath(programFolder, personLine))
         QFile::remove(*path);
-}
-
-std::optional<QString> readFirstRecord(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QStringList lines;
-    bool first = true;
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
-        if (file.error() != QFileDevice::NoError)
-            return std::nullopt;
-        if (bytes.endsWith('\n')) {
-            bytes.chop(1);
-            if (bytes.endsWith('\r'))
-                bytes.chop(1);
-        }
-        const QString line = cp932::decode(bytes);
-        // The first line starts the record whatever it holds; the next mark starts another.
-        if (!first && line.startsWith(kRecordMark))
-            break;
-        first = false;
-        if (!line.isEmpty())
-            lines << line;
-    }
-    return lines.join(kCrLf);
 }
 
 } // namespace records

@@ -44,8 +44,4 @@ textfile::WriteResult ensureRecordFile(const QString& programFolder, const QStri
 // Deletes the person's record file; a missing file or a failure is ignored.
 void removeRecordFile(const QString& programFolder, const QString& personLine);
 
-// The first record: lines up to the next line beginning with "●", empty lines left out, joined
-// by CR LF. Reads no further than needed. nullopt when the file is missing or unreadable.
-std::optional<QString> readFirstRecord(const QString& path);
-
 } // namespace records

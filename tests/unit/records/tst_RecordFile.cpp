@@ -328,41 +328,6 @@ private slots:
         records::removeRecordFile(folder.path(), line);
         QCOMPARE(folder.exists(file), !removed);
     }
-
-    void firstRecord_data()
-    {
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QString>("record");
-        QTest::newRow("three records") << bytes::sjis(QStringLiteral("●A\r\n　a\r\n\r\n　目標―g\r\n●B\r\n　b\r\n●C\r\n　c\r\n"))
-                                       << QStringLiteral("●A\r\n　a\r\n　目標―g");
-        QTest::newRow("mark inside a line does not stop")
-            << bytes::sjis(QStringLiteral("●A\r\n　x●y\r\n●B\r\n")) << QStringLiteral("●A\r\n　x●y");
-        QTest::newRow("empty first line is the start") << bytes::sjis(QStringLiteral("\r\n●A\r\n　a\r\n"))
-                                                       << QString();
-        QTest::newRow("first line without the mark") << bytes::sjis(QStringLiteral("note\r\n more\r\n●A\r\n　a\r\n"))
-                                                     << QStringLiteral("note\r\n more");
-        QTest::newRow("one empty line") << QByteArray("\r\n") << QString();
-        QTest::newRow("zero bytes") << QByteArray("") << QString();
-        QTest::newRow("LF only, invalid bytes, no final line end")
-            << bytes::hex("81 9C 41 0A 80 0A 0A 81 40 62") << "●A\r\n" + rawByte(0x80) + "\r\n　b";
-    }
-
-    void firstRecord()
-    {
-        QFETCH(QByteArray, file);
-        QFETCH(QString, record);
-        TempProgramFolder folder;
-        putRecord(folder, file);
-        QCOMPARE(records::readFirstRecord(folder.file(kRecord)), std::optional<QString>(record));
-    }
-
-    void firstRecordOfNoFile()
-    {
-        TempProgramFolder folder;
-        QCOMPARE(records::readFirstRecord(folder.file(kRecord)), std::nullopt);
-        QVERIFY(QDir(folder.path()).mkpath(kRecord));
-        QCOMPARE(records::readFirstRecord(folder.file(kRecord)), std::nullopt);
-    }
 };
 
 REVISIT_TEST(TestRecordFile)
