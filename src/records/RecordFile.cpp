@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace records {
 
 namespace {
@@ -15,9 +17,11 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QChar kRecordMark(0x25CF); // ●
 
-bool isAsciiDigit(QChar c)
+// A character the file name may hold: a lone surrogate stands for an unreadable byte of the
+// registry, which no file name on disk would give back.
+bool canNameAFile(QChar c)
 {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return c != QLatin1Char('/') && c != QLatin1Char('\\') && c.category() != QChar::Other_Control && !c.isSurrogate();
 }
 
 QString withCrLf(const QString& text)
@@ -44,10 +48,10 @@ textfile::WriteResult ioError(const QString& path, const QString& errorString)
     return r;
 }
 
-textfile::WriteResult noPersonNumber(const QString& programFolder, const QString& personLine)
+textfile::WriteResult noFileName(const QString& programFolder, const QString& personLine)
 {
     return ioError(choicelists::recordFolder(programFolder) + QLatin1Char('/') + personLine.left(3),
-                   QStringLiteral("no person number"));
+                   QStringLiteral("no record file name"));
 }
 
 void makeRecordFolder(const QString& programFolder)
@@ -62,13 +66,11 @@ void makeRecordFolder(const QString& programFolder)
 
 std::optional<QString> RecordFilePath(const QString& programFolder, const QString& personLine)
 {
-    if (personLine.size() < 3)
+    const QString name = personLine.left(3);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || !std::all_of(name.begin(), name.end(), canNameAFile))
         return std::nullopt;
-    for (qsizetype i = 0; i < 3; ++i) {
-        if (!isAsciiDigit(personLine.at(i)))
-            return std::nullopt;
-    }
-    return QDir(choicelists::recordFolder(programFolder)).filePath(personLine.left(3));
+    return QDir(choicelists::recordFolder(programFolder)).filePath(name);
 }
 
 std::optional<QString> ReadRecordText(const QString& path)
@@ -109,7 +111,7 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
     if (!path && record.isEmpty())
         return {}; // nothing to store: a refusal would keep the page, and the window, from closing
     if (!path)
-        return noPersonNumber(programFolder, personLine);
+        return noFileName(programFolder, personLine);
     makeRecordFolder(programFolder);
     if (!QFileInfo::exists(*path))
         return textfile::writeText(*path, record + kCrLf);
@@ -132,7 +134,7 @@ textfile::WriteResult writeRecordText(const QString& programFolder, const QStrin
 {
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
     if (!path)
-        return noPersonNumber(programFolder, personLine);
+        return noFileName(programFolder, personLine);
     return textfile::writeText(*path, withCrLf(text) + kCrLf);
 }
 
@@ -140,7 +142,7 @@ textfile::WriteResult ensureRecordFile(const QString& programFolder, const QStri
 {
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
     if (!path)
-        return noPersonNumber(programFolder, personLine);
+        return noFileName(programFolder, personLine);
     if (QFileInfo::exists(*path)) {
         textfile::WriteResult kept;
         kept.path = *path;

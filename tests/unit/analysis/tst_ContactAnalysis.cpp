@@ -132,7 +132,7 @@ private slots:
         folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/01/20/土･･･\r\n")));
         folder.write("data/hito2/103", bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n")));
         folder.write("data/hito2/104", QByteArray("\r\n"));
-        const QStringList persons{QStringLiteral("103  山田"), QStringLiteral("104  鈴木"), QStringLiteral("ab  x"),
+        const QStringList persons{QStringLiteral("103  山田"), QStringLiteral("104  鈴木"), QStringLiteral("a/b  x"),
                                   QStringLiteral("102  佐藤"), QStringLiteral("101  田中")};
         const QMap<qint16, QStringList> lists = allLists(folder, persons, QDate(2001, 3, 2));
         QCOMPARE(lists.value(404), (QStringList{QStringLiteral("103  山田"), QStringLiteral("104  鈴木(???)"),
@@ -201,10 +201,10 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::newRow("empty") << "";
-        QTest::newRow("letters") << "ab  x";
         QTest::newRow("parent folder") << "../  x";
-        QTest::newRow("two digits") << "12";
-        QTest::newRow("full-width digits") << "１０１  x";
+        QTest::newRow("slash inside") << "a/b  x";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("control character") << "1\t2  x";
     }
 
     void badPersonLinesNameNoFile()
@@ -227,11 +227,11 @@ private slots:
         QTest::addColumn<QStringList>("persons");
         QTest::addColumn<bool>("reached");
         QTest::newRow("empty list") << QStringList() << false;
-        QTest::newRow("only bad lines") << QStringList{"", "ab  x"} << false;
+        QTest::newRow("only bad lines") << QStringList{"", "a/b  x"} << false;
         // The person is in 404, so 401 lists nobody, yet the file was read.
         QTest::newRow("file of another category") << QStringList{"101  A"} << true;
         QTest::newRow("zero-byte file") << QStringList{"102  B"} << true;
-        QTest::newRow("bad line before a file") << QStringList{"ab  x", "102  B"} << true;
+        QTest::newRow("bad line before a file") << QStringList{"a/b  x", "102  B"} << true;
     }
 
     void reachedWhenSomeFileWasLookedAt()
