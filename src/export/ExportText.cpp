@@ -4,6 +4,8 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace exporttext {
 
@@ -48,6 +50,18 @@ QString exportPathInFolder(const QString& folder)
     const QChar separator = QDir::separator();
     return native.endsWith(separator) ? native + QStringLiteral("再訪問.txt")
                                       : native + separator + QStringLiteral("再訪問.txt");
+}
+
+QString defaultExportPath()
+{
+    // A fresh account or a server has no Desktop folder, and a file cannot be made in a missing one.
+    for (const QStandardPaths::StandardLocation location : {QStandardPaths::DesktopLocation,
+                                                            QStandardPaths::DocumentsLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return exportPathInFolder(folder);
+    }
+    return exportPathInFolder(QDir::homePath());
 }
 
 } // namespace exporttext

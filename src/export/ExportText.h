@@ -19,4 +19,8 @@ std::optional<QString> selectionText(const QStringList& categoryBlocks, const st
 // The export path for a folder picked in the chooser ("" when cancelled): "再訪問.txt" inside it.
 QString exportPathInFolder(const QString& folder);
 
+// The export path before the user has chosen one: "再訪問.txt" in the Desktop folder when it
+// exists, else in the Documents folder when that exists, else in the home folder.
+QString defaultExportPath();
+
 } // namespace exporttext
