@@ -2,8 +2,12 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# The program folder of `make run`, where its notes live: outside every build tree, so that
+# `make clean` and a fresh build never touch them.
+RUN_DIR ?= run
+RUN_ARGS ?=
 
-.PHONY: all bootstrap build run test faults fuzz screenshots asan bench install package clean
+.PHONY: all bootstrap build run run-folder test faults fuzz screenshots asan bench install package clean
 
 all: build
 
@@ -16,12 +20,17 @@ $(BUILD)/CMakeCache.txt:
 build: bootstrap $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: build run-folder
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
-	  exec xvfb-run -a $(BUILD)/revisit; \
+	  exec xvfb-run -a $(RUN_DIR)/revisit $(RUN_ARGS); \
 	else \
-	  exec $(BUILD)/revisit; \
+	  exec $(RUN_DIR)/revisit $(RUN_ARGS); \
 	fi
+
+# The built program copied into the run folder (install replaces it even while it runs).
+run-folder:
+	@mkdir -p $(RUN_DIR)
+	@install -m 755 $(BUILD)/revisit $(RUN_DIR)/revisit
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -57,8 +66,23 @@ asan: bootstrap
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# Notes that an older `make run` left in a build tree (data/ and kelo設定.ini beside the program)
+# are never deleted: they move to the run folder when it has none yet, else they stay where they are.
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-release
+	@for tree in $(BUILD) $(BUILD)-asan $(BUILD)-release; do \
+	  [ -d "$$tree" ] || continue; \
+	  if [ -e "$$tree/data" ] || [ -e "$$tree/kelo設定.ini" ]; then \
+	    if [ ! -e "$(RUN_DIR)/data" ] && [ ! -e "$(RUN_DIR)/kelo設定.ini" ]; then \
+	      mkdir -p "$(RUN_DIR)" && \
+	      for n in data kelo設定.ini; do if [ -e "$$tree/$$n" ]; then mv "$$tree/$$n" "$(RUN_DIR)/" || exit 1; fi; done; \
+	      echo "make clean: the notes in $$tree moved to $(RUN_DIR)/"; \
+	    else \
+	      echo "make clean: $(RUN_DIR)/ has notes of its own, so the notes in $$tree stay there"; \
+	    fi; \
+	  fi; \
+	  find "$$tree" -mindepth 1 -maxdepth 1 ! -name data ! -name 'kelo設定.ini' -exec rm -rf {} + || exit 1; \
+	  rmdir "$$tree" 2>/dev/null || true; \
+	done
 
 # Operation timings on a generated full house, in a Release build beside the normal one.
 bench: bootstrap

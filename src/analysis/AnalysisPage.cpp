@@ -123,12 +123,8 @@ void AnalysisPage::setTitle(qint16 category)
 void AnalysisPage::FillContactList()
 {
     List3->clear();
-    if (m_state.personList.isEmpty() || m_state.personList.first().isEmpty()) {
-        if (loadPersonRegistry)
-            loadPersonRegistry();
-        if (m_state.personList.isEmpty() || m_state.personList.first().isEmpty())
-            return;
-    }
+    if ((m_state.personList.isEmpty() || m_state.personList.first().isEmpty()) && loadPersonRegistry)
+        loadPersonRegistry();
     const QDate today = m_clock.today();
     QList<textfile::WriteResult> failures;
     bool reached = false;
@@ -203,29 +199,20 @@ void AnalysisPage::ShowWeekdayLikelihood(const analysis::WeekdayCounts& counts)
 
 QString AnalysisPage::BuildCategoryText()
 {
-    // Each listed person's box text, "＜" + line + "＞" + first record, from its seventh character on;
-    // the boxes themselves are filled once, for the last person, as selecting them in turn would leave it.
-    QString text;
-    int last = -1;
-    for (int row = 0; row < List3->count(); ++row) {
-        const QString line = List3->item(row)->text();
-        if (analysis::isUndatedLine(line))
+    QStringList listed;
+    for (int row = 0; row < List3->count(); ++row)
+        listed << List3->item(row)->text();
+    const QString text = analysis::BuildCategoryText(m_state.programFolder, listed);
+    // Selecting each person in turn for the text would leave the last dated one selected.
+    for (int row = List3->count() - 1; row >= 0; --row) {
+        if (analysis::isUndatedLine(listed.at(row)))
             continue;
-        const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, line);
-        const std::optional<analysis::RecordSummary> summary = path ? analysis::CountWeekdays(*path) : std::nullopt;
-        if (!summary)
-            continue; // gone since the list was filled
-        const QString box = QStringLiteral("＜") + line + QStringLiteral("＞\r\n") + summary->firstRecord;
-        text += QStringLiteral("＜") + box.mid(6) + QStringLiteral("\r\n");
-        last = row;
-    }
-    if (last >= 0) {
-        if (List3->currentRow() == last)
+        if (List3->currentRow() == row)
             List3_Click();
         else
-            List3->setCurrentRow(last);
+            List3->setCurrentRow(row);
+        break;
     }
-    text.chop(text.isEmpty() ? 0 : 2);
     return text;
 }
 
@@ -255,17 +242,4 @@ void AnalysisPage::leavePage()
     List3->clear();
     setRecordBox(QString());
     resetCategoryTitle();
-}
-
-void AnalysisPage::selectLastDatedRow()
-{
-    for (int row = List3->count() - 1; row >= 0; --row) {
-        if (analysis::isUndatedLine(List3->item(row)->text()))
-            continue;
-        if (List3->currentRow() == row)
-            List3_Click();
-        else
-            List3->setCurrentRow(row);
-        return;
-    }
 }

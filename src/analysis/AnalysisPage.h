@@ -39,8 +39,6 @@ public:
     // The export block of the people now listed: their newest records, undated people left out.
     QString BuildCategoryText();
     void clearFigures();
-    // Selects the last person with a readable date, as building the category text leaves the list.
-    void selectLastDatedRow();
     // The exact text of the previous-record box, line ends as CR LF.
     const QString& recordBoxText() const { return m_recordBoxText; }
 

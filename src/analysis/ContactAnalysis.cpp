@@ -7,15 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cmath>
-#include <algorithm>
 #include <cstring>
 
 namespace analysis {
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-const QChar kHeaderMark(0x25CF); // ●
 } // namespace
 
 QString categoryTitle(qint16 category)
@@ -75,22 +72,6 @@ QString lastContactText(const QString& firstLine)
     return firstLine.mid(3, 10);
 }
 
-WeekdayCounts countWeekdays(const QStringList& lines)
-{
-    static const QString weekdays = QStringLiteral("日月火水木金土");
-    WeekdayCounts result;
-    for (const QString& line : lines) {
-        if (line.size() < 15 || line.at(0) != kHeaderMark)
-            continue;
-        const qsizetype day = weekdays.indexOf(line.at(14));
-        if (day >= 0) {
-            ++result.counts[day];
-            ++result.total;
-        }
-    }
-    return result;
-}
-
 std::array<int, 7> percentages(const WeekdayCounts& counts)
 {
     std::array<int, 7> result{};
@@ -114,55 +95,18 @@ int mostFrequentWeekday(const WeekdayCounts& counts)
     return best + 1;
 }
 
-QString firstRecordOf(const QStringList& lines)
-{
-    QString text;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines.at(i);
-        if (i > 0 && line.startsWith(kHeaderMark))
-            break;
-        if (!line.isEmpty())
-            text += line + kCrLf;
-    }
-    text.chop(text.endsWith(kCrLf) ? 2 : 0);
-    return text;
-}
-
 namespace {
 
-struct FileSummary {
-    bool hasLine = false;
-    QString firstLine;
-    RecordSummary record;
-};
-
-FileSummary summarize(const QByteArray& bytes);
-
-} // namespace
-
-std::optional<RecordSummary> CountWeekdays(const QString& path)
+RecordSummary summarize(const QByteArray& bytes)
 {
-    const std::optional<QByteArray> bytes = textfile::readBytes(path);
-    if (!bytes)
-        return std::nullopt;
-    return summarize(*bytes).record;
-}
-
-namespace {
-
-FileSummary summarize(const QByteArray& bytesIn)
-{
-    const QByteArray* bytes = &bytesIn;
-    FileSummary file;
     // One pass over the bytes: only header lines and the first record are decoded, since "●"
     // (0x81 0x9C) at the start of a line can be recognised before decoding.
     static const QString weekdays = QStringLiteral("日月火水木金土");
-    RecordSummary& summary = file.record;
+    RecordSummary summary;
     QString& first = summary.firstRecord;
-    file.hasLine = !bytes->isEmpty();
     bool inFirstRecord = true;
-    const char* data = bytes->constData();
-    const qsizetype size = bytes->size();
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
     qsizetype start = 0;
     bool firstLine = true;
     while (start < size) {
@@ -184,21 +128,29 @@ FileSummary summarize(const QByteArray& bytesIn)
         }
         if (inFirstRecord && length > 0)
             first += cp932::decode(QByteArray::fromRawData(data + start, length)) + kCrLf;
-        if (firstLine)
-            file.firstLine = cp932::decode(QByteArray::fromRawData(data + start, length));
         firstLine = false;
         start = next;
     }
     first.chop(first.endsWith(kCrLf) ? 2 : 0);
-    return file;
+    return summary;
 }
 
 } // namespace
+
+std::optional<RecordSummary> CountWeekdays(const QString& path)
+{
+    const std::optional<QByteArray> bytes = textfile::readBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return summarize(*bytes);
+}
 
 QStringList contactList(const QString& programFolder, const QStringList& personList, qint16 category,
                         const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached)
 {
     QStringList listed;
+    if (personList.isEmpty() || personList.first().isEmpty())
+        return listed; // the page reloads such a list once; still empty, it lists nobody
     for (const QString& person : personList) {
         const std::optional<QString> path = records::RecordFilePath(programFolder, person);
         if (!path)
@@ -224,49 +176,20 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
     return listed;
 }
 
-SelectionBlocks buildSelectionBlocks(const QString& programFolder, const QStringList& personList,
-                                     const std::array<bool, 4>& categories, bool weekday, const QDate& reference,
-                                     int todayWeekday)
+QString BuildCategoryText(const QString& programFolder, const QStringList& listed)
 {
-    const bool anyCategory = std::find(categories.begin(), categories.end(), true) != categories.end();
-    std::array<QString, 4> blocks;
-    QString weekdayText;
-    for (const QString& person : personList) {
-        const std::optional<QString> path = records::RecordFilePath(programFolder, person);
-        if (!path)
+    QString text;
+    for (const QString& line : listed) {
+        if (isUndatedLine(line))
             continue;
-        if (!QFileInfo::exists(*path)) {
-            if (anyCategory)
-                records::ensureRecordFile(programFolder, person); // as filling a category would
-            continue;
-        }
-        const std::optional<QByteArray> bytes = textfile::readBytes(*path);
-        if (!bytes)
-            continue;
-        const FileSummary file = summarize(*bytes);
-        if (file.hasLine && anyCategory) {
-            if (const std::optional<QDate> last = parseRecordDate(lastContactText(file.firstLine))) {
-                const int index = categoryForDays(last->daysTo(reference)) - Over28Days;
-                if (categories[index])
-                    blocks[index] += QStringLiteral("＜") + person.mid(5) + QStringLiteral("＞") + kCrLf +
-                                     file.record.firstRecord + kCrLf;
-            }
-        }
-        if (weekday && file.record.weekdays.total > 0 && mostFrequentWeekday(file.record.weekdays) == todayWeekday)
-            weekdayText += QStringLiteral("＜") + person + QStringLiteral("＞") + kCrLf + file.record.firstRecord + kCrLf;
+        const std::optional<QString> path = records::RecordFilePath(programFolder, line);
+        const std::optional<RecordSummary> summary = path ? CountWeekdays(*path) : std::nullopt;
+        if (!summary)
+            continue; // gone since the list was filled
+        text += QStringLiteral("＜") + line.mid(5) + QStringLiteral("＞") + kCrLf + summary->firstRecord + kCrLf;
     }
-    SelectionBlocks result;
-    for (int i = 0; i < 4; ++i) {
-        if (!categories[i])
-            continue;
-        blocks[i].chop(blocks[i].isEmpty() ? 0 : 2);
-        result.categoryBlocks << blocks[i];
-    }
-    if (weekday) {
-        weekdayText.chop(weekdayText.endsWith(kCrLf) ? 2 : 0);
-        result.weekdayBlock = weekdayText;
-    }
-    return result;
+    text.chop(text.isEmpty() ? 0 : 2);
+    return text;
 }
 
 QString BuildTodayWeekdayText(const QString& programFolder, const QStringList& personList, int todayWeekday)

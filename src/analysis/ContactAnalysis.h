@@ -35,27 +35,23 @@ struct WeekdayCounts {
     int total = 0;
 };
 
-// Counts the headers ("●" lines) by their 15th character.
-WeekdayCounts countWeekdays(const QStringList& lines);
-
 // Each weekday's share, floor(count / total * 100); all 0 for a total of 0.
 std::array<int, 7> percentages(const WeekdayCounts& counts);
 
 // 1 (Sunday) .. 7 (Saturday) of the most frequent weekday, the earlier one on a tie; 0 with no counts.
 int mostFrequentWeekday(const WeekdayCounts& counts);
 
-// The first record of already read lines: up to the next "●" line, empty lines left out, joined by CR LF.
-QString firstRecordOf(const QStringList& lines);
-
-// One read of a person's record file: the first record and the weekday counts.
+// One read of a person's record file: the first record (lines up to the next "●" line, empty
+// lines left out, joined by CR LF) and the headers counted by their 15th character.
 struct RecordSummary {
     QString firstRecord;
     WeekdayCounts weekdays;
 };
 std::optional<RecordSummary> CountWeekdays(const QString& path);
 
-// The people of one category, as the category list shows them. A person without a record file
-// gets one holding an empty line (reported in createFailures) and is listed in no category this time.
+// The people of one category, as the category list shows them; nobody when the person list is
+// empty or its first entry is. A person without a record file gets one holding an empty line
+// (reported in createFailures) and is listed in no category this time.
 // reached is set when some person's file was looked at, which resets the calendar to today.
 QStringList contactList(const QString& programFolder, const QStringList& personList, qint16 category,
                         const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached);
@@ -63,16 +59,9 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
 // A category list line of a person without a readable date.
 inline bool isUndatedLine(const QString& line) { return line.endsWith(QStringLiteral("(???)")); }
 
-// The blocks of a selection export, from one read of each record file: the category blocks of
-// the ticked categories (index 0 for 401 ... 3 for 404) and, when asked for, the weekday block.
-// Gives the same texts as filling each category and building its text in turn.
-struct SelectionBlocks {
-    QStringList categoryBlocks;
-    std::optional<QString> weekdayBlock;
-};
-SelectionBlocks buildSelectionBlocks(const QString& programFolder, const QStringList& personList,
-                                     const std::array<bool, 4>& categories, bool weekday, const QDate& reference,
-                                     int todayWeekday);
+// The export block of the listed lines of a category: "＜", the line without its number, "＞" and
+// the person's first record for each dated person, joined by CR LF; undated people left out.
+QString BuildCategoryText(const QString& programFolder, const QStringList& listed);
 
 // The export block of the people whose most frequent visit weekday is today's.
 QString BuildTodayWeekdayText(const QString& programFolder, const QStringList& personList, int todayWeekday);

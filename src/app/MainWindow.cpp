@@ -5,6 +5,7 @@
 #include "app/DateText.h"
 #include "app/HelpPage.h"
 #include "app/Pictures.h"
+#include "export/ExportText.h"
 #include "export/SettingsExportPage.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
@@ -80,9 +81,9 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     Frame4 = new AnalysisPage(m_state, m_clock, m_dialogs, this);
     Frame4->loadPersonRegistry = [this] { LoadPersonRegistry(); };
     Frame5 = new SettingsExportPage(m_state, m_clock, m_dialogs, this);
-    Frame5->showCategoryAfterExport = [this] {
+    Frame5->categoryText = [this] {
         Frame4->FillContactList();
-        Frame4->selectLastDatedRow();
+        return Frame4->BuildCategoryText();
     };
     Frame6 = new HelpPage(m_state, this);
 
@@ -172,11 +173,8 @@ void MainWindow::Form_Load()
         s.i111 = 9;
     if (s.i112 == 0)
         s.i112 = 9;
-    if (s.s113.isEmpty()) {
-        // The desktop of whoever runs the program; the file is saved on close.
-        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        s.s113 = QDir::toNativeSeparators(QDir(desktop).filePath(QStringLiteral("再訪問.txt")));
-    }
+    if (s.s113.isEmpty())
+        s.s113 = exporttext::defaultExportPath(); // the settings file keeps it from the next close on
     Frame5->Text6->setText(s.s113);
 
     Frame5->Check1[4]->setToolTip(QStringLiteral("今日の曜日（%1曜日）に会える確率の高い人")

@@ -52,8 +52,7 @@ QString chooserStartFolder(const QString& exportPath)
         if (folder.isDir())
             return folder.absoluteFilePath();
     }
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+    return QFileInfo(QDir::fromNativeSeparators(defaultExportPath())).path(); // where a first export would go
 }
 
 QString exportPathInFolder(const QString& folder)
@@ -62,6 +61,18 @@ QString exportPathInFolder(const QString& folder)
     const QChar separator = QDir::separator();
     return native.endsWith(separator) ? native + QStringLiteral("再訪問.txt")
                                       : native + separator + QStringLiteral("再訪問.txt");
+}
+
+QString defaultExportPath()
+{
+    // A fresh account or a server has no Desktop folder, and a file cannot be made in a missing one.
+    for (const QStandardPaths::StandardLocation location : {QStandardPaths::DesktopLocation,
+                                                            QStandardPaths::DocumentsLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return exportPathInFolder(folder);
+    }
+    return exportPathInFolder(QDir::homePath());
 }
 
 } // namespace exporttext

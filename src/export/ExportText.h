@@ -17,10 +17,14 @@ QString singlePersonText(const QString& programFolder, const QString& personLine
 std::optional<QString> selectionText(const QStringList& categoryBlocks, const std::optional<QString>& weekdayBlock);
 
 // Where the folder chooser opens: the folder of the export path when it exists, else the
-// Desktop, else the home folder; never the working folder a relative path would name.
+// folder of the default export path; never the working folder a relative path would name.
 QString chooserStartFolder(const QString& exportPath);
 
 // The export path for a folder picked in the chooser ("" when cancelled): "再訪問.txt" inside it.
 QString exportPathInFolder(const QString& folder);
+
+// The export path before the user has chosen one: "再訪問.txt" in the Desktop folder when it
+// exists, else in the Documents folder when that exists, else in the home folder.
+QString defaultExportPath();
 
 } // namespace exporttext

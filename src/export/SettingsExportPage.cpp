@@ -170,24 +170,21 @@ void SettingsExportPage::ExportText()
         WriteExportFile(exporttext::singlePersonText(m_state.programFolder, person));
         return;
     }
-    std::array<bool, 4> categories{};
-    int lastCategory = -1;
+    // Filling each category on the analysis page and taking its text, as the analysis shows them;
+    // the analysis is left on the last category used.
+    QStringList categoryBlocks;
     for (int i = 0; i < 4; ++i) {
-        categories[i] = Check1[i]->isChecked();
-        if (categories[i])
-            lastCategory = i;
+        if (!Check1[i]->isChecked() || !categoryText)
+            continue;
+        m_state.pageCode = static_cast<qint16>(analysis::Over28Days + i);
+        categoryBlocks << categoryText();
     }
-    const QDate today = m_clock.today();
-    const analysis::SelectionBlocks blocks =
-        analysis::buildSelectionBlocks(m_state.programFolder, m_state.personList, categories, Check1[4]->isChecked(),
-                                       today, datetext::weekdayNumber(today));
-    if (lastCategory >= 0) {
-        // The analysis is left on the last category used, as filling each in turn leaves it.
-        m_state.pageCode = static_cast<qint16>(401 + lastCategory);
-        if (showCategoryAfterExport)
-            showCategoryAfterExport();
+    std::optional<QString> weekdayBlock;
+    if (Check1[4]->isChecked()) {
+        const int today = datetext::weekdayNumber(m_clock.today());
+        weekdayBlock = analysis::BuildTodayWeekdayText(m_state.programFolder, m_state.personList, today);
     }
-    if (const std::optional<QString> text = exporttext::selectionText(blocks.categoryBlocks, blocks.weekdayBlock))
+    if (const std::optional<QString> text = exporttext::selectionText(categoryBlocks, weekdayBlock))
         WriteExportFile(*text);
 }
 

@@ -46,8 +46,8 @@ public:
     void ExportText();
     void WriteExportFile(const QString& text);
 
-    // Leaves the analysis page filled with the category of the page code after a category export.
-    std::function<void()> showCategoryAfterExport;
+    // The analysis page filled with the category of the page code, and that category's export block.
+    std::function<QString()> categoryText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -444,6 +444,13 @@ bool EntryPage::Label4_Click(int index)
     if (index == 2) {
         if (!List1->isHidden()) {
             if (QListWidgetItem* item = List1->currentItem(); item && item->isSelected()) {
+                if (!records::RecordFilePath(m_state.programFolder, item->text())) {
+                    // Said now, not when the visit is stored: no visit of this line could be kept.
+                    m_dialogs.notice(QStringLiteral("この行の先頭３文字は記録ファイルの名前にできません：「%1」")
+                                         .arg(item->text()),
+                                     QStringLiteral("ご確認"));
+                    return true;
+                }
                 m_state.pageCode = 202;
                 enterInputState(item->text());
                 VScroll[0]->setFocus();

@@ -2,12 +2,13 @@
 
 #include "app/ChoiceLists.h"
 #include "app/DateText.h"
-#include "platform/Cp932.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace records {
 
@@ -16,9 +17,11 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QChar kRecordMark(0x25CF); // ●
 
-bool isAsciiDigit(QChar c)
+// A character the file name may hold: a lone surrogate stands for an unreadable byte of the
+// registry, which no file name on disk would give back.
+bool canNameAFile(QChar c)
 {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return c != QLatin1Char('/') && c != QLatin1Char('\\') && c.category() != QChar::Other_Control && !c.isSurrogate();
 }
 
 QString withCrLf(const QString& text)
@@ -45,10 +48,10 @@ textfile::WriteResult ioError(const QString& path, const QString& errorString)
     return r;
 }
 
-textfile::WriteResult noPersonNumber(const QString& programFolder, const QString& personLine)
+textfile::WriteResult noFileName(const QString& programFolder, const QString& personLine)
 {
     return ioError(choicelists::recordFolder(programFolder) + QLatin1Char('/') + personLine.left(3),
-                   QStringLiteral("no person number"));
+                   QStringLiteral("no record file name"));
 }
 
 void makeRecordFolder(const QString& programFolder)
@@ -63,13 +66,11 @@ void makeRecordFolder(const QString& programFolder)
 
 std::optional<QString> RecordFilePath(const QString& programFolder, const QString& personLine)
 {
-    if (personLine.size() < 3)
+    const QString name = personLine.left(3);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || !std::all_of(name.begin(), name.end(), canNameAFile))
         return std::nullopt;
-    for (qsizetype i = 0; i < 3; ++i) {
-        if (!isAsciiDigit(personLine.at(i)))
-            return std::nullopt;
-    }
-    return QDir(choicelists::recordFolder(programFolder)).filePath(personLine.left(3));
+    return QDir(choicelists::recordFolder(programFolder)).filePath(name);
 }
 
 std::optional<QString> ReadRecordText(const QString& path)
@@ -110,7 +111,7 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
     if (!path && record.isEmpty())
         return {}; // nothing to store: a refusal would keep the page, and the window, from closing
     if (!path)
-        return noPersonNumber(programFolder, personLine);
+        return noFileName(programFolder, personLine);
     makeRecordFolder(programFolder);
     if (!QFileInfo::exists(*path))
         return textfile::writeText(*path, record + kCrLf);
@@ -134,7 +135,7 @@ textfile::WriteResult writeRecordText(const QString& programFolder, const QStrin
 {
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
     if (!path)
-        return noPersonNumber(programFolder, personLine);
+        return noFileName(programFolder, personLine);
     return textfile::writeText(*path, withCrLf(text) + kCrLf);
 }
 
@@ -142,7 +143,7 @@ textfile::WriteResult ensureRecordFile(const QString& programFolder, const QStri
 {
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
     if (!path)
-        return noPersonNumber(programFolder, personLine);
+        return noFileName(programFolder, personLine);
     if (QFileInfo::exists(*path)) {
         textfile::WriteResult kept;
         kept.path = *path;
@@ -175,33 +176,6 @@ void removeRecordFile(const QString& programFolder, const QString& personLine)
 {
     if (const std::optional<QString> path = RecordFilePath(programFolder, personLine))
         QFile::remove(*path);
-}
-
-std::optional<QString> readFirstRecord(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QStringList lines;
-    bool first = true;
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
-        if (file.error() != QFileDevice::NoError)
-            return std::nullopt;
-        if (bytes.endsWith('\n')) {
-            bytes.chop(1);
-            if (bytes.endsWith('\r'))
-                bytes.chop(1);
-        }
-        const QString line = cp932::decode(bytes);
-        // The first line starts the record whatever it holds; the next mark starts another.
-        if (!first && line.startsWith(kRecordMark))
-            break;
-        first = false;
-        if (!line.isEmpty())
-            lines << line;
-    }
-    return lines.join(kCrLf);
 }
 
 } // namespace records

@@ -11,8 +11,9 @@
 // "●　　yyyy/mm/dd/W･･･time" followed by the talk line and optional goal and plan lines.
 namespace records {
 
-// The record file of a person line: its first three characters, when they are exactly three
-// ASCII digits; nullopt otherwise, so no file is ever named by anything else.
+// The record file of a person line, named by its first three characters whenever they form a plain
+// file name: not empty, "." or "..", no "/", "\\", control character or byte the code page could not
+// read. nullopt otherwise, so nothing outside the record folder is ever named.
 std::optional<QString> RecordFilePath(const QString& programFolder, const QString& personLine);
 
 // Non-empty lines joined by CR LF, no CR LF after the last; nullopt when the file cannot be read.
@@ -50,9 +51,5 @@ std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime&
 
 // Deletes the person's record file; a missing file or a failure is ignored.
 void removeRecordFile(const QString& programFolder, const QString& personLine);
-
-// The first record: lines up to the next line beginning with "●", empty lines left out, joined
-// by CR LF. Reads no further than needed. nullopt when the file is missing or unreadable.
-std::optional<QString> readFirstRecord(const QString& path);
 
 } // namespace records

@@ -363,22 +363,11 @@ private slots:
         for (const QString& file : sentinels)
             QVERIFY2(watch.watch(file), qPrintable(file));
 
-        // The visit of such a person has no file to go to; with nothing typed it holds nothing.
+        // No visit of such a person could be kept: choosing it is refused, and the list stays.
         EntryPage* entry = w.Frame2;
         TIMED("entry page", d.key(Qt::Key_F2));
         selectIn(entry->List1, line);
-        d.click("Label4_2");
-        QCOMPARE(d.pageCode(), qint16(202));
-        entry->talkBox()->setPlainText(QStringLiteral("話"));
-        TIMED("visit stored", d.key(Qt::Key_F7));
-        QCOMPARE(d.dialogs.takeCalls().size(), 1);
-        QCOMPARE(d.pageCode(), qint16(202)); // the typed text stays
-        entry->talkBox()->clear();
-        TIMED("empty visit left", d.key(Qt::Key_F7));
-        QCOMPARE(d.pageCode(), qint16(201));
-        selectIn(entry->List1, line);
-        d.click("Label4_2");
-        TIMED("previous records asked for", d.click("Label4_2")); // no file to show: back to the list
+        TIMED("person chosen", d.click("Label4_2"));
         QCOMPARE(d.pageCode(), qint16(201));
         QCOMPARE(d.dialogs.takeCalls().size(), 1);
 

@@ -21,6 +21,34 @@ QStringList decodedLines(const QByteArray& bytes)
     return lines;
 }
 
+// The weekday counts written out plainly: the 15th character of every line that starts with "●".
+analysis::WeekdayCounts expectedCounts(const QStringList& lines)
+{
+    static const QString weekdays = QStringLiteral("日月火水木金土");
+    analysis::WeekdayCounts counts;
+    for (const QString& line : lines) {
+        const qsizetype day = line.size() >= 15 && line.at(0) == QChar(0x25CF) ? weekdays.indexOf(line.at(14)) : -1;
+        if (day >= 0) {
+            ++counts.counts[day];
+            ++counts.total;
+        }
+    }
+    return counts;
+}
+
+// The first record written out plainly: the first line, then lines up to the next mark, no empty ones.
+QString expectedFirstRecord(const QStringList& lines)
+{
+    QStringList kept;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0 && lines.at(i).startsWith(QChar(0x25CF)))
+            break;
+        if (!lines.at(i).isEmpty())
+            kept << lines.at(i);
+    }
+    return kept.join(kCrLf);
+}
+
 void checkCounts(const analysis::WeekdayCounts& counts)
 {
     fuzz::check(std::accumulate(counts.counts.begin(), counts.counts.end(), 0) == counts.total,
@@ -50,17 +78,13 @@ void checkDate(const QString& text)
     }
 }
 
-// The category lists and the export blocks read the same file and must agree on every person.
+// The category lists and their export blocks read the same file and must agree on every person.
 void checkLists(const QString& folder, const analysis::RecordSummary& summary, const QStringList& lines, uint32_t h)
 {
     const std::optional<QDate> last =
         lines.isEmpty() ? std::nullopt : analysis::parseRecordDate(analysis::lastContactText(lines.first()));
     const QDate reference = (last ? *last : QDate(2001, 3, 2)).addDays(static_cast<int>(h % 64) - 8);
     const int today = static_cast<int>(h / 64 % 7) + 1;
-
-    const analysis::SelectionBlocks blocks =
-        analysis::buildSelectionBlocks(folder, {kPerson}, {true, true, true, true}, true, reference, today);
-    fuzz::check(blocks.categoryBlocks.size() == 4 && blocks.weekdayBlock.has_value(), "selection blocks missing");
 
     int listedIn = 0;
     for (int index = 0; index < 4; ++index) {
@@ -79,7 +103,7 @@ void checkLists(const QString& folder, const analysis::RecordSummary& summary, c
         }
         const QString expected =
             dated ? QStringLiteral("＜") + kPerson.mid(5) + QStringLiteral("＞") + kCrLf + summary.firstRecord : QString();
-        fuzz::check(blocks.categoryBlocks.at(index) == expected, "selection block differs from the category list");
+        fuzz::check(analysis::BuildCategoryText(folder, listed) == expected, "category block differs from the category list");
     }
     fuzz::check(listedIn == (lines.isEmpty() ? 0 : 1), "a person with a first line is not in exactly one category");
 
@@ -87,9 +111,8 @@ void checkLists(const QString& folder, const analysis::RecordSummary& summary, c
         summary.weekdays.total > 0 && analysis::mostFrequentWeekday(summary.weekdays) == today;
     const QString weekdayText =
         weekdayListed ? QStringLiteral("＜") + kPerson + QStringLiteral("＞") + kCrLf + summary.firstRecord : QString();
-    fuzz::check(*blocks.weekdayBlock == weekdayText, "weekday block differs from the weekday counts");
     fuzz::check(analysis::BuildTodayWeekdayText(folder, {kPerson}, today) == weekdayText,
-                "BuildTodayWeekdayText differs from the weekday block");
+                "BuildTodayWeekdayText differs from the weekday counts");
 }
 
 } // namespace
@@ -105,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The one-pass reading must give what the decoded lines give.
     const std::optional<analysis::RecordSummary> summary = analysis::CountWeekdays(path);
     fuzz::check(summary.has_value(), "CountWeekdays failed on a readable file");
-    const analysis::WeekdayCounts counts = analysis::countWeekdays(lines);
+    const analysis::WeekdayCounts counts = expectedCounts(lines);
     fuzz::check(summary->weekdays.counts == counts.counts && summary->weekdays.total == counts.total,
-                "CountWeekdays counts differ from countWeekdays");
+                "CountWeekdays counts differ from the header lines");
     checkCounts(counts);
 
     const std::optional<QString> firstLine = analysis::readFirstLine(path);
@@ -142,6 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const char b : bytes)
         h += static_cast<uchar>(b);
     checkLists(folder, *summary, lines, h);
-    fuzz::check(summary->firstRecord == analysis::firstRecordOf(lines), "CountWeekdays firstRecord differs");
+    fuzz::check(summary->firstRecord == expectedFirstRecord(lines), "CountWeekdays firstRecord differs");
     return 0;
 }

@@ -50,10 +50,9 @@ void checkReading(const QByteArray& bytes)
     const std::optional<QString> text = records::ReadRecordText(path);
     fuzz::check(text && *text == nonEmpty.join(kCrLf), "ReadRecordText is not the non-empty lines");
 
-    const std::optional<QString> first = records::readFirstRecord(path);
-    fuzz::check(first.has_value(), "readFirstRecord failed on a readable file");
-    fuzz::check(*first == expectedFirstRecord(lines), "readFirstRecord is not the first record");
-    fuzz::check(*first == analysis::firstRecordOf(lines), "readFirstRecord and firstRecordOf disagree");
+    const std::optional<analysis::RecordSummary> summary = analysis::CountWeekdays(path);
+    fuzz::check(summary.has_value(), "CountWeekdays failed on a readable file");
+    fuzz::check(summary->firstRecord == expectedFirstRecord(lines), "CountWeekdays firstRecord is not the first record");
 }
 
 void checkComposing(const QByteArray& bytes)
@@ -82,9 +81,6 @@ void checkComposing(const QByteArray& bytes)
     if (const std::optional<QDate> date = analysis::parseRecordDate(entry.date)) {
         const QString weekday = datetext::weekdayCharacter(datetext::weekdayNumber(*date));
         fuzz::check(header.size() > 14 && header.mid(14, 1) == weekday, "the header has not the date's weekday");
-        const analysis::WeekdayCounts counts = analysis::countWeekdays({header});
-        fuzz::check(counts.total == 1 && counts.counts[datetext::weekdayNumber(*date) - 1] == 1,
-                    "the analysis does not count the header's weekday");
     }
 
     const auto hasBreak = [](const QString& s) { return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')); };
@@ -101,12 +97,12 @@ void checkComposing(const QByteArray& bytes)
         return; // a code page fault, which fuzz_codec reports
     const QString path = fuzz::programFolder() + QStringLiteral("/data/hito2/102");
     fuzz::writeFile(path, encoded.bytes);
-    const std::optional<QString> first = records::readFirstRecord(path);
-    fuzz::check(first && *first == record, "a written record does not read back as the first record");
     const std::optional<analysis::RecordSummary> summary = analysis::CountWeekdays(path);
-    fuzz::check(summary && summary->firstRecord == record, "CountWeekdays does not see the written record");
-    if (analysis::parseRecordDate(entry.date))
-        fuzz::check(summary->weekdays.total == 1, "the written record's weekday is not counted once");
+    fuzz::check(summary && summary->firstRecord == record, "a written record does not read back as the first record");
+    if (const std::optional<QDate> date = analysis::parseRecordDate(entry.date)) {
+        fuzz::check(summary->weekdays.total == 1 && summary->weekdays.counts[datetext::weekdayNumber(*date) - 1] == 1,
+                    "the analysis does not count the written record's weekday once");
+    }
 }
 
 } // namespace

@@ -102,6 +102,49 @@ private slots:
         QVERIFY(!w.Frame2->List1->isHidden());
     }
 
+    void aHandWrittenLineKeepsItsVisits()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("メモ  手書き\r\n")));
+        MainWindow& w = d.start();
+        d.click("Label1_1");
+        selectIn(w.Frame2->List1, QStringLiteral("メモ  手書き"));
+        d.click("Label4_2");
+        QCOMPARE(d.pageCode(), qint16(202));
+        typeVisit(w.Frame2, QStringLiteral("10:00-11:00"), {}, {}, {});
+        d.click("Label4_1");
+        QCOMPARE(d.pageCode(), qint16(201));
+        QVERIFY(d.dialogs.calls().isEmpty());
+        QCOMPARE(d.folder.read("data/hito2/メモ "), bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00-11:00\r\n　\r\n")));
+        d.key(Qt::Key_F6);
+        QVERIFY(!w.isVisible());
+    }
+
+    void aLineThatCannotNameAFileIsRefusedWhenChosen_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("parent folder") << "../  x";
+        QTest::newRow("slash inside") << "a/b  x";
+        QTest::newRow("control character") << "1\t2  x";
+    }
+    void aLineThatCannotNameAFileIsRefusedWhenChosen()
+    {
+        QFETCH(QString, line);
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", bytes::sjis(line + "\r\n"));
+        MainWindow& w = d.start();
+        d.click("Label1_1");
+        const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.path());
+        selectIn(w.Frame2->List1, line);
+        d.click("Label4_2");
+        const Call refusal{Call::Notice, QStringLiteral("この行の先頭３文字は記録ファイルの名前にできません：「%1」").arg(line),
+                           QStringLiteral("ご確認")};
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>{refusal});
+        QCOMPARE(d.pageCode(), qint16(201));
+        checkSelectionState(w.Frame2);
+        QCOMPARE(bytes::snapshot(d.folder.path()), before);
+    }
+
     void visitThenPreviousRecordsThenBack()
     {
         WindowDriver d;

@@ -1,4 +1,5 @@
 #include "Bytes.h"
+#include "TempHome.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QStandardPaths>
 
 namespace {
 
@@ -29,10 +29,9 @@ QByteArray settingsBytes(const QString& i110, const QString& i111, const QString
                            .arg(i110, i111, i112, s113, i104, i105));
 }
 
-QString desktopExportPath()
+QString desktopExportPath(const TempHome& home)
 {
-    return QDir::toNativeSeparators(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).filePath(QStringLiteral("再訪問.txt")));
+    return QDir::toNativeSeparators(home.file(QStringLiteral("Desktop/再訪問.txt")));
 }
 
 QStringList folderListing(const QString& root)
@@ -64,6 +63,7 @@ class TestMainWindow : public QObject {
 private slots:
     void firstStartInAnEmptyFolder()
     {
+        TempHome home({"Desktop"});
         WindowDriver d;
         MainWindow& w = d.start();
 
@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(s.settings.i110, qint16(10));
         QCOMPARE(s.settings.i111, qint16(9));
         QCOMPARE(s.settings.i112, qint16(9));
-        QCOMPARE(w.Frame5->Text6->text(), desktopExportPath());
+        QCOMPARE(w.Frame5->Text6->text(), desktopExportPath(home));
         QCOMPARE(s.lists.area.size(), 64);
         QCOMPARE(s.lists.talk.size(), 5);
         QCOMPARE(s.lists.goal.size(), 5);
@@ -95,12 +95,13 @@ private slots:
 
     void closingWritesEffectiveValuesAndNextStartRestoresThePosition()
     {
+        TempHome home({"Desktop"});
         WindowDriver d;
         d.start();
         d.window->move(20, 30);
         d.click("Label1_6"); // 終了
         QCOMPARE(d.folder.read(kSettings),
-                 settingsBytes(" 10 ", " 9 ", " 9 ", desktopExportPath(), " 300 ", " 450 "));
+                 settingsBytes(" 10 ", " 9 ", " 9 ", desktopExportPath(home), " 300 ", " 450 "));
         d.window.reset();
 
         MainWindow& again = d.start();
@@ -126,6 +127,31 @@ private slots:
                                                 QStringLiteral("保存できない文字が含まれています：「\u00E9」"), "ご確認"}}));
         QCOMPARE(d.folder.read(kSettings),
                  settingsBytes(" 10 ", " 9 ", " 9 ", QStringLiteral("D:\\再訪問.txt"), " 150 ", " 300 "));
+    }
+
+    void defaultExportPath_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("path"); // in the home folder
+        QTest::newRow("Desktop") << QStringList{"Desktop", "Documents"} << "Desktop/再訪問.txt";
+        QTest::newRow("no Desktop") << QStringList{"Documents"} << "Documents/再訪問.txt";
+        QTest::newRow("neither") << QStringList() << "再訪問.txt";
+    }
+    void defaultExportPath()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, path);
+        TempHome home(folders);
+        WindowDriver d;
+        MainWindow& w = d.start();
+        const QString expected = QDir::toNativeSeparators(home.file(path));
+        QCOMPARE(w.Frame5->Text6->text(), expected);
+        d.click("Label1_4");
+        w.Frame5->Check1[3]->click();
+        d.click("Label16"); // the first export finds its folder
+        QCOMPARE(d.dialogs.takeCalls(), QList<ScriptedDialogs::Call>({{ScriptedDialogs::Call::Notice,
+                                                                        QStringLiteral("テキスト出力しました･･･"), "ご確認"}}));
+        QCOMPARE(bytes::readFile(expected), QByteArray("\r\n"));
     }
 
     void existingSettingsAreKept()

@@ -193,23 +193,34 @@ private slots:
 
     void selectionExport_data()
     {
+        QTest::addColumn<QString>("registry");
         QTest::addColumn<QList<int>>("ticked");
         QTest::addColumn<QString>("expected"); // "-" for no file
         QTest::addColumn<int>("codeAfter");
-        // 101 met 30 days ago on a Friday, 102 never met; today is Friday 2001-03-02.
-        QTest::newRow("401 and an empty 403") << QList<int>{0, 2} << "＜田中＞\r\n●　　2001/01/31/水･･･\r\n\r\n" << 403;
-        QTest::newRow("only an empty 402") << QList<int>{1} << "\r\n" << 402;
+        QTest::addColumn<bool>("created"); // the never-met 102 got its empty record file
+        // 101 met 30 days ago on a Wednesday, 102 never met, 103 met on a Friday; today is Friday 2001-03-02.
+        const QString people = QStringLiteral("101  田中\r\n102  青木\r\n103  C\r\n");
+        QTest::newRow("401 and an empty 403")
+            << people << QList<int>{0, 2} << "＜田中＞\r\n●　　2001/01/31/水･･･\r\n\r\n" << 403 << true;
+        QTest::newRow("only an empty 402") << people << QList<int>{1} << "\r\n" << 402 << true;
         QTest::newRow("401 and the weekday block")
-            << QList<int>{0, 4} << "＜田中＞\r\n●　　2001/01/31/水･･･\r\n＜103  C＞\r\n●　　2001/02/23/金･･･\r\n" << 401;
-        QTest::newRow("nothing ticked") << QList<int>{} << "-" << 601;
+            << people << QList<int>{0, 4} << "＜田中＞\r\n●　　2001/01/31/水･･･\r\n＜103  C＞\r\n●　　2001/02/23/金･･･\r\n"
+            << 401 << true;
+        QTest::newRow("nothing ticked") << people << QList<int>{} << "-" << 601 << false;
+        // The analysis lists nobody under an empty first line, so the category blocks are empty too.
+        QTest::newRow("empty first registry line")
+            << "\r\n" + people << QList<int>{0, 3, 4} << "\r\n\r\n＜103  C＞\r\n●　　2001/02/23/金･･･\r\n" << 404
+            << false;
     }
     void selectionExport()
     {
+        QFETCH(QString, registry);
         QFETCH(QList<int>, ticked);
         QFETCH(QString, expected);
         QFETCH(int, codeAfter);
+        QFETCH(bool, created);
         WindowDriver d;
-        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n103  C\r\n")));
+        d.folder.write("data/hito.kelo", bytes::sjis(registry));
         d.folder.write("data/hito2/101", header("2001/01/31", "水"));
         d.folder.write("data/hito2/103", header("2001/02/23", "金"));
         MainWindow& w = d.start();
@@ -226,6 +237,7 @@ private slots:
             QCOMPARE(d.folder.read("out.txt"), bytes::sjis(expected));
             QCOMPARE(d.dialogs.takeCalls(), QList<Call>{notice(QStringLiteral("テキスト出力しました･･･"))});
         }
+        QCOMPARE(d.folder.read("data/hito2/102"), created ? QByteArray("\r\n") : QByteArray());
         QCOMPARE(d.pageCode(), qint16(codeAfter));
         d.click("Label1_0"); // after a category export the analysis leave action runs, not the editor's
         QVERIFY(d.dialogs.calls().isEmpty());

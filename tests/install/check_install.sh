@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs a build into a throw-away prefix and checks that every installed file is there and valid.
-# Usage: check_install.sh <build folder>
+# Usage: check_install.sh <build folder> <source folder>
 set -uo pipefail
 
-build=${1:?usage: check_install.sh <build folder>}
+build=${1:?usage: check_install.sh <build folder> <source folder>}
+source=${2:?usage: check_install.sh <build folder> <source folder>}
 id=net.revisitnote.RevisitNote
 sizes=(16 24 32 48 64 128 256)
 
@@ -64,6 +65,11 @@ for n in "${sizes[@]}"; do
     png_is "$prefix/share/icons/hicolor/${n}x${n}/apps/$id.png" "$n"
 done
 check "metainfo share/metainfo/$id.metainfo.xml" test -f "$metainfo"
+licence=$prefix/share/doc/revisit-note/copyright
+check "LICENSE is the MIT licence" \
+  bash -c 'head -n 1 "$1" | grep -qx "MIT License" && grep -q "^Permission is hereby granted, free of charge" "$1"' _ "$source/LICENSE"
+check "licence share/doc/revisit-note/copyright is LICENSE" cmp -s "$licence" "$source/LICENSE"
+check "metainfo project_license is MIT, as LICENSE" grep -qx '  <project_license>MIT</project_license>' "$metainfo"
 
 if command -v desktop-file-validate >/dev/null 2>&1; then
   check "desktop-file-validate: no errors or warnings" validated "$prefix/.desktop.log" desktop-file-validate "$desktop"

@@ -132,7 +132,7 @@ private slots:
         folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/01/20/土･･･\r\n")));
         folder.write("data/hito2/103", bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n")));
         folder.write("data/hito2/104", QByteArray("\r\n"));
-        const QStringList persons{QStringLiteral("103  山田"), QStringLiteral("104  鈴木"), QStringLiteral("ab  x"),
+        const QStringList persons{QStringLiteral("103  山田"), QStringLiteral("104  鈴木"), QStringLiteral("a/b  x"),
                                   QStringLiteral("102  佐藤"), QStringLiteral("101  田中")};
         const QMap<qint16, QStringList> lists = allLists(folder, persons, QDate(2001, 3, 2));
         QCOMPARE(lists.value(404), (QStringList{QStringLiteral("103  山田"), QStringLiteral("104  鈴木(???)"),
@@ -181,14 +181,30 @@ private slots:
         QCOMPARE(failures.first().path, folder.file(kRecord));
     }
 
+    void anEmptyFirstEntryListsNobody()
+    {
+        TempProgramFolder folder;
+        folder.write("data/hito2/101", bytes::sjis(QStringLiteral("●　　2001/01/31/水･･･\r\n")));
+        const QMap<QString, QByteArray> before = bytes::snapshot(folder.path());
+        for (qint16 c : kCategories) {
+            QList<textfile::WriteResult> failures;
+            bool reached = false;
+            QCOMPARE(analysis::contactList(folder.path(), {"", "101  A", "102  B"}, c, QDate(2001, 3, 2), &failures,
+                                           &reached),
+                     QStringList());
+            QVERIFY(!reached);
+        }
+        QCOMPARE(bytes::snapshot(folder.path()), before); // no record file made for 102
+    }
+
     void badPersonLinesNameNoFile_data()
     {
         QTest::addColumn<QString>("line");
         QTest::newRow("empty") << "";
-        QTest::newRow("letters") << "ab  x";
         QTest::newRow("parent folder") << "../  x";
-        QTest::newRow("two digits") << "12";
-        QTest::newRow("full-width digits") << "１０１  x";
+        QTest::newRow("slash inside") << "a/b  x";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("control character") << "1\t2  x";
     }
 
     void badPersonLinesNameNoFile()
@@ -211,11 +227,11 @@ private slots:
         QTest::addColumn<QStringList>("persons");
         QTest::addColumn<bool>("reached");
         QTest::newRow("empty list") << QStringList() << false;
-        QTest::newRow("only bad lines") << QStringList{"", "ab  x"} << false;
+        QTest::newRow("only bad lines") << QStringList{"", "a/b  x"} << false;
         // The person is in 404, so 401 lists nobody, yet the file was read.
         QTest::newRow("file of another category") << QStringList{"101  A"} << true;
         QTest::newRow("zero-byte file") << QStringList{"102  B"} << true;
-        QTest::newRow("bad line before a file") << QStringList{"ab  x", "102  B"} << true;
+        QTest::newRow("bad line before a file") << QStringList{"a/b  x", "102  B"} << true;
     }
 
     void reachedWhenSomeFileWasLookedAt()
@@ -266,37 +282,6 @@ private slots:
             QCOMPARE(*parsed, date);
     }
 
-    void countWeekdays_data()
-    {
-        QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<QList<int>>("counts"); // Sunday first
-        QTest::newRow("Sunday, Sunday, Wednesday")
-            << QStringList{"●　　2001/03/04/日･･･10:00", "　a", "●　　2001/02/25/日･･･", "", "●　　2001/02/21/水･･･"}
-            << QList<int>{2, 0, 0, 1, 0, 0, 0};
-        QTest::newRow("each day once")
-            << QStringList{"●　　2001/03/04/日", "●　　2001/03/05/月", "●　　2001/03/06/火", "●　　2001/03/07/水",
-                           "●　　2001/03/08/木", "●　　2001/03/09/金", "●　　2001/03/10/土･･･"}
-            << QList<int>{1, 1, 1, 1, 1, 1, 1};
-        QTest::newRow("exactly 15 characters") << QStringList{"●　　2001/03/10/土"} << QList<int>{0, 0, 0, 0, 0, 0, 1};
-        QTest::newRow("14 characters") << QStringList{"●　　2001/03/10/"} << QList<int>{0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("no weekday character")
-            << QStringList{"●　　2001/03/10/x土･･･", "●　　2001/03/10/曜･･･"}
-            << QList<int>{0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("not a header line")
-            << QStringList{"　　　2001/03/04/日･･･", " ●　2001/03/04/日･･･", "○　　2001/03/04/日･･･", "　日日日日日日日日日日日日日日日"}
-            << QList<int>{0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("nothing") << QStringList() << QList<int>{0, 0, 0, 0, 0, 0, 0};
-    }
-
-    void countWeekdays()
-    {
-        QFETCH(QStringList, lines);
-        QFETCH(QList<int>, counts);
-        const analysis::WeekdayCounts c = analysis::countWeekdays(lines);
-        QCOMPARE(asList(c.counts), counts);
-        QCOMPARE(c.total, std::accumulate(counts.begin(), counts.end(), 0));
-    }
-
     void percentages_data()
     {
         QTest::addColumn<QList<int>>("counts");
@@ -339,40 +324,89 @@ private slots:
         QCOMPARE(analysis::mostFrequentWeekday(countsOf(counts)), weekday);
     }
 
-    void firstRecordOf_data()
+    void recordSummary_data()
     {
-        QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<QString>("record");
-        QTest::newRow("up to the next header, empty lines left out")
-            << QStringList{"●　　2001/03/05/月･･･", "　a", "", "　b", "●　　2001/02/26/月･･･", "　c"}
-            << "●　　2001/03/05/月･･･\r\n　a\r\n　b";
-        QTest::newRow("only one record, trailing empty lines")
-            << QStringList{"●　　2001/03/05/月･･･", "　a", "", ""} << "●　　2001/03/05/月･･･\r\n　a";
-        QTest::newRow("one line") << QStringList{"●　　2001/03/05/月･･･"} << "●　　2001/03/05/月･･･";
-        QTest::newRow("text before the first header") << QStringList{"メモ", "  ", "●　　2001/03/05/月･･･"}
-                                                       << "メモ\r\n  ";
-        QTest::newRow("only an empty line") << QStringList{""} << "";
-        QTest::newRow("nothing") << QStringList() << "";
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("firstRecord");
+        QTest::addColumn<QList<int>>("counts"); // Sunday first
+        const QList<int> none{0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("Sunday, Sunday, Wednesday")
+            << bytes::sjisLines({"●　　2001/03/04/日･･･10:00", "　a", "●　　2001/02/25/日･･･", "", "●　　2001/02/21/水･･･"})
+            << "●　　2001/03/04/日･･･10:00\r\n　a" << QList<int>{2, 0, 0, 1, 0, 0, 0};
+        QTest::newRow("each day once")
+            << bytes::sjisLines({"●　　2001/03/04/日", "●　　2001/03/05/月", "●　　2001/03/06/火", "●　　2001/03/07/水",
+                                 "●　　2001/03/08/木", "●　　2001/03/09/金", "●　　2001/03/10/土･･･"})
+            << "●　　2001/03/04/日" << QList<int>{1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("exactly 15 characters") << bytes::sjisLines({"●　　2001/03/10/土"}) << "●　　2001/03/10/土"
+                                               << QList<int>{0, 0, 0, 0, 0, 0, 1};
+        QTest::newRow("14 characters") << bytes::sjisLines({"●　　2001/03/10/"}) << "●　　2001/03/10/" << none;
+        QTest::newRow("no weekday character") << bytes::sjisLines({"●　　2001/03/10/x土･･･", "●　　2001/03/10/曜･･･"})
+                                              << "●　　2001/03/10/x土･･･" << none;
+        QTest::newRow("no header line")
+            << bytes::sjisLines({"　　　2001/03/04/日･･･", " ●　2001/03/04/日･･･", "○　　2001/03/04/日･･･", "　日日日日日日日日日日日日日日日"})
+            << "　　　2001/03/04/日･･･\r\n ●　2001/03/04/日･･･\r\n○　　2001/03/04/日･･･\r\n　日日日日日日日日日日日日日日日" << none;
+        QTest::newRow("three records, empty line left out")
+            << bytes::sjis(QStringLiteral("●A\r\n　a\r\n\r\n　目標―g\r\n●B\r\n　b\r\n●C\r\n　c\r\n"))
+            << "●A\r\n　a\r\n　目標―g" << none;
+        QTest::newRow("mark inside a line does not stop")
+            << bytes::sjis(QStringLiteral("●A\r\n　x●y\r\n●B\r\n")) << "●A\r\n　x●y" << none;
+        QTest::newRow("empty first line is the start") << bytes::sjis(QStringLiteral("\r\n●A\r\n　a\r\n")) << "" << none;
+        QTest::newRow("text and spaces before the first header")
+            << bytes::sjisLines({"メモ", "  ", "●　　2001/03/05/月･･･"}) << "メモ\r\n  " << QList<int>{0, 1, 0, 0, 0, 0, 0};
+        QTest::newRow("LF, mixed line ends, no final line end")
+            << bytes::sjis(QStringLiteral("●　　2001/03/05/月･･･10:00\r\n　雑誌\r\n\r\n●　　2001/03/03/土･･･\r\n●　　2001/02/26/月･･･\n　留守"))
+            << "●　　2001/03/05/月･･･10:00\r\n　雑誌" << QList<int>{0, 2, 0, 0, 0, 0, 1};
+        QTest::newRow("invalid bytes") << bytes::hex("81 9C 41 0A 80 0A 0A 81 40 62")
+                                       << QStringLiteral("●A\r\n") + QChar(0xDC80) + QStringLiteral("\r\n　b") << none;
+        QTest::newRow("one empty line") << QByteArray("\r\n") << "" << none;
+        QTest::newRow("zero bytes") << QByteArray("") << "" << none;
     }
 
-    void firstRecordOf()
+    void recordSummary()
     {
-        QFETCH(QStringList, lines);
-        QFETCH(QString, record);
-        QCOMPARE(analysis::firstRecordOf(lines), record);
-    }
-
-    void countWeekdaysOfAFile()
-    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, firstRecord);
+        QFETCH(QList<int>, counts);
         TempProgramFolder folder;
-        folder.write(kRecord, bytes::sjis(QStringLiteral("●　　2001/03/05/月･･･10:00\r\n　雑誌\r\n\r\n"
-                                                         "●　　2001/03/03/土･･･\r\n●　　2001/02/26/月･･･\n　留守")));
+        folder.write(kRecord, file);
         const std::optional<analysis::RecordSummary> summary = analysis::CountWeekdays(folder.file(kRecord));
         QVERIFY(summary);
-        QCOMPARE(summary->firstRecord, QStringLiteral("●　　2001/03/05/月･･･10:00\r\n　雑誌"));
-        QCOMPARE(asList(summary->weekdays.counts), (QList<int>{0, 2, 0, 0, 0, 0, 1}));
-        QCOMPARE(summary->weekdays.total, 3);
-        QVERIFY(!analysis::CountWeekdays(folder.file("data/hito2/102")));
+        QCOMPARE(summary->firstRecord, firstRecord);
+        QCOMPARE(asList(summary->weekdays.counts), counts);
+        QCOMPARE(summary->weekdays.total, std::accumulate(counts.begin(), counts.end(), 0));
+    }
+
+    void noSummaryWithoutAReadableFile()
+    {
+        TempProgramFolder folder;
+        QVERIFY(!analysis::CountWeekdays(folder.file(kRecord)));
+        QVERIFY(QDir(folder.path()).mkpath(kRecord));
+        QVERIFY(!analysis::CountWeekdays(folder.file(kRecord)));
+    }
+
+    void categoryText_data()
+    {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("in list order, without the numbers")
+            << QStringList{"102  青木", "101  田中"}
+            << "＜青木＞\r\n●　　2001/03/02/金･･･\r\n＜田中＞\r\n●　　2001/03/01/木･･･10:00\r\n　a\r\n　目標―b";
+        QTest::newRow("undated and vanished people left out")
+            << QStringList{"103  C(???)", "101  田中", "104  D"} << "＜田中＞\r\n●　　2001/03/01/木･･･10:00\r\n　a\r\n　目標―b";
+        QTest::newRow("only undated people") << QStringList{"103  C(???)"} << "";
+        QTest::newRow("nobody") << QStringList() << "";
+    }
+
+    void categoryText()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(QString, text);
+        TempProgramFolder folder;
+        folder.write("data/hito2/101", bytes::sjis(QStringLiteral(
+                                           "●　　2001/03/01/木･･･10:00\r\n　a\r\n\r\n　目標―b\r\n●　　2001/02/01/木･･･\r\n")));
+        folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n")));
+        folder.write("data/hito2/103", "\r\n");
+        QCOMPARE(analysis::BuildCategoryText(folder.path(), listed), text);
     }
 
     void aLoneCrAtTheEndStaysInTheLine_data()
@@ -441,33 +475,6 @@ private slots:
         folder.write("data/hito2/105", QByteArray("\r\n"));
         folder.write("data/hito2/107", bytes::sjis(QStringLiteral("メモ　2001/03/05/月･･･\r\n")));
         QCOMPARE(analysis::BuildTodayWeekdayText(folder.path(), persons, today), text);
-    }
-
-    void selectionBlocksFromOneRead()
-    {
-        TempProgramFolder folder;
-        // 101 met 30 days ago on Mondays, 102 five days ago on a Friday, 103 undated, 104 without a file.
-        folder.write("data/hito2/101", bytes::sjis(QStringLiteral(
-                                           "●　　2001/01/31/月･･･\r\n　a\r\n\r\n　目標―b\r\n●　　2001/01/24/月･･･\r\n")));
-        folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/02/25/金･･･9:00-10:00\r\n　c\r\n")));
-        folder.write("data/hito2/103", QByteArray("\r\n"));
-        const QStringList persons = {"101  A", "102  B", "103  C", "104  D"};
-        const analysis::SelectionBlocks blocks = analysis::buildSelectionBlocks(
-            folder.path(), persons, {true, false, true, true}, true, QDate(2001, 3, 2), 2);
-        QCOMPARE(blocks.categoryBlocks,
-                 QStringList({QStringLiteral("＜A＞\r\n●　　2001/01/31/月･･･\r\n　a\r\n　目標―b"), QString(),
-                              QStringLiteral("＜B＞\r\n●　　2001/02/25/金･･･9:00-10:00\r\n　c")}));
-        QCOMPARE(blocks.weekdayBlock.value_or("-"),
-                 QStringLiteral("＜101  A＞\r\n●　　2001/01/31/月･･･\r\n　a\r\n　目標―b"));
-        QCOMPARE(folder.read("data/hito2/104"), QByteArray("\r\n")); // created as filling a category does
-        QCOMPARE(blocks.weekdayBlock, std::optional<QString>(analysis::BuildTodayWeekdayText(folder.path(), persons, 2)));
-
-        TempProgramFolder weekdayOnly;
-        const analysis::SelectionBlocks none =
-            analysis::buildSelectionBlocks(weekdayOnly.path(), {"101  A"}, {}, true, QDate(2001, 3, 2), 2);
-        QVERIFY(none.categoryBlocks.isEmpty());
-        QCOMPARE(none.weekdayBlock, std::optional<QString>(QString()));
-        QVERIFY(!weekdayOnly.exists("data/hito2/101")); // no category: nothing is created
     }
 };
 

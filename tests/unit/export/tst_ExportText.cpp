@@ -25,7 +25,8 @@ private slots:
                                                     << QStringLiteral("田中 の記録\r\n\r\n") + kept;
         QTest::newRow("no record file") << "101  田中" << QByteArray() << QStringLiteral("田中 の記録\r\n");
         QTest::newRow("only an empty line") << "101  田中" << QByteArray("\r\n") << QStringLiteral("田中 の記録\r\n");
-        QTest::newRow("a number that names no file") << "1a1  X" << record << QStringLiteral("X の記録\r\n");
+        QTest::newRow("hand-written line") << "メモ帳  X" << record << QStringLiteral("X の記録\r\n\r\n") + kept;
+        QTest::newRow("a line that names no file") << "a/b  X" << record << QStringLiteral("X の記録\r\n");
     }
     void singlePerson()
     {
@@ -36,7 +37,8 @@ private slots:
         QDir(folder.path()).mkpath(QStringLiteral("data/hito2"));
         if (!file.isEmpty()) {
             folder.write(QStringLiteral("data/hito2/101"), file);
-            folder.write(QStringLiteral("data/hito2/1a1"), file);
+            folder.write(QStringLiteral("data/hito2/メモ帳"), file);
+            folder.write(QStringLiteral("data/hito2/a/b"), file);
         }
         QCOMPARE(exporttext::singlePersonText(folder.path(), line), expected);
     }

@@ -75,16 +75,25 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("relative"); // empty: no file
         QTest::newRow("active person") << "101  山田" << "data/hito2/101";
-        QTest::newRow("lowest and highest digits") << "000" << "data/hito2/000";
         QTest::newRow("999") << "999  X" << "data/hito2/999";
+        QTest::newRow("hand-written line") << "メモ  手書き" << "data/hito2/メモ ";
+        QTest::newRow("letters and digits") << "1a2  x" << "data/hito2/1a2";
+        QTest::newRow("space inside") << "1 2  x" << "data/hito2/1 2";
+        QTest::newRow("full-width digits") << "１２３  x" << "data/hito2/１２３";
+        QTest::newRow("leading mark") << "-101  x" << "data/hito2/-10";
+        QTest::newRow("dots and a space") << "..  x" << "data/hito2/.. ";
+        QTest::newRow("short") << "12" << "data/hito2/12";
         QTest::newRow("parent folder") << "../  x" << "";
-        QTest::newRow("space inside") << "1 2  x" << "";
-        QTest::newRow("letters first") << "ab1  x" << "";
-        QTest::newRow("letter inside") << "1a2  x" << "";
-        QTest::newRow("temporarily deleted line") << "-101  x" << "";
-        QTest::newRow("full-width digits") << "１２３  x" << "";
-        QTest::newRow("Arabic-Indic digits") << "١٢٣  x" << "";
-        QTest::newRow("short") << "12" << "";
+        QTest::newRow("slash inside") << "a/b  x" << "";
+        QTest::newRow("backslash inside") << "a\\b  x" << "";
+        QTest::newRow("dot") << "." << "";
+        QTest::newRow("dot dot") << ".." << "";
+        QTest::newRow("tab") << "1\t2  x" << "";
+        QTest::newRow("NUL") << QString("1") + QChar(0) + "2  x" << "";
+        QTest::newRow("line feed") << "1\n2  x" << "";
+        QTest::newRow("DEL") << "12\x7f  x" << "";
+        QTest::newRow("C1 control") << QString("12") + QChar(0x85) << "";
+        QTest::newRow("unreadable byte") << rawByte(0x80) + "12  x" << "";
         QTest::newRow("empty") << "" << "";
     }
 
@@ -236,8 +245,9 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::newRow("parent folder") << "../  x";
-        QTest::newRow("letter inside") << "1a2  x";
-        QTest::newRow("short") << "12";
+        QTest::newRow("slash inside") << "a/b  x";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("control character") << "1\t2  x";
     }
 
     void badPersonLineTouchesNothing()
@@ -253,7 +263,7 @@ private slots:
         for (const textfile::WriteResult& written : results) {
             QCOMPARE(written.status, textfile::WriteResult::IoError);
             QCOMPARE(written.path, expectedPath);
-            QCOMPARE(written.errorString, QStringLiteral("no person number"));
+            QCOMPARE(written.errorString, QStringLiteral("no record file name"));
         }
         QCOMPARE(everythingUnder(folder.path()), QStringList());
     }
@@ -314,8 +324,8 @@ private slots:
         QTest::addColumn<bool>("removed");
         QTest::newRow("the person's file") << "101  A" << "data/hito2/101" << true;
         QTest::newRow("another person's file") << "102  B" << "data/hito2/101" << false;
-        QTest::newRow("temporarily deleted line names no file") << "-101  A" << "data/hito2/101" << false;
-        QTest::newRow("bad number names no file") << "1a2  x" << "data/hito2/1a2" << false;
+        QTest::newRow("hand-written line") << "メモ  x" << "data/hito2/メモ " << true;
+        QTest::newRow("slash names no file") << "a/b  x" << "data/hito2/a/b" << false;
     }
 
     void removingRecordFile()
@@ -327,41 +337,6 @@ private slots:
         folder.write(file, "\r\n");
         records::removeRecordFile(folder.path(), line);
         QCOMPARE(folder.exists(file), !removed);
-    }
-
-    void firstRecord_data()
-    {
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QString>("record");
-        QTest::newRow("three records") << bytes::sjis(QStringLiteral("●A\r\n　a\r\n\r\n　目標―g\r\n●B\r\n　b\r\n●C\r\n　c\r\n"))
-                                       << QStringLiteral("●A\r\n　a\r\n　目標―g");
-        QTest::newRow("mark inside a line does not stop")
-            << bytes::sjis(QStringLiteral("●A\r\n　x●y\r\n●B\r\n")) << QStringLiteral("●A\r\n　x●y");
-        QTest::newRow("empty first line is the start") << bytes::sjis(QStringLiteral("\r\n●A\r\n　a\r\n"))
-                                                       << QString();
-        QTest::newRow("first line without the mark") << bytes::sjis(QStringLiteral("note\r\n more\r\n●A\r\n　a\r\n"))
-                                                     << QStringLiteral("note\r\n more");
-        QTest::newRow("one empty line") << QByteArray("\r\n") << QString();
-        QTest::newRow("zero bytes") << QByteArray("") << QString();
-        QTest::newRow("LF only, invalid bytes, no final line end")
-            << bytes::hex("81 9C 41 0A 80 0A 0A 81 40 62") << "●A\r\n" + rawByte(0x80) + "\r\n　b";
-    }
-
-    void firstRecord()
-    {
-        QFETCH(QByteArray, file);
-        QFETCH(QString, record);
-        TempProgramFolder folder;
-        putRecord(folder, file);
-        QCOMPARE(records::readFirstRecord(folder.file(kRecord)), std::optional<QString>(record));
-    }
-
-    void firstRecordOfNoFile()
-    {
-        TempProgramFolder folder;
-        QCOMPARE(records::readFirstRecord(folder.file(kRecord)), std::nullopt);
-        QVERIFY(QDir(folder.path()).mkpath(kRecord));
-        QCOMPARE(records::readFirstRecord(folder.file(kRecord)), std::nullopt);
     }
 };
 

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# `make run` keeps its notes outside the build tree, and `make clean` never deletes notes.
+# Usage: check_make.sh <source folder> <build folder>
+set -uo pipefail
+
+source=${1:?usage: check_make.sh <source folder> <build folder>}
+build=${2:?usage: check_make.sh <source folder> <build folder>}
+work=$(mktemp -d "${TMPDIR:-/tmp}/revisit-make.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+check() { # check <description> <command...>
+  local what=$1
+  shift
+  if "$@"; then echo "ok:   $what"; passed=$((passed + 1)); else echo "FAIL: $what"; failed=$((failed + 1)); fi
+}
+# The make of the source tree alone, whatever make or job server runs this test.
+mk() { env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make --no-print-directory -C "$source" "$@" >>"$work/make.log" 2>&1; }
+
+# A build tree with the notes an older `make run` left in it.
+tree() { # tree <folder>
+  mkdir -p "$1/data/hito2" "$1/CMakeFiles"
+  printf '101  A\r\n' >"$1/data/hito.kelo"
+  printf '\r\n' >"$1/data/hito2/101"
+  printf 's113=x\r\n' >"$1/kelo設定.ini"
+  printf 'x' >"$1/CMakeCache.txt"
+}
+same_notes() { # same_notes <folder>: the notes tree() wrote, byte for byte
+  cmp -s "$1/data/hito.kelo" <(printf '101  A\r\n') && cmp -s "$1/data/hito2/101" <(printf '\r\n') &&
+    cmp -s "$1/kelo設定.ini" <(printf 's113=x\r\n')
+}
+
+tree "$work/b1"
+mk clean BUILD="$work/b1" RUN_DIR="$work/run1"
+check "make clean moves a build tree's notes to an empty run folder" same_notes "$work/run1"
+check "make clean removes the rest of that build tree" test ! -e "$work/b1"
+
+tree "$work/b2"
+mkdir -p "$work/run2/data"
+mk clean BUILD="$work/b2" RUN_DIR="$work/run2"
+check "make clean leaves a build tree's notes when the run folder has its own" same_notes "$work/b2"
+check "make clean removes everything else of that build tree" \
+  bash -c '[ "$(ls -A "$1" | sort | tr "\n" " ")" = "data kelo設定.ini " ]' _ "$work/b2"
+
+mk run-folder BUILD="$build" RUN_DIR="$work/run3"
+check "make run-folder puts the program into the run folder" cmp -s "$build/revisit" "$work/run3/revisit"
+HOME="$work/home" QT_QPA_PLATFORM=offscreen timeout 120 "$work/run3/revisit" --quit-after-first-paint >>"$work/make.log" 2>&1
+check "the program started from the run folder keeps its notes there" test -d "$work/run3/data/hito2"
+
+[ "$failed" -eq 0 ] || { echo "--- make output:"; cat "$work/make.log"; }
+echo "make: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
