@@ -1,6 +1,6 @@
 #include "DataGenerator.h"
 
-#include "app/ChoiceLists.h"
+#include "notebook/ChoiceLists.h"
 #include "platform/TextFile.h"
 #include "records/EntryAids.h"
 #include "records/RecordFile.h"

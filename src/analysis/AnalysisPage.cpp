@@ -1,7 +1,7 @@
 #include "analysis/AnalysisPage.h"
 
-#include "app/AppState.h"
-#include "app/DateText.h"
+#include "notebook/AppState.h"
+#include "notebook/DateText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "records/RecordFile.h"

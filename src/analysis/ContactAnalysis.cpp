@@ -1,6 +1,6 @@
 #include "analysis/ContactAnalysis.h"
 
-#include "app/DateText.h"
+#include "notebook/DateText.h"
 #include "platform/Cp932.h"
 #include "records/RecordFile.h"
 

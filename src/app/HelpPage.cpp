@@ -1,6 +1,6 @@
 #include "app/HelpPage.h"
 
-#include "app/AppState.h"
+#include "notebook/AppState.h"
 #include "app/HelpTexts.h"
 #include "app/Pictures.h"
 #include "platform/ClickableLabel.h"

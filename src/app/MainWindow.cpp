@@ -2,7 +2,8 @@
 
 #include "analysis/AnalysisPage.h"
 #include "app/CoverPage.h"
-#include "app/DateText.h"
+#include "notebook/DataPaths.h"
+#include "notebook/DateText.h"
 #include "app/HelpPage.h"
 #include "app/Pictures.h"
 #include "export/ExportText.h"
@@ -147,11 +148,7 @@ void MainWindow::Form_Load()
         frame(i)->setVisible(i == 0);
 
     const QString& folder = m_state.programFolder;
-    QDir program(folder);
-    if (!QFileInfo(choicelists::dataFolder(folder)).isDir())
-        program.mkdir(QStringLiteral("data"));
-    if (!QFileInfo(choicelists::recordFolder(folder)).isDir())
-        QDir(choicelists::dataFolder(folder)).mkdir(QStringLiteral("hito2"));
+    datapaths::makeDataFolders(folder);
 
     const QDate today = m_clock.today();
     m_state.calendarDate = today;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppState.h"
+#include "notebook/AppState.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "app/DataLocation.h"
+#include "notebook/DataLocation.h"
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/QtDialogs.h"

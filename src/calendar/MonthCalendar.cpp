@@ -1,7 +1,7 @@
 #include "calendar/MonthCalendar.h"
 
-#include "app/AppState.h"
-#include "app/DateText.h"
+#include "notebook/AppState.h"
+#include "notebook/DateText.h"
 #include "platform/TwipsCanvas.h"
 
 #include <QLineEdit>

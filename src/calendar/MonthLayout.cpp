@@ -1,6 +1,6 @@
 #include "calendar/MonthLayout.h"
 
-#include "app/DateText.h"
+#include "notebook/DateText.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "export/SettingsExportPage.h"
 
 #include "analysis/ContactAnalysis.h"
-#include "app/AppState.h"
-#include "app/DateText.h"
+#include "notebook/AppState.h"
+#include "notebook/DateText.h"
 #include "export/ExportText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

@@ -1,7 +1,7 @@
 #include "records/EntryPage.h"
 
-#include "app/AppState.h"
-#include "app/DateText.h"
+#include "notebook/AppState.h"
+#include "notebook/DateText.h"
 #include "calendar/MonthCalendar.h"
 #include "platform/TwipsCanvas.h"
 #include "platform/ClickableLabel.h"

@@ -1,7 +1,7 @@
 #include "records/RecordFile.h"
 
-#include "app/ChoiceLists.h"
-#include "app/DateText.h"
+#include "notebook/DataPaths.h"
+#include "notebook/DateText.h"
 
 #include <QDate>
 #include <QDir>
@@ -50,14 +50,14 @@ textfile::WriteResult ioError(const QString& path, const QString& errorString)
 
 textfile::WriteResult noFileName(const QString& programFolder, const QString& personLine)
 {
-    return ioError(choicelists::recordFolder(programFolder) + QLatin1Char('/') + personLine.left(3),
+    return ioError(datapaths::recordFolder(programFolder) + QLatin1Char('/') + personLine.left(3),
                    QStringLiteral("no record file name"));
 }
 
 void makeRecordFolder(const QString& programFolder)
 {
     // A failure shows up as the failed write that follows.
-    const QString folder = choicelists::recordFolder(programFolder);
+    const QString folder = datapaths::recordFolder(programFolder);
     if (!QFileInfo(folder).isDir())
         QDir().mkpath(folder);
 }
@@ -70,7 +70,7 @@ std::optional<QString> RecordFilePath(const QString& programFolder, const QStrin
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
         || !std::all_of(name.begin(), name.end(), canNameAFile))
         return std::nullopt;
-    return QDir(choicelists::recordFolder(programFolder)).filePath(name);
+    return QDir(datapaths::recordFolder(programFolder)).filePath(name);
 }
 
 std::optional<QString> ReadRecordText(const QString& path)

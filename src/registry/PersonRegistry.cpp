@@ -1,6 +1,6 @@
 #include "registry/PersonRegistry.h"
 
-#include "app/ChoiceLists.h"
+#include "notebook/DataPaths.h"
 #include "platform/Cp932.h"
 
 #include <QDir>
@@ -83,7 +83,7 @@ textfile::WriteResult failure(textfile::WriteResult::Status status, const QStrin
 
 QString registryPath(const QString& programFolder)
 {
-    return QDir(choicelists::dataFolder(programFolder)).filePath(QStringLiteral("hito.kelo"));
+    return QDir(datapaths::dataFolder(programFolder)).filePath(QStringLiteral("hito.kelo"));
 }
 
 QStringList SortPersonList(const QStringList& personLines)
@@ -207,7 +207,7 @@ textfile::WriteResult registerPerson(const QString& programFolder, const QString
     const cp932::Encoded encoded = cp932::encode(text);
     if (!encoded.ok())
         return failure(textfile::WriteResult::Unsavable, path, encoded.unsavable, QString());
-    QDir().mkpath(choicelists::dataFolder(programFolder));
+    QDir().mkpath(datapaths::dataFolder(programFolder));
     return textfile::writeBytes(path, encoded.bytes);
 }
 

@@ -1,6 +1,6 @@
 #include "registry/RegistrationPage.h"
 
-#include "app/AppState.h"
+#include "notebook/AppState.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Dialogs.h"
 #include "records/RecordFile.h"

@@ -1,4 +1,4 @@
-#include "app/DataLocation.h"
+#include "notebook/DataLocation.h"
 
 #include "TestRegistry.h"
 

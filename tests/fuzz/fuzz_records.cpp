@@ -2,7 +2,7 @@
 #include "FuzzSupport.h"
 
 #include "analysis/ContactAnalysis.h"
-#include "app/DateText.h"
+#include "notebook/DateText.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 #include "records/RecordFile.h"

@@ -1,7 +1,7 @@
 // The settings file: arbitrary lines, and values written and read back.
 #include "FuzzSupport.h"
 
-#include "app/Settings.h"
+#include "notebook/Settings.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 

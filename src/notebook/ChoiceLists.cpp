@@ -1,4 +1,6 @@
-#include "app/ChoiceLists.h"
+#include "notebook/ChoiceLists.h"
+
+#include "notebook/DataPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,16 +32,6 @@ QStringList areaDefaults()
 
 } // namespace
 
-QString dataFolder(const QString& programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("data"));
-}
-
-QString recordFolder(const QString& programFolder)
-{
-    return QDir(dataFolder(programFolder)).filePath(QStringLiteral("hito2"));
-}
-
 QString fileName(ChoiceList list)
 {
     switch (list) {
@@ -53,7 +45,7 @@ QString fileName(ChoiceList list)
 
 QString filePath(const QString& programFolder, ChoiceList list)
 {
-    return QDir(dataFolder(programFolder)).filePath(fileName(list));
+    return QDir(datapaths::dataFolder(programFolder)).filePath(fileName(list));
 }
 
 const QStringList& defaults(ChoiceList list)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ChoiceLists.h"
-#include "app/Settings.h"
+#include "notebook/ChoiceLists.h"
+#include "notebook/Settings.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/DateText.h"
+#include "notebook/DateText.h"
 
 namespace datetext {
 

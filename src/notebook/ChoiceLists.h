@@ -19,9 +19,6 @@ struct ChoiceLists {
 
 namespace choicelists {
 
-QString dataFolder(const QString& programFolder);
-QString recordFolder(const QString& programFolder);
-
 QString fileName(ChoiceList list);                 // "kuiki.txt", "talk.txt", ...
 QString filePath(const QString& programFolder, ChoiceList list);
 const QStringList& defaults(ChoiceList list);

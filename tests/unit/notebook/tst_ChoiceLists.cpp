@@ -1,4 +1,4 @@
-#include "app/ChoiceLists.h"
+#include "notebook/ChoiceLists.h"
 
 #include "Bytes.h"
 #include "TempProgramFolder.h"

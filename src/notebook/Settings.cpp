@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "notebook/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
