@@ -1,0 +1,299 @@
+// Times user actions in the real window as the user feels them: from the input event to the
+// frame handed to the display, event processing, layout and painting included. Run on an X
+// server (make bench starts Xvfb when there is no display).
+//   revisit_window_bench <program folder> [--runs N]
+// Each row prints its median with, where one applies, the floor it cannot beat (reading and
+// decoding the bytes it must touch), measured alternately with the action in the same run.
+#include "app/MainWindow.h"
+#include "platform/Clock.h"
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
+#include "platform/TextFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QElapsedTimer g_clock; // one time base for the events, the frames and the notices
+
+class BenchClock final : public Clock {
+public:
+    QDate today() const override { return QDate(2026, 12, 24); }
+};
+
+// Every question is answered OK, as a user exporting again and again would; a notice's time is kept.
+class BenchDialogs final : public Dialogs {
+public:
+    bool question(const QString&, const QString&) override { return true; }
+    void notice(const QString&, const QString&) override { lastBoxNs = g_clock.nsecsElapsed(); }
+    void warning(const QString& prompt, const QString&) override
+    {
+        lastBoxNs = g_clock.nsecsElapsed();
+        std::fprintf(stderr, "warning: %s\n", qPrintable(prompt));
+    }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    qint64 lastBoxNs = 0;
+};
+
+// Sees the window's frames: the repaint of an update request ends in the flush to the display,
+// so the time right after it is handled is the time the frame was handed over.
+class FrameWatch : public QObject {
+public:
+    explicit FrameWatch(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    qint64 lastFrameNs = 0;
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::UpdateRequest && !m_inside) {
+            m_inside = true;
+            static_cast<QObject*>(m_window)->event(event); // paints and flushes
+            m_inside = false;
+            lastFrameNs = g_clock.nsecsElapsed();
+            ++frames;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+    bool m_inside = false;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+volatile qsizetype g_sink = 0; // keeps the floors from being optimised away
+
+void readAndDecode(const QString& path)
+{
+    if (const std::optional<QByteArray> bytes = textfile::readBytes(path))
+        g_sink = g_sink + cp932::decode(*bytes).size();
+}
+
+void readFirstLine(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        g_sink = g_sink + file.readLine().size();
+}
+
+// Drops the files' pages from the cache, so the next read comes from the disk.
+void dropFromCache(const QStringList& files)
+{
+    for (const QString& path : files) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+    }
+}
+
+struct Row {
+    QString name;
+    double medianMs = 0;
+    QString floorName;
+    double floorMs = 0;
+    bool singleAction = true; // one key or click of the user, bound to one frame
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: revisit_window_bench <program folder> [--runs N]\n");
+        return 2;
+    }
+    const QString folder = args[1];
+    int runs = 9;
+    for (int i = 2; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--runs"))
+            runs = qMax(1, args[i + 1].toInt());
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        std::fprintf(stderr, "window bench: platform %s, not an X server: the figures are not the real window's\n",
+                     qPrintable(QGuiApplication::platformName()));
+    g_clock.start();
+
+    QStringList recordFiles;
+    const QDir records(QDir(folder).filePath(QStringLiteral("data/hito2")));
+    for (const QString& name : records.entryList(QDir::Files, QDir::Name))
+        recordFiles << records.filePath(name);
+    QStringList dataFiles = recordFiles;
+    dataFiles << QDir(folder).filePath(QStringLiteral("data/hito.kelo"));
+
+    BenchClock clock;
+    BenchDialogs dialogs;
+    MainWindow window(folder, clock, dialogs);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 20000)) {
+        std::fprintf(stderr, "window bench: the window was never shown\n");
+        return 1;
+    }
+    QApplication::setActiveWindow(&window);
+    FrameWatch watch(&window);
+
+    // Lets the window settle: every posted event handled and the last frame on screen.
+    const auto settle = [&] {
+        for (int quiet = 0, i = 0; quiet < 3 && i < 1000; ++i) {
+            const int before = watch.frames;
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            quiet = watch.frames == before ? quiet + 1 : 0;
+        }
+    };
+    const auto widget = [&](const char* name) { return window.findChild<QWidget*>(QString::fromLatin1(name)); };
+    const auto key = [&](Qt::Key k) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QTest::keyClick(target, k);
+    };
+    const auto click = [&](const char* name) {
+        if (QWidget* w = widget(name))
+            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    };
+    // From just before the input event to the first frame after it, the event loop running.
+    const auto timedAction = [&](const std::function<void()>& action) {
+        settle();
+        const int before = watch.frames;
+        const qint64 start = g_clock.nsecsElapsed();
+        action();
+        QElapsedTimer ceiling;
+        ceiling.start();
+        while (watch.frames == before && ceiling.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        return static_cast<double>(watch.lastFrameNs - start) / 1e6;
+    };
+    const auto timedFloor = [&](const std::function<void()>& floor) {
+        QElapsedTimer t;
+        t.start();
+        floor();
+        return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    };
+
+    std::vector<Row> rows;
+    // setup reaches the state the action starts from; floor (when given) runs alternately with it.
+    const auto measure = [&](const QString& name, const std::function<void()>& setup, const std::function<void()>& action,
+                             const QString& floorName = {}, const std::function<void()>& floor = {}, bool single = true) {
+        std::vector<double> samples, floors;
+        for (int i = 0; i < runs; ++i) {
+            setup();
+            if (floor)
+                floors.push_back(timedFloor(floor));
+            samples.push_back(timedAction(action));
+        }
+        rows.push_back({name, median(samples), floorName, floors.empty() ? 0 : median(floors), single});
+        std::fprintf(stderr, "  %s\n", qPrintable(name));
+    };
+
+    const auto firstLines = [&] { for (const QString& f : recordFiles) readFirstLine(f); };
+    const auto allFiles = [&] { for (const QString& f : recordFiles) readAndDecode(f); };
+    const QString personFile = records.filePath(QStringLiteral("101"));
+    const auto oneFile = [&] { readAndDecode(personFile); };
+    const QByteArray original = textfile::readBytes(personFile).value_or(QByteArray());
+    const auto restorePerson = [&] { textfile::writeBytes(personFile, original); };
+    const auto cover = [&] { key(Qt::Key_F1); settle(); };
+
+    measure(QStringLiteral("F2, entry page"), cover, [&] { key(Qt::Key_F2); });
+    measure(QStringLiteral("F3, registration page"), cover, [&] { key(Qt::Key_F3); });
+    measure(QStringLiteral("F4, analysis page"), cover, [&] { key(Qt::Key_F4); }, QStringLiteral("first lines"), firstLines);
+    measure(QStringLiteral("F5, help page"), cover, [&] { key(Qt::Key_F5); });
+    measure(QStringLiteral("page button 設定 出力"), cover, [&] { click("Label1_4"); });
+    measure(QStringLiteral("F1, cover page"), [&] { key(Qt::Key_F4); settle(); }, [&] { key(Qt::Key_F1); });
+    for (int from = 1; from <= 3; ++from)
+        measure(QStringLiteral("analysis paging 40%1 to 40%2").arg(from).arg(from + 1),
+                [&] { cover(); key(Qt::Key_F4); for (int i = 1; i < from; ++i) key(Qt::Key_Right); settle(); },
+                [&] { key(Qt::Key_Right); }, QStringLiteral("first lines"), firstLines);
+    measure(QStringLiteral("analysis selection (Down)"), [&] { cover(); key(Qt::Key_F4); settle(); }, [&] { key(Qt::Key_Down); },
+            QStringLiteral("one file"), oneFile);
+    measure(QStringLiteral("entry: choosing a person (Down)"), [&] { cover(); key(Qt::Key_F2); settle(); }, [&] { key(Qt::Key_Down); });
+    const auto chosen = [&] { restorePerson(); cover(); key(Qt::Key_F2); key(Qt::Key_Down); settle(); };
+    measure(QStringLiteral("entry: Next (F8)"), chosen, [&] { key(Qt::Key_F8); });
+    const auto input = [&] { chosen(); key(Qt::Key_F8); settle(); };
+    measure(QStringLiteral("entry: typing in the talk box"), [&] { input(); widget("Text1_2")->setFocus(); settle(); },
+            [&] { QTest::keyClick(widget("Text1_2"), Qt::Key_A); });
+    measure(QStringLiteral("entry: visit stored, back (F7)"),
+            [&] { input(); static_cast<QPlainTextEdit*>(widget("Text1_2"))->setPlainText(QStringLiteral("雑誌を配布")); settle(); },
+            [&] { key(Qt::Key_F7); }, QStringLiteral("one file"), oneFile);
+    measure(QStringLiteral("entry: previous records (F8)"), input, [&] { key(Qt::Key_F8); }, QStringLiteral("one file"), oneFile);
+    const auto editor = [&] { input(); key(Qt::Key_F8); settle(); };
+    measure(QStringLiteral("editor: typing"), editor, [&] { QTest::keyClick(widget("Text2"), Qt::Key_A); });
+    measure(QStringLiteral("editor: stored, back (F7)"), editor, [&] { key(Qt::Key_F7); }, QStringLiteral("one file"), oneFile);
+    restorePerson();
+
+    const auto exportPage = [&] {
+        cover();
+        click("Label1_4");
+        settle();
+    };
+    measure(QStringLiteral("export page: ticking a box"), exportPage, [&] { click("Check1_0"); });
+    // The selection export of a new file, from the click until its notice shows.
+    {
+        QTemporaryDir out;
+        const QString exported = out.filePath(QStringLiteral("再訪問.txt"));
+        exportPage();
+        if (auto* path = window.findChild<QLineEdit*>(QStringLiteral("Text6")))
+            path->setText(exported);
+        for (int i = 0; i < 5; ++i)
+            if (auto* box = window.findChild<QCheckBox*>(QStringLiteral("Check1_%1").arg(i)))
+                box->setChecked(true);
+        std::vector<double> samples, floors;
+        for (int i = 0; i < runs; ++i) {
+            QFile::remove(exported);
+            floors.push_back(timedFloor(allFiles));
+            settle();
+            const qint64 start = g_clock.nsecsElapsed();
+            dialogs.lastBoxNs = 0;
+            click("Label16");
+            samples.push_back(static_cast<double>(dialogs.lastBoxNs - start) / 1e6);
+        }
+        rows.push_back({QStringLiteral("selection export, click to notice"), median(samples), QStringLiteral("all files"),
+                        median(floors), false});
+    }
+
+    // The first F4 with nothing in the file cache, against reading the first lines from the disk.
+    {
+        std::vector<double> samples, floors;
+        for (int i = 0; i < std::min(runs, 5); ++i) {
+            cover();
+            dropFromCache(dataFiles);
+            floors.push_back(timedFloor(firstLines));
+            dropFromCache(dataFiles);
+            samples.push_back(timedAction([&] { key(Qt::Key_F4); }));
+        }
+        rows.push_back({QStringLiteral("first F4, cold file cache"), median(samples), QStringLiteral("cold lines"), median(floors), false});
+    }
+
+    for (const Row& r : rows) {
+        if (r.floorMs > 0)
+            std::printf("window %-40s %10.2f   %-12s %10.2f %7.2fx\n", qPrintable(r.name), r.medianMs, qPrintable(r.floorName),
+                        r.floorMs, r.medianMs / r.floorMs);
+        else
+            std::printf("window %-40s %10.2f\n", qPrintable(r.name), r.medianMs);
+    }
+    return 0;
+}
