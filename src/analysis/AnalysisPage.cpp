@@ -2,6 +2,7 @@
 
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
+#include "notebook/PageCodes.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "records/RecordFile.h"
@@ -151,15 +152,15 @@ void AnalysisPage::Label10_Click(int index)
     Label10[0]->setText(QString());
     clearFigures();
     qint16& code = m_state.pageCode;
-    if (index == 1 && code >= 402 && code <= 404) {
+    if (index == 1 && code > pagecode::AnalysisOver28Days && code <= pagecode::AnalysisWithin7Days) {
         --code;
         Label10[2]->show();
-        if (code == 401)
+        if (code == pagecode::AnalysisOver28Days)
             Label10[1]->hide();
-    } else if (index == 2 && code >= 401 && code <= 403) {
+    } else if (index == 2 && code >= pagecode::AnalysisOver28Days && code < pagecode::AnalysisWithin7Days) {
         ++code;
         Label10[1]->show();
-        if (code == 404)
+        if (code == pagecode::AnalysisWithin7Days)
             Label10[2]->hide();
     } else {
         return;

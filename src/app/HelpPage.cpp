@@ -3,6 +3,7 @@
 #include "notebook/AppState.h"
 #include "app/HelpTexts.h"
 #include "app/Pictures.h"
+#include "notebook/PageCodes.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
@@ -84,7 +85,7 @@ void HelpPage::ShowHelpPage()
         Label13[3]->setText(page->number);
         text = page->text;
     }
-    if (m_state.pageCode == 511) {
+    if (m_state.pageCode == pagecode::HelpLast) {
         if (Image3->pixmap().isNull()) { // drawn when first needed, not at start-up
             Image3->setPixmap(pictures::help3(Image3->size()));
             Image4->setPixmap(pictures::help4(Image4->size()));
@@ -102,20 +103,20 @@ void HelpPage::ShowHelpPage()
 void HelpPage::Label13_Click(int index)
 {
     qint16& code = m_state.pageCode;
-    if (index == 1 && code >= 502 && code <= 511) {
-        const bool wasLast = code == 511;
+    if (index == 1 && code > pagecode::HelpFirst && code <= pagecode::HelpLast) {
+        const bool wasLast = code == pagecode::HelpLast;
         --code;
-        if (code == 501)
+        if (code == pagecode::HelpFirst)
             Label13[1]->hide();
         if (wasLast)
             Label13[2]->show();
         ShowHelpPage();
-    } else if (index == 2 && code >= 501 && code <= 510) {
-        const bool wasFirst = code == 501;
+    } else if (index == 2 && code >= pagecode::HelpFirst && code < pagecode::HelpLast) {
+        const bool wasFirst = code == pagecode::HelpFirst;
         ++code;
         if (wasFirst)
             Label13[1]->show();
-        if (code == 511)
+        if (code == pagecode::HelpLast)
             Label13[2]->hide();
         ShowHelpPage();
     }

@@ -4,6 +4,7 @@
 #include "app/CoverPage.h"
 #include "notebook/DataPaths.h"
 #include "notebook/DateText.h"
+#include "notebook/PageCodes.h"
 #include "app/HelpPage.h"
 #include "app/Pictures.h"
 #include "export/ExportText.h"
@@ -155,7 +156,7 @@ void MainWindow::Form_Load()
     m_state.entryDate = datetext::format(
         datetext::fromParts(today.year(), today.month(), today.day() - Frame2->VScroll[0]->value()));
 
-    m_state.pageCode = 101;
+    m_state.pageCode = pagecode::StartUp;
 
     settings::LoadSettings(folder, m_state.settings);
     removeSaveLeftovers();
@@ -198,7 +199,7 @@ void MainWindow::removeSaveLeftovers()
 void MainWindow::Label1_Click(int index)
 {
     // Ending in the middle of an entry stores it on the way out, with the close box's safety net.
-    if (index == 6 && (m_state.pageCode == 202 || m_state.pageCode == 203)) {
+    if (index == 6 && pagecode::entryOpen(m_state.pageCode)) {
         close();
         return;
     }
@@ -210,21 +211,21 @@ void MainWindow::Label1_Click(int index)
 bool MainWindow::runLeaveAction()
 {
     const qint16 code = m_state.pageCode;
-    if (code == 202 || code == 203)
+    if (pagecode::entryOpen(code))
         return Frame2->Label4_Click(1); // a failed store keeps the page and the user's text
-    if (code == 301) {
+    if (code == pagecode::Registration) {
         QLineEdit* name = Frame3->Text3[1];
         if (Frame3->hasTypedName()
             && m_dialogs.question(QStringLiteral("新しい人を保存しますか"), QStringLiteral("ご確認"))) {
-            m_state.pageCode = 301;
+            m_state.pageCode = pagecode::Registration;
             Frame3->Label8_Click();
             return false; // registering moves to the entry page, or stays here
         }
         name->clear();
         Frame3->List4->hide();
-    } else if (code >= 401 && code <= 404) {
+    } else if (pagecode::isAnalysis(code)) {
         Frame4->leavePage();
-    } else if (code == 601) {
+    } else if (code == pagecode::SettingsExport) {
         Frame5->Label15_Click();
     }
     return true;
@@ -246,7 +247,7 @@ void MainWindow::ShowPage(int index)
         Frame1->show();
         break;
     case 1:
-        m_state.pageCode = 201;
+        m_state.pageCode = pagecode::EntryChoosing;
         applyRecordTextSizes();
         Frame2->Label4[1]->hide();
         Frame2->show();
@@ -254,18 +255,18 @@ void MainWindow::ShowPage(int index)
         Frame2->List1->setFocus();
         break;
     case 2:
-        m_state.pageCode = 301;
+        m_state.pageCode = pagecode::Registration;
         Frame3->PrepareRegistrationPage();
         LoadPersonRegistry();
         Frame3->show();
         break;
     case 3:
-        m_state.pageCode = 401;
+        m_state.pageCode = pagecode::AnalysisOver28Days;
         Frame4->enterPage();
         break;
     case 4: {
         LoadPersonRegistry();
-        m_state.pageCode = 601;
+        m_state.pageCode = pagecode::SettingsExport;
         if (Frame5->Combo1->currentIndex() == 0)
             Frame5->Combo1_Click(); // selecting the first list again shows it afresh
         else
@@ -279,7 +280,7 @@ void MainWindow::ShowPage(int index)
         break;
     }
     case 5:
-        m_state.pageCode = 501;
+        m_state.pageCode = pagecode::HelpFirst;
         Frame6->Label13[1]->hide();
         Frame6->Label13[2]->show();
         Frame6->ShowHelpPage();
@@ -314,7 +315,7 @@ void MainWindow::enterInputStateForNewPerson(const QString& personLine)
 {
     for (int i = 0; i < 6; ++i)
         frame(i)->hide();
-    m_state.pageCode = 202;
+    m_state.pageCode = pagecode::EntryWriting;
     applyRecordTextSizes();
     Frame2->show();
     Frame2->enterInputState(personLine);
@@ -334,28 +335,28 @@ bool MainWindow::Form_KeyUp(int key)
     case Qt::Key_F5: Label1_Click(5); return false;
     case Qt::Key_F6: Label1_Click(6); return false;
     case Qt::Key_F7:
-        if (in(202, 203))
+        if (pagecode::entryOpen(code()))
             Frame2->Label4_Click(1);
         return false;
     case Qt::Key_F8:
-        if (in(201, 202))
+        if (in(pagecode::EntryChoosing, pagecode::EntryWriting))
             Frame2->Label4_Click(2);
         return false;
     case Qt::Key_Left:
-        if (in(502, 511))
+        if (in(pagecode::helpPage(2), pagecode::HelpLast))
             Frame6->Label13_Click(1);
-        if (in(402, 404))
+        if (in(pagecode::AnalysisWithin28Days, pagecode::AnalysisWithin7Days))
             Frame4->Label10_Click(1);
         return false;
     case Qt::Key_Right:
-        if (in(501, 510))
+        if (in(pagecode::HelpFirst, pagecode::helpPage(10)))
             Frame6->Label13_Click(2);
-        if (in(401, 403))
+        if (in(pagecode::AnalysisOver28Days, pagecode::AnalysisWithin14Days))
             Frame4->Label10_Click(2);
         return false;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (in(501, 509))
+        if (in(pagecode::HelpFirst, pagecode::helpPage(9)))
             Frame6->Label13_Click(2);
         return true;
     default:
@@ -390,7 +391,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A close box in the middle of an entry stores it first, as going back to the list does.
-    if ((m_state.pageCode == 202 || m_state.pageCode == 203) && !Frame2->Label4_Click(1) && !endWithoutStoring()) {
+    if (pagecode::entryOpen(m_state.pageCode) && !Frame2->Label4_Click(1) && !endWithoutStoring()) {
         event->ignore();
         return;
     }

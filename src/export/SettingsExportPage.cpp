@@ -3,6 +3,7 @@
 #include "analysis/ContactAnalysis.h"
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
+#include "notebook/PageCodes.h"
 #include "export/ExportText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -176,7 +177,7 @@ void SettingsExportPage::ExportText()
     for (int i = 0; i < 4; ++i) {
         if (!Check1[i]->isChecked() || !categoryText)
             continue;
-        m_state.pageCode = static_cast<qint16>(analysis::Over28Days + i);
+        m_state.pageCode = static_cast<qint16>(pagecode::AnalysisOver28Days + i);
         categoryBlocks << categoryText();
     }
     std::optional<QString> weekdayBlock;

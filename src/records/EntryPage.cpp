@@ -2,6 +2,7 @@
 
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
+#include "notebook/PageCodes.h"
 #include "calendar/MonthCalendar.h"
 #include "platform/TwipsCanvas.h"
 #include "platform/ClickableLabel.h"
@@ -428,7 +429,7 @@ std::optional<QString> EntryPage::unsavedText() const
 {
     if (!Text2->isHidden())
         return widgetstyle::editorText(Text2);
-    if (m_state.pageCode != 202)
+    if (m_state.pageCode != pagecode::EntryWriting)
         return std::nullopt;
     const QString record = records::composeRecord(visitEntry());
     return record.isEmpty() ? std::nullopt : std::optional<QString>(record);
@@ -451,7 +452,7 @@ bool EntryPage::Label4_Click(int index)
                                      QStringLiteral("ご確認"));
                     return true;
                 }
-                m_state.pageCode = 202;
+                m_state.pageCode = pagecode::EntryWriting;
                 enterInputState(item->text());
                 VScroll[0]->setFocus();
             }
@@ -484,14 +485,14 @@ bool EntryPage::openPreviousRecords()
         Label4[2]->show(); // still the input state, with the visit on screen
         return false;
     }
-    m_state.pageCode = 203;
+    m_state.pageCode = pagecode::EntryRecords;
     const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, person);
     const std::optional<QString> text = path ? records::ReadRecordText(*path) : std::nullopt;
     if (!text) {
         // The visit is stored; without the file's text there is nothing safe to edit.
         reportWriteResult(m_dialogs, {textfile::WriteResult::IoError, path.value_or(QString()), {}, {}});
         List1->show();
-        m_state.pageCode = 201;
+        m_state.pageCode = pagecode::EntryChoosing;
         showSelectionState();
         return false;
     }
@@ -515,7 +516,7 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
             reportWriteResult(m_dialogs, {textfile::WriteResult::IoError, path.value_or(categoryLine), {}, {}});
         return false;
     }
-    m_state.pageCode = 203;
+    m_state.pageCode = pagecode::EntryRecords;
     Label4[0]->setText(categoryLine);
     Label4[2]->hide();
     Label4[1]->show();
@@ -529,9 +530,9 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
 void EntryPage::Label6_Click(int index)
 {
     const qint16 code = m_state.pageCode;
-    QWidget* target = code == 201 ? static_cast<QWidget*>(List1)
-                      : code == 202 ? static_cast<QWidget*>(Text1[2])
-                      : code == 203 ? static_cast<QWidget*>(Text2)
+    QWidget* target = code == pagecode::EntryChoosing ? static_cast<QWidget*>(List1)
+                      : code == pagecode::EntryWriting ? static_cast<QWidget*>(Text1[2])
+                      : code == pagecode::EntryRecords ? static_cast<QWidget*>(Text2)
                                     : nullptr;
     if (target) {
         const qreal size = target->font().pointSizeF();
@@ -563,7 +564,7 @@ bool EntryPage::backToSelection()
     const bool listWasHidden = List1->isHidden();
     if (listWasHidden)
         List1->show();
-    m_state.pageCode = 201;
+    m_state.pageCode = pagecode::EntryChoosing;
     textfile::WriteResult stored;
     const bool editorOpen = !Text2->isHidden();
     if (editorOpen)
