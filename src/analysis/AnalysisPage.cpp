@@ -227,6 +227,7 @@ void AnalysisPage::resetCategoryTitle()
 
 void AnalysisPage::enterPage()
 {
+    m_state.pageCode = pagecode::AnalysisOver28Days;
     Label10[2]->show();
     Label10[1]->hide();
     Label10[0]->setTextColor(QColor(255, 0, 0));
@@ -238,9 +239,10 @@ void AnalysisPage::enterPage()
     List3->setFocus();
 }
 
-void AnalysisPage::leavePage()
+bool AnalysisPage::leavePage()
 {
     List3->clear();
     setRecordBox(QString());
     resetCategoryTitle();
+    return true;
 }

@@ -27,10 +27,10 @@ public:
     QPlainTextEdit* Text4;                  // previous-record box
     std::array<QLabel*, 8> Label17;         // weekday figures Sunday..Saturday, then the unit sign
 
-    // Showing the page on category 401, its list filled, the keyboard in the list.
+    // Showing the page on the first category, its list filled, the keyboard in the list.
     void enterPage();
     // Leaving the page, by a page switch or for the editor: nothing listed, the first title back.
-    void leavePage();
+    bool leavePage();
 
     // Lists the people of the category named by the page code.
     void FillContactList();

@@ -69,6 +69,15 @@ HelpPage::HelpPage(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     connect(Image4, &ClickableLabel::clicked, this, &HelpPage::Image4_Click);
 }
 
+void HelpPage::enterPage()
+{
+    m_state.pageCode = pagecode::HelpFirst;
+    Label13[1]->hide();
+    Label13[2]->show();
+    ShowHelpPage();
+    show();
+}
+
 void HelpPage::ShowHelpPage()
 {
     Image3->hide();

@@ -21,6 +21,8 @@ public:
     QLabel* Image5;                         // decoration of the version page
     QLabel* Image6;                         // decoration of the version page
 
+    // Showing the first help page.
+    void enterPage();
     // Fills the page for the current page code (501..511).
     void ShowHelpPage();
     // 1 previous page, 2 next page.

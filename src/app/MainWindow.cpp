@@ -13,24 +13,16 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
-#include "platform/WidgetStyle.h"
 #include "records/EntryPage.h"
 #include "records/RecordFile.h"
 #include "registry/PersonRegistry.h"
 #include "registry/RegistrationPage.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -115,19 +107,12 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
         if (Frame2->openRecordsFromAnalysis(line)) {
             Frame4->leavePage();
             Frame4->hide();
-            Frame2->show();
-            Frame2->Text2->setFocus();
+            Frame2->showOpenedRecords();
         }
     });
     // The list buttons of the other pages share the entry page's opening steps.
-    connect(Frame3->Command1_5, &QPushButton::clicked, this, [this] {
-        Frame2->commonOpeningSteps(5);
-        Frame3->toggleAreaList();
-    });
-    connect(Frame5->Command1_6, &QPushButton::clicked, this, [this] {
-        Frame2->commonOpeningSteps(6);
-        Frame5->chooseExportFolder();
-    });
+    connect(Frame3, &RegistrationPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
+    connect(Frame5, &SettingsExportPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
 
     Form_Load();
 }
@@ -153,8 +138,7 @@ void MainWindow::Form_Load()
 
     const QDate today = m_clock.today();
     m_state.calendarDate = today;
-    m_state.entryDate = datetext::format(
-        datetext::fromParts(today.year(), today.month(), today.day() - Frame2->VScroll[0]->value()));
+    m_state.entryDate = datetext::format(today);
 
     m_state.pageCode = pagecode::StartUp;
 
@@ -173,10 +157,7 @@ void MainWindow::Form_Load()
         s.i112 = 9;
     if (s.s113.isEmpty())
         s.s113 = exporttext::defaultExportPath(); // the settings file keeps it from the next close on
-    Frame5->Text6->setText(s.s113);
-
-    Frame5->Check1[4]->setToolTip(QStringLiteral("今日の曜日（%1曜日）に会える確率の高い人")
-                                      .arg(datetext::weekdayCharacter(datetext::weekdayNumber(today))));
+    Frame5->startUp();
 
     qApp->installEventFilter(this);
 }
@@ -212,22 +193,13 @@ bool MainWindow::runLeaveAction()
 {
     const qint16 code = m_state.pageCode;
     if (pagecode::entryOpen(code))
-        return Frame2->Label4_Click(1); // a failed store keeps the page and the user's text
-    if (code == pagecode::Registration) {
-        QLineEdit* name = Frame3->Text3[1];
-        if (Frame3->hasTypedName()
-            && m_dialogs.question(QStringLiteral("新しい人を保存しますか"), QStringLiteral("ご確認"))) {
-            m_state.pageCode = pagecode::Registration;
-            Frame3->Label8_Click();
-            return false; // registering moves to the entry page, or stays here
-        }
-        name->clear();
-        Frame3->List4->hide();
-    } else if (pagecode::isAnalysis(code)) {
-        Frame4->leavePage();
-    } else if (code == pagecode::SettingsExport) {
-        Frame5->Label15_Click();
-    }
+        return Frame2->leavePage(); // a failed store keeps the page and the user's text
+    if (code == pagecode::Registration)
+        return Frame3->leavePage();
+    if (pagecode::isAnalysis(code))
+        return Frame4->leavePage();
+    if (code == pagecode::SettingsExport)
+        return Frame5->leavePage();
     return true;
 }
 
@@ -236,55 +208,30 @@ void MainWindow::ShowPage(int index)
     m_state.requestedPage = static_cast<qint16>(index);
     for (int i = 0; i < 6; ++i)
         frame(i)->hide();
-    if (Frame3->List4->isVisible())
-        Frame3->List4->hide();
-    if (Frame2->List5->isVisible())
-        Frame2->List5->hide();
+    Frame3->hideAreaList();
+    Frame2->hidePickList();
 
-    const SettingsValues& s = m_state.settings;
     switch (index) {
     case 0:
         Frame1->show();
         break;
     case 1:
-        m_state.pageCode = pagecode::EntryChoosing;
-        applyRecordTextSizes();
-        Frame2->Label4[1]->hide();
-        Frame2->show();
         LoadPersonRegistry();
-        Frame2->List1->setFocus();
+        Frame2->enterPage();
         break;
     case 2:
-        m_state.pageCode = pagecode::Registration;
-        Frame3->PrepareRegistrationPage();
         LoadPersonRegistry();
-        Frame3->show();
+        Frame3->enterPage();
         break;
     case 3:
-        m_state.pageCode = pagecode::AnalysisOver28Days;
         Frame4->enterPage();
         break;
-    case 4: {
+    case 4:
         LoadPersonRegistry();
-        m_state.pageCode = pagecode::SettingsExport;
-        if (Frame5->Combo1->currentIndex() == 0)
-            Frame5->Combo1_Click(); // selecting the first list again shows it afresh
-        else
-            Frame5->Combo1->setCurrentIndex(0);
-        Frame5->Combo2->clear();
-        for (int i = 0; i < Frame3->List2->count(); ++i)
-            Frame5->Combo2->addItem(Frame3->List2->item(i)->text());
-        Frame5->updatePersonChooserState();
-        Frame5->Text6->setText(s.s113);
-        Frame5->show();
+        Frame5->enterPage();
         break;
-    }
     case 5:
-        m_state.pageCode = pagecode::HelpFirst;
-        Frame6->Label13[1]->hide();
-        Frame6->Label13[2]->show();
-        Frame6->ShowHelpPage();
-        Frame6->show();
+        Frame6->enterPage();
         break;
     case 6:
         close();
@@ -303,23 +250,11 @@ void MainWindow::LoadPersonRegistry()
     Frame3->setDeletionList(loaded.deletionList);
 }
 
-void MainWindow::applyRecordTextSizes()
-{
-    const SettingsValues& s = m_state.settings;
-    widgetstyle::setPointSize(Frame2->List1, s.i110);
-    widgetstyle::setPointSize(Frame2->Text1[2], s.i111);
-    widgetstyle::setPointSize(Frame2->Text2, s.i112);
-}
-
 void MainWindow::enterInputStateForNewPerson(const QString& personLine)
 {
     for (int i = 0; i < 6; ++i)
         frame(i)->hide();
-    m_state.pageCode = pagecode::EntryWriting;
-    applyRecordTextSizes();
-    Frame2->show();
-    Frame2->enterInputState(personLine);
-    Frame3->Text3[1]->clear();
+    Frame2->enterPageForPerson(personLine);
     LoadPersonRegistry();
 }
 
@@ -391,7 +326,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A close box in the middle of an entry stores it first, as going back to the list does.
-    if (pagecode::entryOpen(m_state.pageCode) && !Frame2->Label4_Click(1) && !endWithoutStoring()) {
+    if (pagecode::entryOpen(m_state.pageCode) && !Frame2->leavePage() && !endWithoutStoring()) {
         event->ignore();
         return;
     }
@@ -418,7 +353,7 @@ bool MainWindow::endWithoutStoring()
 
 void MainWindow::Form_Unload()
 {
-    m_state.settings.s113 = Frame5->Text6->text();
+    m_state.settings.s113 = Frame5->exportPath();
     m_state.settings.i104 = toTwipsSetting(pos().x());
     m_state.settings.i105 = toTwipsSetting(pos().y());
     // The one save of the run's sizes, path and position: a failure is said, not swallowed.

@@ -92,6 +92,10 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
 
     updatePersonChooserState();
 
+    connect(Command1_6, &QPushButton::clicked, this, [this] {
+        emit listButtonClicked(6);
+        chooseExportFolder();
+    });
     connect(Combo1, &QComboBox::currentIndexChanged, this, &SettingsExportPage::Combo1_Click);
     connect(Label15, &ClickableLabel::clicked, this, &SettingsExportPage::Label15_Click);
     connect(Label16, &ClickableLabel::clicked, this, &SettingsExportPage::ExportText);
@@ -118,6 +122,38 @@ ChoiceList listOfIndex(int index)
     return lists[qBound(0, index, 3)];
 }
 } // namespace
+
+void SettingsExportPage::startUp()
+{
+    Text6->setText(m_state.settings.s113);
+    Check1[4]->setToolTip(QStringLiteral("今日の曜日（%1曜日）に会える確率の高い人")
+                              .arg(datetext::weekdayCharacter(datetext::weekdayNumber(m_clock.today()))));
+}
+
+void SettingsExportPage::enterPage()
+{
+    m_state.pageCode = pagecode::SettingsExport;
+    if (Combo1->currentIndex() == 0)
+        Combo1_Click(); // selecting the first list again shows it afresh
+    else
+        Combo1->setCurrentIndex(0);
+    Combo2->clear();
+    Combo2->addItems(m_state.deletionList);
+    updatePersonChooserState();
+    Text6->setText(m_state.settings.s113);
+    show();
+}
+
+bool SettingsExportPage::leavePage()
+{
+    Label15_Click();
+    return true;
+}
+
+QString SettingsExportPage::exportPath() const
+{
+    return Text6->text();
+}
 
 void SettingsExportPage::Combo1_Click()
 {

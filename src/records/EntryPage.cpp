@@ -527,6 +527,48 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
     return true;
 }
 
+void EntryPage::enterPage()
+{
+    m_state.pageCode = pagecode::EntryChoosing;
+    applyRecordTextSizes();
+    Label4[1]->hide();
+    show();
+    List1->setFocus();
+}
+
+void EntryPage::enterPageForPerson(const QString& personLine)
+{
+    m_state.pageCode = pagecode::EntryWriting;
+    applyRecordTextSizes();
+    show();
+    enterInputState(personLine);
+}
+
+bool EntryPage::leavePage()
+{
+    return backToSelection();
+}
+
+void EntryPage::hidePickList()
+{
+    if (List5->isVisible())
+        List5->hide();
+}
+
+void EntryPage::showOpenedRecords()
+{
+    show();
+    Text2->setFocus();
+}
+
+void EntryPage::applyRecordTextSizes()
+{
+    const SettingsValues& s = m_state.settings;
+    widgetstyle::setPointSize(List1, s.i110);
+    widgetstyle::setPointSize(Text1[2], s.i111);
+    widgetstyle::setPointSize(Text2, s.i112);
+}
+
 void EntryPage::Label6_Click(int index)
 {
     const qint16 code = m_state.pageCode;

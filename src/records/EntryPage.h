@@ -43,12 +43,23 @@ public:
     QPlainTextEdit* talkBox() const;
     QString entryText(int index) const;
 
+    // Showing the page in its selection state, with the record text sizes, the keyboard in the list.
+    void enterPage();
+    // Showing the page in the input state for a person just registered.
+    void enterPageForPerson(const QString& personLine);
+    // Leaving with an entry or the records open stores them; false when a store failed and the page stays.
+    bool leavePage();
+    // Hides the entry pick list when it shows.
+    void hidePickList();
+
     // 1 back to selection, 2 next step. false when a store failed and the state was kept.
     bool Label4_Click(int index);
     // The input state for a person line, as choosing it or registering it gives.
     void enterInputState(const QString& personLine);
     // The previous-records state straight from the analysis page; false when the file could not be read.
     bool openRecordsFromAnalysis(const QString& categoryLine);
+    // Showing the page on the records opened from the analysis page, the keyboard in the editor.
+    void showOpenedRecords();
     // Text size: 0 enlarge, 1 standard, 2 shrink, for the list or box of the current state.
     void Label6_Click(int index);
 
@@ -82,6 +93,7 @@ private:
     void setUnderlined(int label);
     bool enterPressedIn(QObject* watched);
     QLineEdit* lineBox(int index) const;
+    void applyRecordTextSizes();
     bool openPreviousRecords();
     bool backToSelection();
     void showSelectionState();
