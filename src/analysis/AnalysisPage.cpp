@@ -169,6 +169,15 @@ void AnalysisPage::Label10_Click(int index)
     FillContactList();
 }
 
+void AnalysisPage::keyReleased(int key)
+{
+    const qint16 code = m_state.pageCode;
+    if (key == Qt::Key_Left && code > pagecode::AnalysisOver28Days && code <= pagecode::AnalysisWithin7Days)
+        Label10_Click(1);
+    else if (key == Qt::Key_Right && code >= pagecode::AnalysisOver28Days && code < pagecode::AnalysisWithin7Days)
+        Label10_Click(2);
+}
+
 void AnalysisPage::List3_Click()
 {
     clearFigures();

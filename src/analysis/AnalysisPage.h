@@ -36,6 +36,8 @@ public:
     void FillContactList();
     // 1 previous category, 2 next category.
     void Label10_Click(int index);
+    // The arrows page through the categories.
+    void keyReleased(int key);
     // The export block of the people now listed: their newest records, undated people left out.
     QString BuildCategoryText();
     void clearFigures();

@@ -131,6 +131,18 @@ void HelpPage::Label13_Click(int index)
     }
 }
 
+void HelpPage::keyReleased(int key)
+{
+    const qint16 code = m_state.pageCode;
+    const auto in = [code](qint16 low, qint16 high) { return code >= low && code <= high; };
+    if (key == Qt::Key_Left && in(pagecode::helpPage(2), pagecode::HelpLast))
+        Label13_Click(1);
+    else if (key == Qt::Key_Right && in(pagecode::HelpFirst, pagecode::helpPage(10)))
+        Label13_Click(2);
+    else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && in(pagecode::HelpFirst, pagecode::helpPage(9)))
+        Label13_Click(2);
+}
+
 void HelpPage::Image3_Click()
 {
     Image3->hide();

@@ -27,6 +27,8 @@ public:
     void ShowHelpPage();
     // 1 previous page, 2 next page.
     void Label13_Click(int index);
+    // The arrows turn the pages; Enter turns pages 1 to 9 only.
+    void keyReleased(int key);
 
 private:
     void Image3_Click();

@@ -260,8 +260,6 @@ void MainWindow::enterInputStateForNewPerson(const QString& personLine)
 
 bool MainWindow::Form_KeyUp(int key)
 {
-    const auto code = [this] { return m_state.pageCode; };
-    const auto in = [&](int low, int high) { return code() >= low && code() <= high; };
     switch (key) {
     case Qt::Key_F1: Label1_Click(0); return false;
     case Qt::Key_F2: Label1_Click(1); return false;
@@ -269,34 +267,14 @@ bool MainWindow::Form_KeyUp(int key)
     case Qt::Key_F4: Label1_Click(3); return false;
     case Qt::Key_F5: Label1_Click(5); return false;
     case Qt::Key_F6: Label1_Click(6); return false;
-    case Qt::Key_F7:
-        if (pagecode::entryOpen(code()))
-            Frame2->Label4_Click(1);
-        return false;
-    case Qt::Key_F8:
-        if (in(pagecode::EntryChoosing, pagecode::EntryWriting))
-            Frame2->Label4_Click(2);
-        return false;
-    case Qt::Key_Left:
-        if (in(pagecode::helpPage(2), pagecode::HelpLast))
-            Frame6->Label13_Click(1);
-        if (in(pagecode::AnalysisWithin28Days, pagecode::AnalysisWithin7Days))
-            Frame4->Label10_Click(1);
-        return false;
-    case Qt::Key_Right:
-        if (in(pagecode::HelpFirst, pagecode::helpPage(10)))
-            Frame6->Label13_Click(2);
-        if (in(pagecode::AnalysisOver28Days, pagecode::AnalysisWithin14Days))
-            Frame4->Label10_Click(2);
-        return false;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (in(pagecode::HelpFirst, pagecode::helpPage(9)))
-            Frame6->Label13_Click(2);
-        return true;
-    default:
-        return false;
+    default: break;
     }
+    // Each page acts on the keys of its own steps; an arrow reaches the analysis page with the
+    // code the help page left.
+    Frame2->keyReleased(key);
+    Frame6->keyReleased(key);
+    Frame4->keyReleased(key);
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -549,6 +549,15 @@ bool EntryPage::leavePage()
     return backToSelection();
 }
 
+void EntryPage::keyReleased(int key)
+{
+    const qint16 code = m_state.pageCode;
+    if (key == Qt::Key_F7 && pagecode::entryOpen(code))
+        Label4_Click(1);
+    else if (key == Qt::Key_F8 && (code == pagecode::EntryChoosing || code == pagecode::EntryWriting))
+        Label4_Click(2);
+}
+
 void EntryPage::hidePickList()
 {
     if (List5->isVisible())

@@ -51,6 +51,8 @@ public:
     bool leavePage();
     // Hides the entry pick list when it shows.
     void hidePickList();
+    // F7 back to selection with an entry or the records open, F8 the next step while choosing or writing.
+    void keyReleased(int key);
 
     // 1 back to selection, 2 next step. false when a store failed and the state was kept.
     bool Label4_Click(int index);
