@@ -422,7 +422,7 @@ records::VisitEntry EntryPage::visitEntry() const
 
 QString EntryPage::chosenPersonLine() const
 {
-    return Label4[0]->text();
+    return m_personLine;
 }
 
 std::optional<QString> EntryPage::unsavedText() const
@@ -469,6 +469,7 @@ bool EntryPage::Label4_Click(int index)
 
 void EntryPage::enterInputState(const QString& personLine)
 {
+    m_personLine = personLine;
     Label4[0]->setText(personLine);
     Label4[0]->setFrameShape(QFrame::Box);
     Label4[1]->show();
@@ -517,6 +518,7 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
         return false;
     }
     m_state.pageCode = pagecode::EntryRecords;
+    m_personLine = categoryLine;
     Label4[0]->setText(categoryLine);
     Label4[2]->hide();
     Label4[1]->show();
@@ -645,6 +647,7 @@ void EntryPage::showSelectionState()
         else
             static_cast<QLineEdit*>(Text1[i])->clear();
     }
+    m_personLine.clear();
     Label4[0]->setFrameShape(QFrame::NoFrame);
     Label4[0]->setText(QStringLiteral("記入したい人を選択してください"));
     Label4[1]->hide();

@@ -104,6 +104,7 @@ private:
     AppState& m_state;
     Dialogs& m_dialogs;
     std::unique_ptr<MonthCalendar> m_calendar;
+    QString m_personLine;    // the person written about, as the heading shows it; empty while choosing
     qint16 m_target = 0;     // which list the aids act on
     int m_listCursor = 0;    // position of the time, goal or plan scroller in its list
     bool m_resetting = false; // a scroller going back to neutral is not a step
