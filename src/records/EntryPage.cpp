@@ -458,7 +458,7 @@ bool EntryPage::Label4_Click(int index)
             }
             return true;
         }
-        if (Label4[2]->text() == QStringLiteral("以前の記録＞＞"))
+        if (m_nextOpensRecords)
             return openPreviousRecords();
         return true;
     }
@@ -473,6 +473,7 @@ void EntryPage::enterInputState(const QString& personLine)
     Label4[0]->setText(personLine);
     Label4[0]->setFrameShape(QFrame::Box);
     Label4[1]->show();
+    m_nextOpensRecords = true;
     Label4[2]->setText(QStringLiteral("以前の記録＞＞"));
     dateBox()->setText(m_state.entryDate);
     List1->hide();
@@ -651,6 +652,7 @@ void EntryPage::showSelectionState()
     Label4[0]->setFrameShape(QFrame::NoFrame);
     Label4[0]->setText(QStringLiteral("記入したい人を選択してください"));
     Label4[1]->hide();
+    m_nextOpensRecords = false;
     Label4[2]->setText(QStringLiteral("次へ＞＞"));
     Label4[2]->show();
     Picture1->hide();

@@ -105,6 +105,7 @@ private:
     Dialogs& m_dialogs;
     std::unique_ptr<MonthCalendar> m_calendar;
     QString m_personLine;    // the person written about, as the heading shows it; empty while choosing
+    bool m_nextOpensRecords = false; // from the input state on, the next button opens the previous records
     qint16 m_target = 0;     // which list the aids act on
     int m_listCursor = 0;    // position of the time, goal or plan scroller in its list
     bool m_resetting = false; // a scroller going back to neutral is not a step
