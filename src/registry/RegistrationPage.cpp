@@ -152,7 +152,7 @@ bool RegistrationPage::hasTypedName() const
 bool RegistrationPage::Label8_Click()
 {
     const QString name = Text3[1]->text();
-    const QString number = Text3[0]->text();
+    const QString number = m_plan.nextNumber;
     if (name.isEmpty() || m_plan.full)
         return false;
     if (!m_plan.readable) {
