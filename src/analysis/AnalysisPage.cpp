@@ -2,6 +2,7 @@
 
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
+#include "notebook/PageCodes.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "records/RecordFile.h"
@@ -151,21 +152,30 @@ void AnalysisPage::Label10_Click(int index)
     Label10[0]->setText(QString());
     clearFigures();
     qint16& code = m_state.pageCode;
-    if (index == 1 && code >= 402 && code <= 404) {
+    if (index == 1 && code > pagecode::AnalysisOver28Days && code <= pagecode::AnalysisWithin7Days) {
         --code;
         Label10[2]->show();
-        if (code == 401)
+        if (code == pagecode::AnalysisOver28Days)
             Label10[1]->hide();
-    } else if (index == 2 && code >= 401 && code <= 403) {
+    } else if (index == 2 && code >= pagecode::AnalysisOver28Days && code < pagecode::AnalysisWithin7Days) {
         ++code;
         Label10[1]->show();
-        if (code == 404)
+        if (code == pagecode::AnalysisWithin7Days)
             Label10[2]->hide();
     } else {
         return;
     }
     setTitle(code);
     FillContactList();
+}
+
+void AnalysisPage::keyReleased(int key)
+{
+    const qint16 code = m_state.pageCode;
+    if (key == Qt::Key_Left && code > pagecode::AnalysisOver28Days && code <= pagecode::AnalysisWithin7Days)
+        Label10_Click(1);
+    else if (key == Qt::Key_Right && code >= pagecode::AnalysisOver28Days && code < pagecode::AnalysisWithin7Days)
+        Label10_Click(2);
 }
 
 void AnalysisPage::List3_Click()
@@ -226,6 +236,7 @@ void AnalysisPage::resetCategoryTitle()
 
 void AnalysisPage::enterPage()
 {
+    m_state.pageCode = pagecode::AnalysisOver28Days;
     Label10[2]->show();
     Label10[1]->hide();
     Label10[0]->setTextColor(QColor(255, 0, 0));
@@ -237,9 +248,10 @@ void AnalysisPage::enterPage()
     List3->setFocus();
 }
 
-void AnalysisPage::leavePage()
+bool AnalysisPage::leavePage()
 {
     List3->clear();
     setRecordBox(QString());
     resetCategoryTitle();
+    return true;
 }

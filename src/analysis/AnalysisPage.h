@@ -27,15 +27,17 @@ public:
     QPlainTextEdit* Text4;                  // previous-record box
     std::array<QLabel*, 8> Label17;         // weekday figures Sunday..Saturday, then the unit sign
 
-    // Showing the page on category 401, its list filled, the keyboard in the list.
+    // Showing the page on the first category, its list filled, the keyboard in the list.
     void enterPage();
     // Leaving the page, by a page switch or for the editor: nothing listed, the first title back.
-    void leavePage();
+    bool leavePage();
 
     // Lists the people of the category named by the page code.
     void FillContactList();
     // 1 previous category, 2 next category.
     void Label10_Click(int index);
+    // The arrows page through the categories.
+    void keyReleased(int key);
     // The export block of the people now listed: their newest records, undated people left out.
     QString BuildCategoryText();
     void clearFigures();

@@ -3,6 +3,7 @@
 #include "notebook/AppState.h"
 #include "app/HelpTexts.h"
 #include "app/Pictures.h"
+#include "notebook/PageCodes.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
@@ -68,6 +69,15 @@ HelpPage::HelpPage(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     connect(Image4, &ClickableLabel::clicked, this, &HelpPage::Image4_Click);
 }
 
+void HelpPage::enterPage()
+{
+    m_state.pageCode = pagecode::HelpFirst;
+    Label13[1]->hide();
+    Label13[2]->show();
+    ShowHelpPage();
+    show();
+}
+
 void HelpPage::ShowHelpPage()
 {
     Image3->hide();
@@ -84,7 +94,7 @@ void HelpPage::ShowHelpPage()
         Label13[3]->setText(page->number);
         text = page->text;
     }
-    if (m_state.pageCode == 511) {
+    if (m_state.pageCode == pagecode::HelpLast) {
         if (Image3->pixmap().isNull()) { // drawn when first needed, not at start-up
             Image3->setPixmap(pictures::help3(Image3->size()));
             Image4->setPixmap(pictures::help4(Image4->size()));
@@ -102,23 +112,35 @@ void HelpPage::ShowHelpPage()
 void HelpPage::Label13_Click(int index)
 {
     qint16& code = m_state.pageCode;
-    if (index == 1 && code >= 502 && code <= 511) {
-        const bool wasLast = code == 511;
+    if (index == 1 && code > pagecode::HelpFirst && code <= pagecode::HelpLast) {
+        const bool wasLast = code == pagecode::HelpLast;
         --code;
-        if (code == 501)
+        if (code == pagecode::HelpFirst)
             Label13[1]->hide();
         if (wasLast)
             Label13[2]->show();
         ShowHelpPage();
-    } else if (index == 2 && code >= 501 && code <= 510) {
-        const bool wasFirst = code == 501;
+    } else if (index == 2 && code >= pagecode::HelpFirst && code < pagecode::HelpLast) {
+        const bool wasFirst = code == pagecode::HelpFirst;
         ++code;
         if (wasFirst)
             Label13[1]->show();
-        if (code == 511)
+        if (code == pagecode::HelpLast)
             Label13[2]->hide();
         ShowHelpPage();
     }
+}
+
+void HelpPage::keyReleased(int key)
+{
+    const qint16 code = m_state.pageCode;
+    const auto in = [code](qint16 low, qint16 high) { return code >= low && code <= high; };
+    if (key == Qt::Key_Left && in(pagecode::helpPage(2), pagecode::HelpLast))
+        Label13_Click(1);
+    else if (key == Qt::Key_Right && in(pagecode::HelpFirst, pagecode::helpPage(10)))
+        Label13_Click(2);
+    else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && in(pagecode::HelpFirst, pagecode::helpPage(9)))
+        Label13_Click(2);
 }
 
 void HelpPage::Image3_Click()

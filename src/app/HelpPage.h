@@ -21,10 +21,14 @@ public:
     QLabel* Image5;                         // decoration of the version page
     QLabel* Image6;                         // decoration of the version page
 
+    // Showing the first help page.
+    void enterPage();
     // Fills the page for the current page code (501..511).
     void ShowHelpPage();
     // 1 previous page, 2 next page.
     void Label13_Click(int index);
+    // The arrows turn the pages; Enter turns pages 1 to 9 only.
+    void keyReleased(int key);
 
 private:
     void Image3_Click();

@@ -1,5 +1,7 @@
 #include "app/HelpTexts.h"
 
+#include "notebook/PageCodes.h"
+
 #include <array>
 
 namespace help {
@@ -106,8 +108,7 @@ std::optional<HelpPageText> helpPage(qint16 pageCode)
         u"最後に",
         u"バージョン情報",
     };
-    constexpr qint16 firstCode = 501;
-    const int index = pageCode - firstCode;
+    const int index = pageCode - pagecode::HelpFirst;
     if (index < 0 || index >= int(titles.size()))
         return std::nullopt;
     return HelpPageText{QString::fromUtf16(titles[index]), QString::number(index + 1), pageText(index)};

@@ -4,6 +4,7 @@
 #include "app/CoverPage.h"
 #include "notebook/DataPaths.h"
 #include "notebook/DateText.h"
+#include "notebook/PageCodes.h"
 #include "app/HelpPage.h"
 #include "app/Pictures.h"
 #include "export/ExportText.h"
@@ -12,24 +13,16 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
-#include "platform/WidgetStyle.h"
 #include "records/EntryPage.h"
 #include "records/RecordFile.h"
 #include "registry/PersonRegistry.h"
 #include "registry/RegistrationPage.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -114,19 +107,12 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
         if (Frame2->openRecordsFromAnalysis(line)) {
             Frame4->leavePage();
             Frame4->hide();
-            Frame2->show();
-            Frame2->Text2->setFocus();
+            Frame2->showOpenedRecords();
         }
     });
     // The list buttons of the other pages share the entry page's opening steps.
-    connect(Frame3->Command1_5, &QPushButton::clicked, this, [this] {
-        Frame2->commonOpeningSteps(5);
-        Frame3->toggleAreaList();
-    });
-    connect(Frame5->Command1_6, &QPushButton::clicked, this, [this] {
-        Frame2->commonOpeningSteps(6);
-        Frame5->chooseExportFolder();
-    });
+    connect(Frame3, &RegistrationPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
+    connect(Frame5, &SettingsExportPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
 
     Form_Load();
 }
@@ -152,10 +138,9 @@ void MainWindow::Form_Load()
 
     const QDate today = m_clock.today();
     m_state.calendarDate = today;
-    m_state.entryDate = datetext::format(
-        datetext::fromParts(today.year(), today.month(), today.day() - Frame2->VScroll[0]->value()));
+    m_state.entryDate = datetext::format(today);
 
-    m_state.pageCode = 101;
+    m_state.pageCode = pagecode::StartUp;
 
     settings::LoadSettings(folder, m_state.settings);
     removeSaveLeftovers();
@@ -172,10 +157,7 @@ void MainWindow::Form_Load()
         s.i112 = 9;
     if (s.s113.isEmpty())
         s.s113 = exporttext::defaultExportPath(); // the settings file keeps it from the next close on
-    Frame5->Text6->setText(s.s113);
-
-    Frame5->Check1[4]->setToolTip(QStringLiteral("今日の曜日（%1曜日）に会える確率の高い人")
-                                      .arg(datetext::weekdayCharacter(datetext::weekdayNumber(today))));
+    Frame5->startUp();
 
     qApp->installEventFilter(this);
 }
@@ -198,7 +180,7 @@ void MainWindow::removeSaveLeftovers()
 void MainWindow::Label1_Click(int index)
 {
     // Ending in the middle of an entry stores it on the way out, with the close box's safety net.
-    if (index == 6 && (m_state.pageCode == 202 || m_state.pageCode == 203)) {
+    if (index == 6 && pagecode::entryOpen(m_state.pageCode)) {
         close();
         return;
     }
@@ -210,23 +192,14 @@ void MainWindow::Label1_Click(int index)
 bool MainWindow::runLeaveAction()
 {
     const qint16 code = m_state.pageCode;
-    if (code == 202 || code == 203)
-        return Frame2->Label4_Click(1); // a failed store keeps the page and the user's text
-    if (code == 301) {
-        QLineEdit* name = Frame3->Text3[1];
-        if (Frame3->hasTypedName()
-            && m_dialogs.question(QStringLiteral("新しい人を保存しますか"), QStringLiteral("ご確認"))) {
-            m_state.pageCode = 301;
-            Frame3->Label8_Click();
-            return false; // registering moves to the entry page, or stays here
-        }
-        name->clear();
-        Frame3->List4->hide();
-    } else if (code >= 401 && code <= 404) {
-        Frame4->leavePage();
-    } else if (code == 601) {
-        Frame5->Label15_Click();
-    }
+    if (pagecode::entryOpen(code))
+        return Frame2->leavePage(); // a failed store keeps the page and the user's text
+    if (code == pagecode::Registration)
+        return Frame3->leavePage();
+    if (pagecode::isAnalysis(code))
+        return Frame4->leavePage();
+    if (code == pagecode::SettingsExport)
+        return Frame5->leavePage();
     return true;
 }
 
@@ -235,55 +208,30 @@ void MainWindow::ShowPage(int index)
     m_state.requestedPage = static_cast<qint16>(index);
     for (int i = 0; i < 6; ++i)
         frame(i)->hide();
-    if (Frame3->List4->isVisible())
-        Frame3->List4->hide();
-    if (Frame2->List5->isVisible())
-        Frame2->List5->hide();
+    Frame3->hideAreaList();
+    Frame2->hidePickList();
 
-    const SettingsValues& s = m_state.settings;
     switch (index) {
     case 0:
         Frame1->show();
         break;
     case 1:
-        m_state.pageCode = 201;
-        applyRecordTextSizes();
-        Frame2->Label4[1]->hide();
-        Frame2->show();
         LoadPersonRegistry();
-        Frame2->List1->setFocus();
+        Frame2->enterPage();
         break;
     case 2:
-        m_state.pageCode = 301;
-        Frame3->PrepareRegistrationPage();
         LoadPersonRegistry();
-        Frame3->show();
+        Frame3->enterPage();
         break;
     case 3:
-        m_state.pageCode = 401;
         Frame4->enterPage();
         break;
-    case 4: {
+    case 4:
         LoadPersonRegistry();
-        m_state.pageCode = 601;
-        if (Frame5->Combo1->currentIndex() == 0)
-            Frame5->Combo1_Click(); // selecting the first list again shows it afresh
-        else
-            Frame5->Combo1->setCurrentIndex(0);
-        Frame5->Combo2->clear();
-        for (int i = 0; i < Frame3->List2->count(); ++i)
-            Frame5->Combo2->addItem(Frame3->List2->item(i)->text());
-        Frame5->updatePersonChooserState();
-        Frame5->Text6->setText(s.s113);
-        Frame5->show();
+        Frame5->enterPage();
         break;
-    }
     case 5:
-        m_state.pageCode = 501;
-        Frame6->Label13[1]->hide();
-        Frame6->Label13[2]->show();
-        Frame6->ShowHelpPage();
-        Frame6->show();
+        Frame6->enterPage();
         break;
     case 6:
         close();
@@ -302,30 +250,16 @@ void MainWindow::LoadPersonRegistry()
     Frame3->setDeletionList(loaded.deletionList);
 }
 
-void MainWindow::applyRecordTextSizes()
-{
-    const SettingsValues& s = m_state.settings;
-    widgetstyle::setPointSize(Frame2->List1, s.i110);
-    widgetstyle::setPointSize(Frame2->Text1[2], s.i111);
-    widgetstyle::setPointSize(Frame2->Text2, s.i112);
-}
-
 void MainWindow::enterInputStateForNewPerson(const QString& personLine)
 {
     for (int i = 0; i < 6; ++i)
         frame(i)->hide();
-    m_state.pageCode = 202;
-    applyRecordTextSizes();
-    Frame2->show();
-    Frame2->enterInputState(personLine);
-    Frame3->Text3[1]->clear();
+    Frame2->enterPageForPerson(personLine);
     LoadPersonRegistry();
 }
 
 bool MainWindow::Form_KeyUp(int key)
 {
-    const auto code = [this] { return m_state.pageCode; };
-    const auto in = [&](int low, int high) { return code() >= low && code() <= high; };
     switch (key) {
     case Qt::Key_F1: Label1_Click(0); return false;
     case Qt::Key_F2: Label1_Click(1); return false;
@@ -333,34 +267,14 @@ bool MainWindow::Form_KeyUp(int key)
     case Qt::Key_F4: Label1_Click(3); return false;
     case Qt::Key_F5: Label1_Click(5); return false;
     case Qt::Key_F6: Label1_Click(6); return false;
-    case Qt::Key_F7:
-        if (in(202, 203))
-            Frame2->Label4_Click(1);
-        return false;
-    case Qt::Key_F8:
-        if (in(201, 202))
-            Frame2->Label4_Click(2);
-        return false;
-    case Qt::Key_Left:
-        if (in(502, 511))
-            Frame6->Label13_Click(1);
-        if (in(402, 404))
-            Frame4->Label10_Click(1);
-        return false;
-    case Qt::Key_Right:
-        if (in(501, 510))
-            Frame6->Label13_Click(2);
-        if (in(401, 403))
-            Frame4->Label10_Click(2);
-        return false;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (in(501, 509))
-            Frame6->Label13_Click(2);
-        return true;
-    default:
-        return false;
+    default: break;
     }
+    // Each page acts on the keys of its own steps; an arrow reaches the analysis page with the
+    // code the help page left.
+    Frame2->keyReleased(key);
+    Frame6->keyReleased(key);
+    Frame4->keyReleased(key);
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -390,7 +304,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A close box in the middle of an entry stores it first, as going back to the list does.
-    if ((m_state.pageCode == 202 || m_state.pageCode == 203) && !Frame2->Label4_Click(1) && !endWithoutStoring()) {
+    if (pagecode::entryOpen(m_state.pageCode) && !Frame2->leavePage() && !endWithoutStoring()) {
         event->ignore();
         return;
     }
@@ -417,7 +331,7 @@ bool MainWindow::endWithoutStoring()
 
 void MainWindow::Form_Unload()
 {
-    m_state.settings.s113 = Frame5->Text6->text();
+    m_state.settings.s113 = Frame5->exportPath();
     m_state.settings.i104 = toTwipsSetting(pos().x());
     m_state.settings.i105 = toTwipsSetting(pos().y());
     // The one save of the run's sizes, path and position: a failure is said, not swallowed.

@@ -55,7 +55,6 @@ private:
     // false when the leave action takes over and the requested page is not shown.
     bool runLeaveAction();
     bool endWithoutStoring();
-    void applyRecordTextSizes();
     void enterInputStateForNewPerson(const QString& personLine);
 
     AppState m_state;

@@ -3,6 +3,7 @@
 #include "analysis/ContactAnalysis.h"
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
+#include "notebook/PageCodes.h"
 #include "export/ExportText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -91,6 +92,10 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
 
     updatePersonChooserState();
 
+    connect(Command1_6, &QPushButton::clicked, this, [this] {
+        emit listButtonClicked(6);
+        chooseExportFolder();
+    });
     connect(Combo1, &QComboBox::currentIndexChanged, this, &SettingsExportPage::Combo1_Click);
     connect(Label15, &ClickableLabel::clicked, this, &SettingsExportPage::Label15_Click);
     connect(Label16, &ClickableLabel::clicked, this, &SettingsExportPage::ExportText);
@@ -117,6 +122,38 @@ ChoiceList listOfIndex(int index)
     return lists[qBound(0, index, 3)];
 }
 } // namespace
+
+void SettingsExportPage::startUp()
+{
+    Text6->setText(m_state.settings.s113);
+    Check1[4]->setToolTip(QStringLiteral("今日の曜日（%1曜日）に会える確率の高い人")
+                              .arg(datetext::weekdayCharacter(datetext::weekdayNumber(m_clock.today()))));
+}
+
+void SettingsExportPage::enterPage()
+{
+    m_state.pageCode = pagecode::SettingsExport;
+    if (Combo1->currentIndex() == 0)
+        Combo1_Click(); // selecting the first list again shows it afresh
+    else
+        Combo1->setCurrentIndex(0);
+    Combo2->clear();
+    Combo2->addItems(m_state.deletionList);
+    updatePersonChooserState();
+    Text6->setText(m_state.settings.s113);
+    show();
+}
+
+bool SettingsExportPage::leavePage()
+{
+    Label15_Click();
+    return true;
+}
+
+QString SettingsExportPage::exportPath() const
+{
+    return Text6->text();
+}
 
 void SettingsExportPage::Combo1_Click()
 {
@@ -176,7 +213,7 @@ void SettingsExportPage::ExportText()
     for (int i = 0; i < 4; ++i) {
         if (!Check1[i]->isChecked() || !categoryText)
             continue;
-        m_state.pageCode = static_cast<qint16>(analysis::Over28Days + i);
+        m_state.pageCode = static_cast<qint16>(pagecode::AnalysisOver28Days + i);
         categoryBlocks << categoryText();
     }
     std::optional<QString> weekdayBlock;

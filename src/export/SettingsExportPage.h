@@ -32,6 +32,15 @@ public:
     QPushButton* Command1_6;               // opens the folder chooser
     ClickableLabel* Label16;               // starts the export
 
+    // Start-up: the export path from the settings, today's weekday in the weekday tip.
+    void startUp();
+    // Showing the page on the first list, with the people of the registry to choose from.
+    void enterPage();
+    // Leaving offers to save an edited list; the page switch goes on whatever the answer.
+    bool leavePage();
+    // The export path as the path box holds it.
+    QString exportPath() const;
+
     // Combo2 is usable only for the single-person export.
     void updatePersonChooserState();
 
@@ -48,6 +57,10 @@ public:
 
     // The analysis page filled with the category of the page code, and that category's export block.
     std::function<QString()> categoryText;
+
+signals:
+    // The folder button was pressed; the steps every list button runs first come before its own.
+    void listButtonClicked(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

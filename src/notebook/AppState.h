@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notebook/ChoiceLists.h"
+#include "notebook/PageCodes.h"
 #include "notebook/Settings.h"
 
 #include <QDate>
@@ -10,7 +11,7 @@
 // What the pages share, owned by the main window and handed to each page by reference.
 struct AppState {
     QString programFolder;      // data and settings live beside the program
-    qint16 pageCode = 101;      // page on show and the step within it
+    qint16 pageCode = pagecode::StartUp; // page on show and the step within it
     qint16 requestedPage = 0;   // index last handed to the page switch
     SettingsValues settings;
     ChoiceLists lists;

@@ -2,6 +2,7 @@
 
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
+#include "notebook/PageCodes.h"
 #include "calendar/MonthCalendar.h"
 #include "platform/TwipsCanvas.h"
 #include "platform/ClickableLabel.h"
@@ -421,14 +422,14 @@ records::VisitEntry EntryPage::visitEntry() const
 
 QString EntryPage::chosenPersonLine() const
 {
-    return Label4[0]->text();
+    return m_personLine;
 }
 
 std::optional<QString> EntryPage::unsavedText() const
 {
     if (!Text2->isHidden())
         return widgetstyle::editorText(Text2);
-    if (m_state.pageCode != 202)
+    if (m_state.pageCode != pagecode::EntryWriting)
         return std::nullopt;
     const QString record = records::composeRecord(visitEntry());
     return record.isEmpty() ? std::nullopt : std::optional<QString>(record);
@@ -451,13 +452,13 @@ bool EntryPage::Label4_Click(int index)
                                      QStringLiteral("ご確認"));
                     return true;
                 }
-                m_state.pageCode = 202;
+                m_state.pageCode = pagecode::EntryWriting;
                 enterInputState(item->text());
                 VScroll[0]->setFocus();
             }
             return true;
         }
-        if (Label4[2]->text() == QStringLiteral("以前の記録＞＞"))
+        if (m_nextOpensRecords)
             return openPreviousRecords();
         return true;
     }
@@ -468,9 +469,11 @@ bool EntryPage::Label4_Click(int index)
 
 void EntryPage::enterInputState(const QString& personLine)
 {
+    m_personLine = personLine;
     Label4[0]->setText(personLine);
     Label4[0]->setFrameShape(QFrame::Box);
     Label4[1]->show();
+    m_nextOpensRecords = true;
     Label4[2]->setText(QStringLiteral("以前の記録＞＞"));
     dateBox()->setText(m_state.entryDate);
     List1->hide();
@@ -484,14 +487,14 @@ bool EntryPage::openPreviousRecords()
         Label4[2]->show(); // still the input state, with the visit on screen
         return false;
     }
-    m_state.pageCode = 203;
+    m_state.pageCode = pagecode::EntryRecords;
     const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, person);
     const std::optional<QString> text = path ? records::ReadRecordText(*path) : std::nullopt;
     if (!text) {
         // The visit is stored; without the file's text there is nothing safe to edit.
         reportWriteResult(m_dialogs, {textfile::WriteResult::IoError, path.value_or(QString()), {}, {}});
         List1->show();
-        m_state.pageCode = 201;
+        m_state.pageCode = pagecode::EntryChoosing;
         showSelectionState();
         return false;
     }
@@ -515,7 +518,8 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
             reportWriteResult(m_dialogs, {textfile::WriteResult::IoError, path.value_or(categoryLine), {}, {}});
         return false;
     }
-    m_state.pageCode = 203;
+    m_state.pageCode = pagecode::EntryRecords;
+    m_personLine = categoryLine;
     Label4[0]->setText(categoryLine);
     Label4[2]->hide();
     Label4[1]->show();
@@ -526,12 +530,63 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
     return true;
 }
 
+void EntryPage::enterPage()
+{
+    m_state.pageCode = pagecode::EntryChoosing;
+    applyRecordTextSizes();
+    Label4[1]->hide();
+    show();
+    List1->setFocus();
+}
+
+void EntryPage::enterPageForPerson(const QString& personLine)
+{
+    m_state.pageCode = pagecode::EntryWriting;
+    applyRecordTextSizes();
+    show();
+    enterInputState(personLine);
+}
+
+bool EntryPage::leavePage()
+{
+    return backToSelection();
+}
+
+void EntryPage::keyReleased(int key)
+{
+    const qint16 code = m_state.pageCode;
+    if (key == Qt::Key_F7 && pagecode::entryOpen(code))
+        Label4_Click(1);
+    else if (key == Qt::Key_F8 && (code == pagecode::EntryChoosing || code == pagecode::EntryWriting))
+        Label4_Click(2);
+}
+
+void EntryPage::hidePickList()
+{
+    if (List5->isVisible())
+        List5->hide();
+}
+
+void EntryPage::showOpenedRecords()
+{
+    show();
+    Text2->setFocus();
+}
+
+void EntryPage::applyRecordTextSizes()
+{
+    const SettingsValues& s = m_state.settings;
+    widgetstyle::setPointSize(List1, s.i110);
+    widgetstyle::setPointSize(Text1[2], s.i111);
+    widgetstyle::setPointSize(Text2, s.i112);
+}
+
 void EntryPage::Label6_Click(int index)
 {
     const qint16 code = m_state.pageCode;
-    QWidget* target = code == 201 ? static_cast<QWidget*>(List1)
-                      : code == 202 ? static_cast<QWidget*>(Text1[2])
-                      : code == 203 ? static_cast<QWidget*>(Text2)
+    QWidget* target = code == pagecode::EntryChoosing ? static_cast<QWidget*>(List1)
+                      : code == pagecode::EntryWriting ? static_cast<QWidget*>(Text1[2])
+                      : code == pagecode::EntryRecords ? static_cast<QWidget*>(Text2)
                                     : nullptr;
     if (target) {
         const qreal size = target->font().pointSizeF();
@@ -563,7 +618,7 @@ bool EntryPage::backToSelection()
     const bool listWasHidden = List1->isHidden();
     if (listWasHidden)
         List1->show();
-    m_state.pageCode = 201;
+    m_state.pageCode = pagecode::EntryChoosing;
     textfile::WriteResult stored;
     const bool editorOpen = !Text2->isHidden();
     if (editorOpen)
@@ -593,9 +648,11 @@ void EntryPage::showSelectionState()
         else
             static_cast<QLineEdit*>(Text1[i])->clear();
     }
+    m_personLine.clear();
     Label4[0]->setFrameShape(QFrame::NoFrame);
     Label4[0]->setText(QStringLiteral("記入したい人を選択してください"));
     Label4[1]->hide();
+    m_nextOpensRecords = false;
     Label4[2]->setText(QStringLiteral("次へ＞＞"));
     Label4[2]->show();
     Picture1->hide();

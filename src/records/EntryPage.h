@@ -43,12 +43,25 @@ public:
     QPlainTextEdit* talkBox() const;
     QString entryText(int index) const;
 
+    // Showing the page in its selection state, with the record text sizes, the keyboard in the list.
+    void enterPage();
+    // Showing the page in the input state for a person just registered.
+    void enterPageForPerson(const QString& personLine);
+    // Leaving with an entry or the records open stores them; false when a store failed and the page stays.
+    bool leavePage();
+    // Hides the entry pick list when it shows.
+    void hidePickList();
+    // F7 back to selection with an entry or the records open, F8 the next step while choosing or writing.
+    void keyReleased(int key);
+
     // 1 back to selection, 2 next step. false when a store failed and the state was kept.
     bool Label4_Click(int index);
     // The input state for a person line, as choosing it or registering it gives.
     void enterInputState(const QString& personLine);
     // The previous-records state straight from the analysis page; false when the file could not be read.
     bool openRecordsFromAnalysis(const QString& categoryLine);
+    // Showing the page on the records opened from the analysis page, the keyboard in the editor.
+    void showOpenedRecords();
     // Text size: 0 enlarge, 1 standard, 2 shrink, for the list or box of the current state.
     void Label6_Click(int index);
 
@@ -82,6 +95,7 @@ private:
     void setUnderlined(int label);
     bool enterPressedIn(QObject* watched);
     QLineEdit* lineBox(int index) const;
+    void applyRecordTextSizes();
     bool openPreviousRecords();
     bool backToSelection();
     void showSelectionState();
@@ -90,6 +104,8 @@ private:
     AppState& m_state;
     Dialogs& m_dialogs;
     std::unique_ptr<MonthCalendar> m_calendar;
+    QString m_personLine;    // the person written about, as the heading shows it; empty while choosing
+    bool m_nextOpensRecords = false; // from the input state on, the next button opens the previous records
     qint16 m_target = 0;     // which list the aids act on
     int m_listCursor = 0;    // position of the time, goal or plan scroller in its list
     bool m_resetting = false; // a scroller going back to neutral is not a step

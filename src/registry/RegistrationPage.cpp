@@ -1,6 +1,7 @@
 #include "registry/RegistrationPage.h"
 
 #include "notebook/AppState.h"
+#include "notebook/PageCodes.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Dialogs.h"
 #include "records/RecordFile.h"
@@ -82,6 +83,10 @@ RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* p
     List4->setGeometry(twipsRect(2400, 1160, 1695, 2400));
     List4->hide();
 
+    connect(Command1_5, &QPushButton::clicked, this, [this] {
+        emit listButtonClicked(5);
+        toggleAreaList();
+    });
     connect(Label8, &ClickableLabel::clicked, this, [this] { Label8_Click(); });
     for (int i = 0; i < 3; ++i)
         connect(Label9[i], &ClickableLabel::clicked, this, [this, i] { Label9_Click(i); });
@@ -98,6 +103,31 @@ bool RegistrationPage::eventFilter(QObject* watched, QEvent* event)
             List2->setFocus();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void RegistrationPage::enterPage()
+{
+    m_state.pageCode = pagecode::Registration;
+    PrepareRegistrationPage();
+    show();
+}
+
+bool RegistrationPage::leavePage()
+{
+    if (hasTypedName() && m_dialogs.question(QStringLiteral("新しい人を保存しますか"), QStringLiteral("ご確認"))) {
+        m_state.pageCode = pagecode::Registration;
+        Label8_Click();
+        return false; // registering moves to the entry page, or stays here
+    }
+    Text3[1]->clear();
+    List4->hide();
+    return true;
+}
+
+void RegistrationPage::hideAreaList()
+{
+    if (List4->isVisible())
+        List4->hide();
 }
 
 void RegistrationPage::PrepareRegistrationPage()
@@ -122,7 +152,7 @@ bool RegistrationPage::hasTypedName() const
 bool RegistrationPage::Label8_Click()
 {
     const QString name = Text3[1]->text();
-    const QString number = Text3[0]->text();
+    const QString number = m_plan.nextNumber;
     if (name.isEmpty() || m_plan.full)
         return false;
     if (!m_plan.readable) {
@@ -133,6 +163,7 @@ bool RegistrationPage::Label8_Click()
     if (!reportWriteResult(m_dialogs, registry::registerPerson(m_state.programFolder, m_plan.retainedLines, number, name)))
         return false;
     emit registered(number + QStringLiteral("  ") + name);
+    Text3[1]->clear();
     return true;
 }
 

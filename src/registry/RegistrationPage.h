@@ -30,6 +30,13 @@ public:
     QListWidget* List2;                     // deletion list
     std::array<ClickableLabel*, 3> Label9;  // temporary deletion, complete deletion, re-registration
 
+    // Showing the page with its number and name boxes prepared.
+    void enterPage();
+    // Leaving with a typed name asks whether to register it; false when registering takes over.
+    bool leavePage();
+    // Hides the area pick list when it shows.
+    void hideAreaList();
+
     // Number box, name box and the lines a registration keeps, from the registry file.
     void PrepareRegistrationPage();
     // Registers the typed name; false when nothing was registered.
@@ -47,6 +54,8 @@ signals:
     void registered(const QString& personLine);
     // A deletion action changed the registry; the page is prepared and shown again.
     void reshowRequested();
+    // The area list button was pressed; the steps every list button runs first come before its own.
+    void listButtonClicked(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
