@@ -19,27 +19,6 @@ namespace textfile {
 
 namespace {
 
-// Calls line(start, length) for each line of bytes without copying them.
-template <typename Line>
-void forEachLine(const QByteArray& bytes, Line line)
-{
-    const char* data = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    while (start < n) {
-        const qsizetype lf = bytes.indexOf('\n', start);
-        if (lf < 0) {
-            line(data + start, n - start);
-            return;
-        }
-        qsizetype end = lf;
-        if (end > start && data[end - 1] == '\r')
-            --end;
-        line(data + start, end - start);
-        start = lf + 1;
-    }
-}
-
 WriteResult result(WriteResult::Status status, const QString& path, const QString& unsavable = QString(),
                    const QString& errorString = QString())
 {
@@ -91,13 +70,6 @@ int syncFolder(const QString& folder)
 
 } // namespace
 
-QList<QByteArray> splitLines(const QByteArray& bytes)
-{
-    QList<QByteArray> lines;
-    forEachLine(bytes, [&](const char* start, qsizetype length) { lines.append(QByteArray(start, length)); });
-    return lines;
-}
-
 std::optional<QByteArray> readBytes(const QString& path)
 {
     // QFile refuses to open a folder, so that case needs no separate check.
@@ -110,16 +82,36 @@ std::optional<QByteArray> readBytes(const QString& path)
     return bytes;
 }
 
+QStringList decodeLines(const QByteArray& bytes)
+{
+    QStringList lines;
+    forEachLine(bytes, [&](const char* start, qsizetype length) {
+        lines.append(cp932::decode(QByteArray::fromRawData(start, length)));
+    });
+    return lines;
+}
+
 std::optional<QStringList> readLines(const QString& path)
 {
     const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes)
         return std::nullopt;
-    QStringList lines;
-    forEachLine(*bytes, [&](const char* start, qsizetype length) {
-        lines.append(cp932::decode(QByteArray::fromRawData(start, length)));
+    return decodeLines(*bytes);
+}
+
+std::optional<QString> readFirstLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray chunk = file.readLine(); // one line, with its LF when it has one
+    if (chunk.isEmpty())
+        return std::nullopt;
+    QString first;
+    forEachLine(chunk, [&](const char* start, qsizetype length) {
+        first = cp932::decode(QByteArray::fromRawData(start, length));
     });
-    return lines;
+    return first;
 }
 
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination)

@@ -9,12 +9,36 @@
 // Whole-file reading and atomic writing of CP932 text with CR LF line ends.
 namespace textfile {
 
-// Splits on LF; a CR right before the LF belongs to the terminator; a last line without
-// terminator counts; an empty input has no lines.
-QList<QByteArray> splitLines(const QByteArray& bytes);
+// Calls line(start, length) for each line of bytes, without copying them: lines end at LF, a CR
+// right before the LF belongs to the terminator, a last line without terminator counts, and an
+// empty input has no lines.
+template <typename Line>
+void forEachLine(const QByteArray& bytes, Line line)
+{
+    const char* data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    while (start < n) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        if (lf < 0) {
+            line(data + start, n - start);
+            return;
+        }
+        const qsizetype end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
+        line(data + start, end - start);
+        start = lf + 1;
+    }
+}
+
+// The decoded lines of bytes, split as forEachLine splits them.
+QStringList decodeLines(const QByteArray& bytes);
 
 // Decoded lines of a file, or nullopt when it is missing or cannot be read.
 std::optional<QStringList> readLines(const QString& path);
+
+// The decoded first line of a file, reading no further than its end: nullopt when the file is
+// missing, unreadable or holds no line at all.
+std::optional<QString> readFirstLine(const QString& path);
 
 // Raw bytes of a file, or nullopt when it is missing or cannot be read.
 std::optional<QByteArray> readBytes(const QString& path);

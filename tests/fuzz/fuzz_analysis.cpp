@@ -13,14 +13,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kPerson = QStringLiteral("101  \u5C71\u7530");
 
-QStringList decodedLines(const QByteArray& bytes)
-{
-    QStringList lines;
-    for (const QByteArray& line : textfile::splitLines(bytes))
-        lines << cp932::decode(line);
-    return lines;
-}
-
 // The weekday counts written out plainly: the 15th character of every line that starts with "●".
 analysis::WeekdayCounts expectedCounts(const QStringList& lines)
 {
@@ -123,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString folder = fuzz::programFolder();
     const QString path = folder + QStringLiteral("/data/hito2/101");
     fuzz::writeFile(path, bytes);
-    const QStringList lines = decodedLines(bytes);
+    const QStringList lines = textfile::decodeLines(bytes);
 
     // The one-pass reading must give what the decoded lines give.
     const std::optional<analysis::RecordSummary> summary = analysis::CountWeekdays(path);

@@ -39,7 +39,8 @@ void checkCharacterAt(const QByteArray& bytes, const QString& text, const uint8_
 
 void checkSplitLines(const QByteArray& bytes)
 {
-    const QList<QByteArray> lines = textfile::splitLines(bytes);
+    QList<QByteArray> lines;
+    textfile::forEachLine(bytes, [&](const char* start, qsizetype length) { lines << QByteArray(start, length); });
     const qsizetype n = bytes.size();
     qsizetype pos = 0;
     for (qsizetype k = 0; k < lines.size(); ++k) {

@@ -12,14 +12,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QChar kRecordMark(0x25CF);
 
-QStringList decodedLines(const QByteArray& bytes)
-{
-    QStringList lines;
-    for (const QByteArray& line : textfile::splitLines(bytes))
-        lines << cp932::decode(line);
-    return lines;
-}
-
 // The first record written out plainly: the first line, then lines up to the next mark, no empty ones.
 QString expectedFirstRecord(const QStringList& lines)
 {
@@ -37,10 +29,10 @@ void checkReading(const QByteArray& bytes)
 {
     const QString path = fuzz::programFolder() + QStringLiteral("/data/hito2/101");
     fuzz::writeFile(path, bytes);
-    const QStringList lines = decodedLines(bytes);
+    const QStringList lines = textfile::decodeLines(bytes);
 
     const std::optional<QStringList> read = textfile::readLines(path);
-    fuzz::check(read && *read == lines, "readLines differs from splitLines and decode");
+    fuzz::check(read && *read == lines, "readLines differs from decodeLines");
 
     QStringList nonEmpty;
     for (const QString& line : lines) {
