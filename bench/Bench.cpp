@@ -177,7 +177,7 @@ int main(int argc, char** argv)
                         timeIt([&] { analysis::contactList(folder, loaded.personList, category, options.today, nullptr, nullptr); }),
                         "first lines", firstLinesFloor, true});
     }
-    rows.push_back({"List3 selection (first record + weekdays)", timeIt([&] { analysis::CountWeekdays(personFile); }),
+    rows.push_back({"List3 selection (first record + weekdays)", timeIt([&] { records::CountWeekdays(personFile); }),
                     "one file", oneFileFloor, true});
     const int today = options.today.dayOfWeek() % 7 + 1;
     rows.push_back({"BuildTodayWeekdayText",
