@@ -172,8 +172,9 @@ int main(int argc, char** argv)
                     "one file", oneFileFloor, true});
     textfile::writeBytes(personFile, original);
 
-    for (qint16 category = 401; category <= 404; ++category) {
-        rows.push_back({QStringLiteral("FillContactList %1").arg(category),
+    for (int index = 0; index < 4; ++index) {
+        const auto category = static_cast<analysis::Category>(index);
+        rows.push_back({QStringLiteral("FillContactList %1").arg(401 + index),
                         timeIt([&] { analysis::contactList(folder, loaded.personList, category, options.today, nullptr, nullptr); }),
                         "first lines", firstLinesFloor, true});
     }

@@ -11,26 +11,26 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 } // namespace
 
-QString categoryTitle(qint16 category)
+QString categoryTitle(Category category)
 {
     switch (category) {
-    case Over28Days: return QStringLiteral("１ヶ月以上会えていない人");
-    case Within28Days: return QStringLiteral("２から４週間のうちに会えた人");
-    case Within14Days: return QStringLiteral("１から２週間のうちに会えた人");
-    case Within7Days: return QStringLiteral("１週間以内に会えた人");
-    default: return {};
+    case Category::Over28Days: return QStringLiteral("１ヶ月以上会えていない人");
+    case Category::Days15To28: return QStringLiteral("２から４週間のうちに会えた人");
+    case Category::Days8To14: return QStringLiteral("１から２週間のうちに会えた人");
+    case Category::Within7Days: return QStringLiteral("１週間以内に会えた人");
     }
+    return {};
 }
 
-qint16 categoryForDays(qint64 days)
+Category categoryForDays(qint64 days)
 {
     if (days > 28)
-        return Over28Days;
+        return Category::Over28Days;
     if (days > 14)
-        return Within28Days;
+        return Category::Days15To28;
     if (days > 7)
-        return Within14Days;
-    return Within7Days;
+        return Category::Days8To14;
+    return Category::Within7Days;
 }
 
 std::array<int, 7> percentages(const WeekdayCounts& counts)
@@ -56,7 +56,7 @@ int mostFrequentWeekday(const WeekdayCounts& counts)
     return best + 1;
 }
 
-QStringList contactList(const QString& programFolder, const QStringList& personList, qint16 category,
+QStringList contactList(const QString& programFolder, const QStringList& personList, Category category,
                         const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached)
 {
     QStringList listed;
@@ -80,7 +80,7 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
         if (last.date) {
             if (categoryForDays(last.date->daysTo(reference)) == category)
                 listed << person;
-        } else if (category == Within7Days) {
+        } else if (category == Category::Within7Days) {
             listed << person + QStringLiteral("(???)");
         }
     }

@@ -12,14 +12,14 @@
 // Whom the user has not met for how long, and on which weekday each person is usually found.
 namespace analysis {
 
-// Categories as page codes: 401 more than 28 days, 402 15-28, 403 8-14, 404 7 or fewer
-// (future dates included) and every undated person.
-enum Category : qint16 { Over28Days = 401, Within28Days = 402, Within14Days = 403, Within7Days = 404 };
+// The contact categories, longest since the last contact first: more than 28 days, 15-28, 8-14,
+// and 7 or fewer (future dates included) together with every undated person.
+enum class Category { Over28Days, Days15To28, Days8To14, Within7Days };
 
-QString categoryTitle(qint16 category);
+QString categoryTitle(Category category);
 
 // The category of a last contact d days before the reference date.
-qint16 categoryForDays(qint64 days);
+Category categoryForDays(qint64 days);
 
 // The record file's readers, under the names the analysis uses for them.
 using records::CountWeekdays;
@@ -36,7 +36,7 @@ int mostFrequentWeekday(const WeekdayCounts& counts);
 // empty or its first entry is. A person without a record file gets one holding an empty line
 // (reported in createFailures) and is listed in no category this time.
 // reached is set when some person's file was looked at, which resets the calendar to today.
-QStringList contactList(const QString& programFolder, const QStringList& personList, qint16 category,
+QStringList contactList(const QString& programFolder, const QStringList& personList, Category category,
                         const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached);
 
 // A category list line of a person without a readable date.

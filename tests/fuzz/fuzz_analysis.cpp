@@ -80,7 +80,7 @@ void checkLists(const QString& folder, const records::RecordSummary& summary, co
 
     int listedIn = 0;
     for (int index = 0; index < 4; ++index) {
-        const qint16 category = static_cast<qint16>(analysis::Over28Days + index);
+        const auto category = static_cast<analysis::Category>(index);
         bool reached = false;
         QList<textfile::WriteResult> failures;
         const QStringList listed = analysis::contactList(folder, {kPerson}, category, reference, &failures, &reached);
@@ -89,7 +89,7 @@ void checkLists(const QString& folder, const records::RecordSummary& summary, co
         const bool dated = !listed.isEmpty() && listed.first() == kPerson;
         if (!listed.isEmpty()) {
             ++listedIn;
-            fuzz::check(dated || (category == analysis::Within7Days && listed.first() == kPerson + QStringLiteral("(???)")),
+            fuzz::check(dated || (category == analysis::Category::Within7Days && listed.first() == kPerson + QStringLiteral("(???)")),
                         "contactList line is neither the person nor an undated person");
             fuzz::check(dated == last.has_value(), "contactList and the first line disagree on the date");
         }
