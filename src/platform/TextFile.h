@@ -43,15 +43,25 @@ std::optional<QString> readFirstLine(const QString& path);
 // Raw bytes of a file, or nullopt when it is missing or cannot be read.
 std::optional<QByteArray> readBytes(const QString& path);
 
+// What became of a write; built only by the factories below.
 struct WriteResult {
-    enum Status { Ok, Unsavable, IoError };
+    enum Status { Ok, Unsavable, IoError, ReadFailed };
     Status status = Ok;
     QString path;
     QString unsavable;     // characters without a CP932 form (Unsavable)
-    QString errorString;   // what the file system said (IoError)
+    QString errorString;   // what went wrong (IoError, ReadFailed)
     int error = 0;         // errno of the call that failed (IoError), 0 when there was none
     bool ok() const { return status == Ok; }
     explicit operator bool() const { return ok(); }
+
+    // Written, or nothing needed writing.
+    static WriteResult done(const QString& path = QString());
+    // The file system refused: what it said, and errno right after the failed call.
+    static WriteResult ioError(const QString& path, const QString& errorString, int error = 0);
+    // A file that had to be read before it could be replaced could not be; nothing was written.
+    static WriteResult readFailed(const QString& path);
+    // Refused before anything was touched: these characters have no CP932 form.
+    static WriteResult unsavableText(const QString& path, const QString& characters);
 };
 
 // A data file of the program is only ever a regular file of its own: one that is a symbolic

@@ -5,6 +5,7 @@
 #include "platform/Cp932.h"
 
 #include <QDate>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,19 +98,10 @@ QString withCrLf(const QString& text)
     return normalised;
 }
 
-textfile::WriteResult ioError(const QString& path, const QString& errorString)
-{
-    textfile::WriteResult r;
-    r.status = textfile::WriteResult::IoError;
-    r.path = path;
-    r.errorString = errorString;
-    return r;
-}
-
 textfile::WriteResult noFileName(const QString& programFolder, const QString& personLine)
 {
-    return ioError(datapaths::recordFolder(programFolder) + QLatin1Char('/') + personLine.left(3),
-                   QStringLiteral("no record file name"));
+    return textfile::WriteResult::ioError(datapaths::recordFolder(programFolder) + QLatin1Char('/') + personLine.left(3),
+                                          QStringLiteral("no record file name"));
 }
 
 void makeRecordFolder(const QString& programFolder)
@@ -207,7 +199,7 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
     const QString record = composeRecord(entry);
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
     if (!path && record.isEmpty())
-        return {}; // nothing to store: a refusal would keep the page, and the window, from closing
+        return textfile::WriteResult::done(); // nothing to store: a refusal would keep the page, and the window, from closing
     if (!path)
         return noFileName(programFolder, personLine);
     makeRecordFolder(programFolder);
@@ -218,7 +210,7 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
     // store, the normalising rewrite is simply left out, so the user is never held on the page.
     const std::optional<QString> older = ReadRecordText(*path);
     if (!older)
-        return record.isEmpty() ? textfile::WriteResult{} : ioError(*path, QStringLiteral("cannot read the file"));
+        return record.isEmpty() ? textfile::WriteResult::done() : textfile::WriteResult::readFailed(*path);
     QString text;
     if (older->isEmpty())
         text = record;
@@ -242,11 +234,8 @@ textfile::WriteResult ensureRecordFile(const QString& programFolder, const QStri
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
     if (!path)
         return noFileName(programFolder, personLine);
-    if (QFileInfo::exists(*path)) {
-        textfile::WriteResult kept;
-        kept.path = *path;
-        return kept;
-    }
+    if (QFileInfo::exists(*path))
+        return textfile::WriteResult::done(*path);
     makeRecordFolder(programFolder);
     return textfile::writeText(*path, kCrLf);
 }
@@ -265,8 +254,11 @@ std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime&
     QString path = QDir(folder).filePath(base + QStringLiteral(".txt"));
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = QDir(folder).filePath(base + QStringLiteral(" (%1).txt").arg(n));
-    if (!textfile::writeUtf8(path, withCrLf(text) + kCrLf))
+    const textfile::WriteResult written = textfile::writeUtf8(path, withCrLf(text) + kCrLf);
+    if (!written) {
+        qWarning().noquote() << path + QStringLiteral(": ") + written.errorString; // the caller says only that it failed
         return std::nullopt;
+    }
     return path;
 }
 

@@ -243,7 +243,7 @@ private slots:
         TempProgramFolder folder;
         QVERIFY(QDir(folder.path()).mkpath(kRecord));
         const textfile::WriteResult written = records::SaveVisitRecord(folder.path(), kPerson, workedExample());
-        QCOMPARE(written.status, textfile::WriteResult::IoError);
+        QCOMPARE(written.status, textfile::WriteResult::ReadFailed);
         QCOMPARE(written.path, folder.file(kRecord));
         QVERIFY(QFileInfo(folder.file(kRecord)).isDir());
     }

@@ -313,7 +313,7 @@ private slots:
         QDir(folder.path()).mkpath("data");
         const textfile::WriteResult written =
             registry::RewritePersonLine(folder.path(), "101  A", registry::LineAction::TemporaryDeletion);
-        QCOMPARE(written.status, textfile::WriteResult::IoError);
+        QCOMPARE(written.status, textfile::WriteResult::ReadFailed);
         QVERIFY(!folder.exists(kRegistry));
     }
 
