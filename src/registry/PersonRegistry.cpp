@@ -224,9 +224,4 @@ textfile::WriteResult RewritePersonLine(const QString& programFolder, const QStr
     return textfile::writeLines(path, *lines);
 }
 
-QString personNumber(const QString& personLine)
-{
-    return personLine.startsWith(QLatin1Char('-')) ? personLine.mid(1, 3) : personLine.left(3);
-}
-
 } // namespace registry

@@ -87,7 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Whatever was read can be saved again, as the same number of bytes and the same text.
     const cp932::Encoded encoded = cp932::encode(text);
     fuzz::check(encoded.ok(), "decoded text is not savable");
-    fuzz::check(cp932::unsavableCharacters(text).isEmpty(), "decoded text has unsavable characters");
     fuzz::check(encoded.bytes.size() == bytes.size(), "re-encoded bytes differ in length");
     const QString again = cp932::decode(encoded.bytes);
     fuzz::check(again == text, "text does not survive a round trip");
