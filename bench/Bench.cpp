@@ -172,12 +172,13 @@ int main(int argc, char** argv)
                     "one file", oneFileFloor, true});
     textfile::writeBytes(personFile, original);
 
-    for (qint16 category = 401; category <= 404; ++category) {
-        rows.push_back({QStringLiteral("FillContactList %1").arg(category),
+    for (int index = 0; index < 4; ++index) {
+        const auto category = static_cast<analysis::Category>(index);
+        rows.push_back({QStringLiteral("FillContactList %1").arg(401 + index),
                         timeIt([&] { analysis::contactList(folder, loaded.personList, category, options.today, nullptr, nullptr); }),
                         "first lines", firstLinesFloor, true});
     }
-    rows.push_back({"List3 selection (first record + weekdays)", timeIt([&] { analysis::CountWeekdays(personFile); }),
+    rows.push_back({"List3 selection (first record + weekdays)", timeIt([&] { records::CountWeekdays(personFile); }),
                     "one file", oneFileFloor, true});
     const int today = options.today.dayOfWeek() % 7 + 1;
     rows.push_back({"BuildTodayWeekdayText",

@@ -21,6 +21,14 @@ using widgetstyle::setTextColor;
 namespace {
 const QColor kPageColor(236, 207, 237);
 const QColor kBlue(0, 0, 255);
+
+// The analysis category that a page code 401..404 shows.
+std::optional<analysis::Category> categoryOf(qint16 pageCode)
+{
+    if (pageCode < 401 || pageCode > 404)
+        return std::nullopt;
+    return static_cast<analysis::Category>(pageCode - 401);
+}
 } // namespace
 
 AnalysisPage::AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent)
@@ -117,8 +125,11 @@ void AnalysisPage::setTitle(qint16 category)
 {
     static const std::array<QColor, 4> colors = {QColor(255, 0, 0), QColor(192, 64, 0), QColor(0, 0, 255),
                                                  QColor(0, 192, 0)};
-    Label10[0]->setTextColor(colors[category - analysis::Over28Days]);
-    Label10[0]->setText(analysis::categoryTitle(category));
+    const std::optional<analysis::Category> shown = categoryOf(category);
+    if (!shown)
+        return;
+    Label10[0]->setTextColor(colors[static_cast<std::size_t>(*shown)]);
+    Label10[0]->setText(analysis::categoryTitle(*shown));
 }
 
 void AnalysisPage::FillContactList()
@@ -129,8 +140,10 @@ void AnalysisPage::FillContactList()
     const QDate today = m_clock.today();
     QList<textfile::WriteResult> failures;
     bool reached = false;
+    const std::optional<analysis::Category> category = categoryOf(m_state.pageCode);
     const QStringList lines =
-        analysis::contactList(m_state.programFolder, m_state.personList, m_state.pageCode, today, &failures, &reached);
+        category ? analysis::contactList(m_state.programFolder, m_state.personList, *category, today, &failures, &reached)
+                 : QStringList();
     if (reached) {
         // Looking at the records puts the calendar and the entry page back on today.
         m_state.calendarDate = today;

@@ -1,13 +1,9 @@
 #include "analysis/ContactAnalysis.h"
 
 #include "notebook/DateText.h"
-#include "platform/Cp932.h"
 #include "records/RecordFile.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <cstring>
 
 namespace analysis {
 
@@ -15,61 +11,26 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 } // namespace
 
-QString categoryTitle(qint16 category)
+QString categoryTitle(Category category)
 {
     switch (category) {
-    case Over28Days: return QStringLiteral("１ヶ月以上会えていない人");
-    case Within28Days: return QStringLiteral("２から４週間のうちに会えた人");
-    case Within14Days: return QStringLiteral("１から２週間のうちに会えた人");
-    case Within7Days: return QStringLiteral("１週間以内に会えた人");
-    default: return {};
+    case Category::Over28Days: return QStringLiteral("１ヶ月以上会えていない人");
+    case Category::Days15To28: return QStringLiteral("２から４週間のうちに会えた人");
+    case Category::Days8To14: return QStringLiteral("１から２週間のうちに会えた人");
+    case Category::Within7Days: return QStringLiteral("１週間以内に会えた人");
     }
+    return {};
 }
 
-qint16 categoryForDays(qint64 days)
+Category categoryForDays(qint64 days)
 {
     if (days > 28)
-        return Over28Days;
+        return Category::Over28Days;
     if (days > 14)
-        return Within28Days;
+        return Category::Days15To28;
     if (days > 7)
-        return Within14Days;
-    return Within7Days;
-}
-
-std::optional<QDate> parseRecordDate(const QString& text)
-{
-    if (text.size() != 10 || text.at(4) != QLatin1Char('/') || text.at(7) != QLatin1Char('/'))
-        return std::nullopt;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    const QDate date(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
-std::optional<QString> readFirstLine(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray line = file.readLine();
-    if (line.isEmpty())
-        return std::nullopt; // no line at all
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return cp932::decode(line);
-}
-
-QString lastContactText(const QString& firstLine)
-{
-    return firstLine.mid(3, 10);
+        return Category::Days8To14;
+    return Category::Within7Days;
 }
 
 std::array<int, 7> percentages(const WeekdayCounts& counts)
@@ -95,57 +56,7 @@ int mostFrequentWeekday(const WeekdayCounts& counts)
     return best + 1;
 }
 
-namespace {
-
-RecordSummary summarize(const QByteArray& bytes)
-{
-    // One pass over the bytes: only header lines and the first record are decoded, since "●"
-    // (0x81 0x9C) at the start of a line can be recognised before decoding.
-    static const QString weekdays = QStringLiteral("日月火水木金土");
-    RecordSummary summary;
-    QString& first = summary.firstRecord;
-    bool inFirstRecord = true;
-    const char* data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype start = 0;
-    bool firstLine = true;
-    while (start < size) {
-        const char* newline = static_cast<const char*>(std::memchr(data + start, '\n', size_t(size - start)));
-        qsizetype end = newline ? newline - data : size;
-        const qsizetype next = end + 1;
-        if (newline && end > start && data[end - 1] == '\r') // a CR is a line end only before LF
-            --end;
-        const qsizetype length = end - start;
-        const bool header = length >= 2 && data[start] == '\x81' && data[start + 1] == '\x9C';
-        if (header && !firstLine)
-            inFirstRecord = false;
-        if (header) {
-            const qsizetype day = weekdays.indexOf(cp932::characterAt(data + start, length, 14));
-            if (day >= 0) {
-                ++summary.weekdays.counts[day];
-                ++summary.weekdays.total;
-            }
-        }
-        if (inFirstRecord && length > 0)
-            first += cp932::decode(QByteArray::fromRawData(data + start, length)) + kCrLf;
-        firstLine = false;
-        start = next;
-    }
-    first.chop(first.endsWith(kCrLf) ? 2 : 0);
-    return summary;
-}
-
-} // namespace
-
-std::optional<RecordSummary> CountWeekdays(const QString& path)
-{
-    const std::optional<QByteArray> bytes = textfile::readBytes(path);
-    if (!bytes)
-        return std::nullopt;
-    return summarize(*bytes);
-}
-
-QStringList contactList(const QString& programFolder, const QStringList& personList, qint16 category,
+QStringList contactList(const QString& programFolder, const QStringList& personList, Category category,
                         const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached)
 {
     QStringList listed;
@@ -163,13 +74,13 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
         }
         if (reached)
             *reached = true;
-        const std::optional<QString> first = readFirstLine(*path);
-        if (!first)
+        const records::LastContact last = records::readLastContact(*path);
+        if (!last.hasLine)
             continue; // a file without any line lists the person nowhere
-        if (const std::optional<QDate> last = parseRecordDate(lastContactText(*first))) {
-            if (categoryForDays(last->daysTo(reference)) == category)
+        if (last.date) {
+            if (categoryForDays(last.date->daysTo(reference)) == category)
                 listed << person;
-        } else if (category == Within7Days) {
+        } else if (category == Category::Within7Days) {
             listed << person + QStringLiteral("(???)");
         }
     }

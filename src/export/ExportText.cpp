@@ -22,8 +22,7 @@ QString singlePersonText(const QString& programFolder, const QString& personLine
     // A person without a record file exports the name line and the empty line only.
     const QStringList recorded = path ? textfile::readLines(*path).value_or(QStringList()) : QStringList();
     for (const QString& line : recorded) {
-        const QString start = line.left(3);
-        if (line.isEmpty() || start == QStringLiteral("　目標") || start == QStringLiteral("　予定"))
+        if (line.isEmpty() || records::isGoalOrPlanLine(line))
             continue;
         lines << line;
     }

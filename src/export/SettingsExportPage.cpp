@@ -213,7 +213,7 @@ void SettingsExportPage::ExportText()
     for (int i = 0; i < 4; ++i) {
         if (!Check1[i]->isChecked() || !categoryText)
             continue;
-        m_state.pageCode = static_cast<qint16>(pagecode::AnalysisOver28Days + i);
+        m_state.pageCode = static_cast<qint16>(pagecode::AnalysisOver28Days + i); // the analysis page showing category i
         categoryBlocks << categoryText();
     }
     std::optional<QString> weekdayBlock;

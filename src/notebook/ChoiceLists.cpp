@@ -80,7 +80,7 @@ textfile::WriteResult ensureFile(const QString& programFolder, ChoiceList list)
 {
     const QString path = filePath(programFolder, list);
     if (QFileInfo::exists(path))
-        return {textfile::WriteResult::Ok, path, {}, {}};
+        return textfile::WriteResult::done(path);
     return textfile::writeLines(path, defaults(list));
 }
 

@@ -187,11 +187,6 @@ Encoded encode(const QString& text)
     return result;
 }
 
-QString unsavableCharacters(const QString& text)
-{
-    return scan(text, tables(), [](quint16, char16_t) {});
-}
-
 qint16 characterCode(QChar c)
 {
     const quint16 code = tables().code[c.unicode()];

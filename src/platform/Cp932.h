@@ -23,9 +23,6 @@ struct Encoded {
 // Refuses (ok() == false, no bytes) when any character has no CP932 form.
 Encoded encode(const QString& text);
 
-// The distinct characters of text that have no CP932 form, in order of appearance.
-QString unsavableCharacters(const QString& text);
-
 // The Shift_JIS character code read as a signed 16-bit number: a single byte gives 0..255,
 // a double byte L,T gives L*256+T-65536; a character with no form counts as '?' (63).
 qint16 characterCode(QChar c);

@@ -2,6 +2,7 @@
 
 #include "platform/TextFile.h"
 
+#include <QDebug>
 #include <QDir>
 
 #include <cerrno>
@@ -40,7 +41,9 @@ bool reportWriteResult(Dialogs& dialogs, const textfile::WriteResult& result)
     case textfile::WriteResult::Unsavable:
         dialogs.notice(QStringLiteral("保存できない文字が含まれています：「%1」").arg(result.unsavable), title);
         return false;
-    case textfile::WriteResult::IoError: {
+    case textfile::WriteResult::IoError:
+    case textfile::WriteResult::ReadFailed: {
+        qWarning().noquote() << QDir::toNativeSeparators(result.path) + QStringLiteral(": ") + result.errorString;
         QString text = QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(result.path);
         if (const QString reason = failureReason(result.error); !reason.isEmpty())
             text += QLatin1Char('\n') + reason;

@@ -19,46 +19,6 @@ namespace textfile {
 
 namespace {
 
-// Calls line(start, length) for each line of bytes without copying them.
-template <typename Line>
-void forEachLine(const QByteArray& bytes, Line line)
-{
-    const char* data = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    while (start < n) {
-        const qsizetype lf = bytes.indexOf('\n', start);
-        if (lf < 0) {
-            line(data + start, n - start);
-            return;
-        }
-        qsizetype end = lf;
-        if (end > start && data[end - 1] == '\r')
-            --end;
-        line(data + start, end - start);
-        start = lf + 1;
-    }
-}
-
-WriteResult result(WriteResult::Status status, const QString& path, const QString& unsavable = QString(),
-                   const QString& errorString = QString())
-{
-    WriteResult r;
-    r.status = status;
-    r.path = path;
-    r.unsavable = unsavable;
-    r.errorString = errorString;
-    return r;
-}
-
-// error: errno right after the failed call, before anything else can change it.
-WriteResult ioError(const QString& path, const QString& errorString, int error)
-{
-    WriteResult r = result(WriteResult::IoError, path, QString(), errorString);
-    r.error = error;
-    return r;
-}
-
 QString systemError(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
@@ -91,11 +51,39 @@ int syncFolder(const QString& folder)
 
 } // namespace
 
-QList<QByteArray> splitLines(const QByteArray& bytes)
+WriteResult WriteResult::done(const QString& path)
 {
-    QList<QByteArray> lines;
-    forEachLine(bytes, [&](const char* start, qsizetype length) { lines.append(QByteArray(start, length)); });
-    return lines;
+    WriteResult r;
+    r.path = path;
+    return r;
+}
+
+WriteResult WriteResult::ioError(const QString& path, const QString& errorString, int error)
+{
+    WriteResult r;
+    r.status = IoError;
+    r.path = path;
+    r.errorString = errorString;
+    r.error = error;
+    return r;
+}
+
+WriteResult WriteResult::readFailed(const QString& path)
+{
+    WriteResult r;
+    r.status = ReadFailed;
+    r.path = path;
+    r.errorString = QStringLiteral("cannot read the file");
+    return r;
+}
+
+WriteResult WriteResult::unsavableText(const QString& path, const QString& characters)
+{
+    WriteResult r;
+    r.status = Unsavable;
+    r.path = path;
+    r.unsavable = characters;
+    return r;
 }
 
 std::optional<QByteArray> readBytes(const QString& path)
@@ -110,16 +98,36 @@ std::optional<QByteArray> readBytes(const QString& path)
     return bytes;
 }
 
+QStringList decodeLines(const QByteArray& bytes)
+{
+    QStringList lines;
+    forEachLine(bytes, [&](const char* start, qsizetype length) {
+        lines.append(cp932::decode(QByteArray::fromRawData(start, length)));
+    });
+    return lines;
+}
+
 std::optional<QStringList> readLines(const QString& path)
 {
     const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes)
         return std::nullopt;
-    QStringList lines;
-    forEachLine(*bytes, [&](const char* start, qsizetype length) {
-        lines.append(cp932::decode(QByteArray::fromRawData(start, length)));
+    return decodeLines(*bytes);
+}
+
+std::optional<QString> readFirstLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray chunk = file.readLine(); // one line, with its LF when it has one
+    if (chunk.isEmpty())
+        return std::nullopt;
+    QString first;
+    forEachLine(chunk, [&](const char* start, qsizetype length) {
+        first = cp932::decode(QByteArray::fromRawData(start, length));
     });
-    return lines;
+    return first;
 }
 
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination)
@@ -127,7 +135,7 @@ WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination
     QString refusal;
     if (destination == Destination::DataFile && !isPlainOrAbsent(path, &refusal)) {
         const int error = refusal.isEmpty() ? errno : 0;
-        return ioError(path, refusal.isEmpty() ? systemError(error) : refusal, error);
+        return WriteResult::ioError(path, refusal.isEmpty() ? systemError(error) : refusal, error);
     }
     // Qt 6.4's QSaveFile can commit an empty file on a full disk when the data fit its
     // buffer, so every step is checked and the temporary file is dropped on the first failure.
@@ -136,34 +144,34 @@ WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return ioError(path, file.errorString(), errno);
+        return WriteResult::ioError(path, file.errorString(), errno);
     errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         const int error = errno;
         const QString text = file.errorString();
         file.cancelWriting();
-        return ioError(path, text, error);
+        return WriteResult::ioError(path, text, error);
     }
     // QSaveFile passes over a failed sync and renames anyway; the data must be on disk before
     // the new file replaces the old one.
     if (::fdatasync(file.handle()) != 0) {
         const int error = errno;
         file.cancelWriting();
-        return ioError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+        return WriteResult::ioError(path, systemError(error), error);
     }
     errno = 0;
     if (!file.commit())
-        return ioError(path, file.errorString(), errno);
+        return WriteResult::ioError(path, file.errorString(), errno);
     if (const int error = syncFolder(QFileInfo(path).absolutePath()))
-        return ioError(path, systemError(error), error);
-    return result(WriteResult::Ok, path);
+        return WriteResult::ioError(path, systemError(error), error);
+    return WriteResult::done(path);
 }
 
 WriteResult writeText(const QString& path, const QString& text, Destination destination)
 {
     const cp932::Encoded encoded = cp932::encode(text);
     if (!encoded.ok())
-        return result(WriteResult::Unsavable, path, encoded.unsavable);
+        return WriteResult::unsavableText(path, encoded.unsavable);
     return writeBytes(path, encoded.bytes, destination);
 }
 

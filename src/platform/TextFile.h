@@ -9,25 +9,59 @@
 // Whole-file reading and atomic writing of CP932 text with CR LF line ends.
 namespace textfile {
 
-// Splits on LF; a CR right before the LF belongs to the terminator; a last line without
-// terminator counts; an empty input has no lines.
-QList<QByteArray> splitLines(const QByteArray& bytes);
+// Calls line(start, length) for each line of bytes, without copying them: lines end at LF, a CR
+// right before the LF belongs to the terminator, a last line without terminator counts, and an
+// empty input has no lines.
+template <typename Line>
+void forEachLine(const QByteArray& bytes, Line line)
+{
+    const char* data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    while (start < n) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        if (lf < 0) {
+            line(data + start, n - start);
+            return;
+        }
+        const qsizetype end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
+        line(data + start, end - start);
+        start = lf + 1;
+    }
+}
+
+// The decoded lines of bytes, split as forEachLine splits them.
+QStringList decodeLines(const QByteArray& bytes);
 
 // Decoded lines of a file, or nullopt when it is missing or cannot be read.
 std::optional<QStringList> readLines(const QString& path);
 
+// The decoded first line of a file, reading no further than its end: nullopt when the file is
+// missing, unreadable or holds no line at all.
+std::optional<QString> readFirstLine(const QString& path);
+
 // Raw bytes of a file, or nullopt when it is missing or cannot be read.
 std::optional<QByteArray> readBytes(const QString& path);
 
+// What became of a write; built only by the factories below.
 struct WriteResult {
-    enum Status { Ok, Unsavable, IoError };
+    enum Status { Ok, Unsavable, IoError, ReadFailed };
     Status status = Ok;
     QString path;
     QString unsavable;     // characters without a CP932 form (Unsavable)
-    QString errorString;   // what the file system said (IoError)
+    QString errorString;   // what went wrong (IoError, ReadFailed)
     int error = 0;         // errno of the call that failed (IoError), 0 when there was none
     bool ok() const { return status == Ok; }
     explicit operator bool() const { return ok(); }
+
+    // Written, or nothing needed writing.
+    static WriteResult done(const QString& path = QString());
+    // The file system refused: what it said, and errno right after the failed call.
+    static WriteResult ioError(const QString& path, const QString& errorString, int error = 0);
+    // A file that had to be read before it could be replaced could not be; nothing was written.
+    static WriteResult readFailed(const QString& path);
+    // Refused before anything was touched: these characters have no CP932 form.
+    static WriteResult unsavableText(const QString& path, const QString& characters);
 };
 
 // A data file of the program is only ever a regular file of its own: one that is a symbolic

@@ -492,7 +492,7 @@ bool EntryPage::openPreviousRecords()
     const std::optional<QString> text = path ? records::ReadRecordText(*path) : std::nullopt;
     if (!text) {
         // The visit is stored; without the file's text there is nothing safe to edit.
-        reportWriteResult(m_dialogs, {textfile::WriteResult::IoError, path.value_or(QString()), {}, {}});
+        reportWriteResult(m_dialogs, textfile::WriteResult::readFailed(path.value_or(QString())));
         List1->show();
         m_state.pageCode = pagecode::EntryChoosing;
         showSelectionState();
@@ -515,7 +515,7 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
     }
     if (!text) {
         if (!path || QFileInfo::exists(*path))
-            reportWriteResult(m_dialogs, {textfile::WriteResult::IoError, path.value_or(categoryLine), {}, {}});
+            reportWriteResult(m_dialogs, textfile::WriteResult::readFailed(path.value_or(categoryLine)));
         return false;
     }
     m_state.pageCode = pagecode::EntryRecords;

@@ -78,7 +78,6 @@ public:
     // The steps every list button runs first, on any page (indexes 0..6).
     void commonOpeningSteps(int index);
     void ApplyListChoice(qint16 target, int position);
-    qint16 pickListTarget() const { return m_target; }
     MonthCalendar& calendar() { return *m_calendar; }
 
 protected:

@@ -2,20 +2,79 @@
 
 #include "notebook/DataPaths.h"
 #include "notebook/DateText.h"
+#include "platform/Cp932.h"
 
 #include <QDate>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
 namespace records {
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// The header "●　　yyyy/mm/dd/W･･･time": its pieces, and where readers find the fields.
 const QChar kRecordMark(0x25CF); // ●
+const QString kMarkGap = QStringLiteral("\u3000\u3000");
+const QString kTimeMark = QStringLiteral("\uFF65\uFF65\uFF65"); // ･･･ before the time text
+constexpr qsizetype kDateStart = 3;   // after the mark and its two spaces
+constexpr qsizetype kDateLength = 10; // "yyyy/mm/dd"
+constexpr qsizetype kWeekdayAt = kDateStart + kDateLength + 1; // after the date's "/"
+
+// Body lines after the talk line: the goal and plan marks, each followed by "―" and the text.
+const QString kGoalStart = QStringLiteral("\u3000目標");
+const QString kPlanStart = QStringLiteral("\u3000予定");
+
+// The mark as the file holds it, so header lines are found before anything is decoded.
+const QByteArray& markBytes()
+{
+    static const QByteArray bytes = cp932::encode(QString(kRecordMark)).bytes;
+    return bytes;
+}
+
+// The weekday characters, Sunday first.
+const QString& weekdayCharacters()
+{
+    static const QString characters = [] {
+        QString all;
+        for (int number = 1; number <= 7; ++number)
+            all += datetext::weekdayCharacter(number);
+        return all;
+    }();
+    return characters;
+}
+
+RecordSummary summarize(const QByteArray& bytes)
+{
+    // One pass over the bytes: only header lines and the first record are decoded.
+    const QByteArray& mark = markBytes();
+    const QString& weekdays = weekdayCharacters();
+    RecordSummary summary;
+    QString& first = summary.firstRecord;
+    bool firstLine = true;
+    bool inFirstRecord = true;
+    textfile::forEachLine(bytes, [&](const char* line, qsizetype length) {
+        if (length >= mark.size() && std::memcmp(line, mark.constData(), size_t(mark.size())) == 0) {
+            inFirstRecord = inFirstRecord && firstLine;
+            const qsizetype day = weekdays.indexOf(cp932::characterAt(line, length, kWeekdayAt));
+            if (day >= 0) {
+                ++summary.weekdays.counts[day];
+                ++summary.weekdays.total;
+            }
+        }
+        if (inFirstRecord && length > 0)
+            first += cp932::decode(QByteArray::fromRawData(line, length)) + kCrLf;
+        firstLine = false;
+    });
+    first.chop(first.endsWith(kCrLf) ? 2 : 0);
+    return summary;
+}
 
 // A character the file name may hold: a lone surrogate stands for an unreadable byte of the
 // registry, which no file name on disk would give back.
@@ -39,19 +98,10 @@ QString withCrLf(const QString& text)
     return normalised;
 }
 
-textfile::WriteResult ioError(const QString& path, const QString& errorString)
-{
-    textfile::WriteResult r;
-    r.status = textfile::WriteResult::IoError;
-    r.path = path;
-    r.errorString = errorString;
-    return r;
-}
-
 textfile::WriteResult noFileName(const QString& programFolder, const QString& personLine)
 {
-    return ioError(datapaths::recordFolder(programFolder) + QLatin1Char('/') + personLine.left(3),
-                   QStringLiteral("no record file name"));
+    return textfile::WriteResult::ioError(datapaths::recordFolder(programFolder) + QLatin1Char('/') + personLine.left(3),
+                                          QStringLiteral("no record file name"));
 }
 
 void makeRecordFolder(const QString& programFolder)
@@ -87,19 +137,59 @@ std::optional<QString> ReadRecordText(const QString& path)
     return kept.join(kCrLf);
 }
 
+std::optional<QDate> parseRecordDate(QStringView text)
+{
+    if (text.size() != kDateLength || text.at(4) != QLatin1Char('/') || text.at(7) != QLatin1Char('/'))
+        return std::nullopt;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const QDate date(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<QDate> headerDate(QStringView line)
+{
+    return parseRecordDate(line.mid(kDateStart, kDateLength));
+}
+
+LastContact readLastContact(const QString& path)
+{
+    const std::optional<QString> first = textfile::readFirstLine(path);
+    if (!first)
+        return {};
+    return {true, headerDate(*first)};
+}
+
+std::optional<RecordSummary> CountWeekdays(const QString& path)
+{
+    const std::optional<QByteArray> bytes = textfile::readBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return summarize(*bytes);
+}
+
+bool isGoalOrPlanLine(QStringView line)
+{
+    return line.startsWith(kGoalStart) || line.startsWith(kPlanStart);
+}
+
 QString composeRecord(const VisitEntry& entry)
 {
     if (entry.time.isEmpty() && entry.talk.isEmpty() && entry.goal.isEmpty() && entry.plan.isEmpty())
         return QString();
     const QDate date = QDate::fromString(entry.date, QStringLiteral("yyyy/MM/dd"));
     const QString weekday = date.isValid() ? datetext::weekdayCharacter(datetext::weekdayNumber(date)) : QString();
-    QString record = kRecordMark + QStringLiteral("\u3000\u3000") + entry.date + QLatin1Char('/') + weekday
-                     + QStringLiteral("\uFF65\uFF65\uFF65") + entry.time + kCrLf + QChar(0x3000)
-                     + withCrLf(entry.talk);
+    QString record = kRecordMark + kMarkGap + entry.date + QLatin1Char('/') + weekday
+                     + kTimeMark + entry.time + kCrLf + QChar(0x3000) + withCrLf(entry.talk);
     if (!entry.goal.isEmpty())
-        record += kCrLf + QStringLiteral("\u3000目標\u2015") + entry.goal;
+        record += kCrLf + kGoalStart + QChar(0x2015) + entry.goal;
     if (!entry.plan.isEmpty())
-        record += kCrLf + QStringLiteral("\u3000予定\u2015") + entry.plan;
+        record += kCrLf + kPlanStart + QChar(0x2015) + entry.plan;
     return record;
 }
 
@@ -109,7 +199,7 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
     const QString record = composeRecord(entry);
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
     if (!path && record.isEmpty())
-        return {}; // nothing to store: a refusal would keep the page, and the window, from closing
+        return textfile::WriteResult::done(); // nothing to store: a refusal would keep the page, and the window, from closing
     if (!path)
         return noFileName(programFolder, personLine);
     makeRecordFolder(programFolder);
@@ -120,7 +210,7 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
     // store, the normalising rewrite is simply left out, so the user is never held on the page.
     const std::optional<QString> older = ReadRecordText(*path);
     if (!older)
-        return record.isEmpty() ? textfile::WriteResult{} : ioError(*path, QStringLiteral("cannot read the file"));
+        return record.isEmpty() ? textfile::WriteResult::done() : textfile::WriteResult::readFailed(*path);
     QString text;
     if (older->isEmpty())
         text = record;
@@ -144,11 +234,8 @@ textfile::WriteResult ensureRecordFile(const QString& programFolder, const QStri
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
     if (!path)
         return noFileName(programFolder, personLine);
-    if (QFileInfo::exists(*path)) {
-        textfile::WriteResult kept;
-        kept.path = *path;
-        return kept;
-    }
+    if (QFileInfo::exists(*path))
+        return textfile::WriteResult::done(*path);
     makeRecordFolder(programFolder);
     return textfile::writeText(*path, kCrLf);
 }
@@ -167,8 +254,11 @@ std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime&
     QString path = QDir(folder).filePath(base + QStringLiteral(".txt"));
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = QDir(folder).filePath(base + QStringLiteral(" (%1).txt").arg(n));
-    if (!textfile::writeUtf8(path, withCrLf(text) + kCrLf))
+    const textfile::WriteResult written = textfile::writeUtf8(path, withCrLf(text) + kCrLf);
+    if (!written) {
+        qWarning().noquote() << path + QStringLiteral(": ") + written.errorString; // the caller says only that it failed
         return std::nullopt;
+    }
     return path;
 }
 

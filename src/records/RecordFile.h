@@ -2,9 +2,11 @@
 
 #include "platform/TextFile.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // A person's visit records, "data/hito2/<number>", newest first. A record is a header line
@@ -18,6 +20,37 @@ std::optional<QString> RecordFilePath(const QString& programFolder, const QStrin
 
 // Non-empty lines joined by CR LF, no CR LF after the last; nullopt when the file cannot be read.
 std::optional<QString> ReadRecordText(const QString& path);
+
+// A "yyyy/mm/dd" text naming a real calendar date.
+std::optional<QDate> parseRecordDate(QStringView text);
+
+// The date a record header holds at characters 4-13; nullopt when they are no valid date.
+std::optional<QDate> headerDate(QStringView line);
+
+// What the first line of a record file says of the newest visit, reading no further: hasLine is
+// false for a missing or unreadable file or one without any line, date is nullopt for a line
+// without a valid date at characters 4-13.
+struct LastContact {
+    bool hasLine = false;
+    std::optional<QDate> date;
+};
+LastContact readLastContact(const QString& path);
+
+struct WeekdayCounts {
+    std::array<int, 7> counts{}; // Sunday first
+    int total = 0;
+};
+
+// One read of a person's record file: the first record (lines up to the next "●" line, empty
+// lines left out, joined by CR LF) and the headers counted by their 15th character.
+struct RecordSummary {
+    QString firstRecord;
+    WeekdayCounts weekdays;
+};
+std::optional<RecordSummary> CountWeekdays(const QString& path);
+
+// A goal or plan line: its first three characters are "　目標" or "　予定".
+bool isGoalOrPlanLine(QStringView line);
 
 struct VisitEntry {
     QString date; // "yyyy/mm/dd"

@@ -68,17 +68,6 @@ int freeNumber(const QString& line)
     return value >= 101 && value <= 999 ? value : 0;
 }
 
-textfile::WriteResult failure(textfile::WriteResult::Status status, const QString& path, const QString& unsavable,
-                              const QString& errorString)
-{
-    textfile::WriteResult r;
-    r.status = status;
-    r.path = path;
-    r.unsavable = unsavable;
-    r.errorString = errorString;
-    return r;
-}
-
 } // namespace
 
 QString registryPath(const QString& programFolder)
@@ -206,7 +195,7 @@ textfile::WriteResult registerPerson(const QString& programFolder, const QString
     // Refuse before creating anything, so a refused name leaves no trace.
     const cp932::Encoded encoded = cp932::encode(text);
     if (!encoded.ok())
-        return failure(textfile::WriteResult::Unsavable, path, encoded.unsavable, QString());
+        return textfile::WriteResult::unsavableText(path, encoded.unsavable);
     QDir().mkpath(datapaths::dataFolder(programFolder));
     return textfile::writeBytes(path, encoded.bytes);
 }
@@ -216,7 +205,7 @@ textfile::WriteResult RewritePersonLine(const QString& programFolder, const QStr
     const QString path = registryPath(programFolder);
     std::optional<QStringList> lines = textfile::readLines(path);
     if (!lines)
-        return failure(textfile::WriteResult::IoError, path, QString(), QStringLiteral("cannot read the file"));
+        return textfile::WriteResult::readFailed(path);
     for (QString& line : *lines) {
         if (line != selected)
             continue;
@@ -233,11 +222,6 @@ textfile::WriteResult RewritePersonLine(const QString& programFolder, const QStr
         }
     }
     return textfile::writeLines(path, *lines);
-}
-
-QString personNumber(const QString& personLine)
-{
-    return personLine.startsWith(QLatin1Char('-')) ? personLine.mid(1, 3) : personLine.left(3);
 }
 
 } // namespace registry

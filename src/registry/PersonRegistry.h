@@ -47,7 +47,4 @@ enum class LineAction { TemporaryDeletion, CompleteDeletion, ReRegistration };
 // Rewrites every line equal to selected by the action; other lines are written back as they were.
 textfile::WriteResult RewritePersonLine(const QString& programFolder, const QString& selected, LineAction action);
 
-// The number field of a person line: characters 2-4 after a leading "-", else characters 1-3.
-QString personNumber(const QString& personLine);
-
 } // namespace registry

@@ -157,7 +157,7 @@ bool RegistrationPage::Label8_Click()
         return false;
     if (!m_plan.readable) {
         // Writing now would replace a registry we could not read.
-        reportWriteResult(m_dialogs, {textfile::WriteResult::IoError, registry::registryPath(m_state.programFolder), {}, {}});
+        reportWriteResult(m_dialogs, textfile::WriteResult::readFailed(registry::registryPath(m_state.programFolder)));
         return false;
     }
     if (!reportWriteResult(m_dialogs, registry::registerPerson(m_state.programFolder, m_plan.retainedLines, number, name)))

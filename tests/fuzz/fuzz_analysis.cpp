@@ -5,6 +5,7 @@
 #include "notebook/DateText.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
+#include "records/RecordFile.h"
 
 #include <numeric>
 
@@ -13,19 +14,11 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kPerson = QStringLiteral("101  \u5C71\u7530");
 
-QStringList decodedLines(const QByteArray& bytes)
-{
-    QStringList lines;
-    for (const QByteArray& line : textfile::splitLines(bytes))
-        lines << cp932::decode(line);
-    return lines;
-}
-
 // The weekday counts written out plainly: the 15th character of every line that starts with "●".
-analysis::WeekdayCounts expectedCounts(const QStringList& lines)
+records::WeekdayCounts expectedCounts(const QStringList& lines)
 {
     static const QString weekdays = QStringLiteral("日月火水木金土");
-    analysis::WeekdayCounts counts;
+    records::WeekdayCounts counts;
     for (const QString& line : lines) {
         const qsizetype day = line.size() >= 15 && line.at(0) == QChar(0x25CF) ? weekdays.indexOf(line.at(14)) : -1;
         if (day >= 0) {
@@ -49,7 +42,7 @@ QString expectedFirstRecord(const QStringList& lines)
     return kept.join(kCrLf);
 }
 
-void checkCounts(const analysis::WeekdayCounts& counts)
+void checkCounts(const records::WeekdayCounts& counts)
 {
     fuzz::check(std::accumulate(counts.counts.begin(), counts.counts.end(), 0) == counts.total,
                 "weekday counts do not add up to the total");
@@ -73,22 +66,21 @@ void checkCounts(const analysis::WeekdayCounts& counts)
 
 void checkDate(const QString& text)
 {
-    if (const std::optional<QDate> date = analysis::parseRecordDate(text)) {
+    if (const std::optional<QDate> date = records::parseRecordDate(text)) {
         fuzz::check(date->isValid() && datetext::format(*date) == text, "parseRecordDate accepted another form");
     }
 }
 
 // The category lists and their export blocks read the same file and must agree on every person.
-void checkLists(const QString& folder, const analysis::RecordSummary& summary, const QStringList& lines, uint32_t h)
+void checkLists(const QString& folder, const records::RecordSummary& summary, const QStringList& lines, uint32_t h)
 {
-    const std::optional<QDate> last =
-        lines.isEmpty() ? std::nullopt : analysis::parseRecordDate(analysis::lastContactText(lines.first()));
+    const std::optional<QDate> last = lines.isEmpty() ? std::nullopt : records::headerDate(lines.first());
     const QDate reference = (last ? *last : QDate(2001, 3, 2)).addDays(static_cast<int>(h % 64) - 8);
     const int today = static_cast<int>(h / 64 % 7) + 1;
 
     int listedIn = 0;
     for (int index = 0; index < 4; ++index) {
-        const qint16 category = static_cast<qint16>(analysis::Over28Days + index);
+        const auto category = static_cast<analysis::Category>(index);
         bool reached = false;
         QList<textfile::WriteResult> failures;
         const QStringList listed = analysis::contactList(folder, {kPerson}, category, reference, &failures, &reached);
@@ -97,7 +89,7 @@ void checkLists(const QString& folder, const analysis::RecordSummary& summary, c
         const bool dated = !listed.isEmpty() && listed.first() == kPerson;
         if (!listed.isEmpty()) {
             ++listedIn;
-            fuzz::check(dated || (category == analysis::Within7Days && listed.first() == kPerson + QStringLiteral("(???)")),
+            fuzz::check(dated || (category == analysis::Category::Within7Days && listed.first() == kPerson + QStringLiteral("(???)")),
                         "contactList line is neither the person nor an undated person");
             fuzz::check(dated == last.has_value(), "contactList and the first line disagree on the date");
         }
@@ -123,38 +115,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString folder = fuzz::programFolder();
     const QString path = folder + QStringLiteral("/data/hito2/101");
     fuzz::writeFile(path, bytes);
-    const QStringList lines = decodedLines(bytes);
+    const QStringList lines = textfile::decodeLines(bytes);
 
     // The one-pass reading must give what the decoded lines give.
-    const std::optional<analysis::RecordSummary> summary = analysis::CountWeekdays(path);
+    const std::optional<records::RecordSummary> summary = records::CountWeekdays(path);
     fuzz::check(summary.has_value(), "CountWeekdays failed on a readable file");
-    const analysis::WeekdayCounts counts = expectedCounts(lines);
+    const records::WeekdayCounts counts = expectedCounts(lines);
     fuzz::check(summary->weekdays.counts == counts.counts && summary->weekdays.total == counts.total,
                 "CountWeekdays counts differ from the header lines");
     checkCounts(counts);
 
-    const std::optional<QString> firstLine = analysis::readFirstLine(path);
-    fuzz::check(firstLine.has_value() == !bytes.isEmpty(), "readFirstLine and the file disagree on having a line");
-    if (firstLine) {
-        fuzz::check(analysis::parseRecordDate(analysis::lastContactText(*firstLine)) ==
-                        analysis::parseRecordDate(analysis::lastContactText(lines.first())),
-                    "readFirstLine and the lines disagree on the last contact");
+    const records::LastContact lastContact = records::readLastContact(path);
+    fuzz::check(lastContact.hasLine == !bytes.isEmpty(), "readLastContact and the file disagree on having a line");
+    if (lastContact.hasLine) {
+        fuzz::check(lastContact.date == records::headerDate(lines.first()),
+                    "readLastContact and the lines disagree on the last contact");
     }
 
     for (const QString& line : lines) {
         checkDate(line);
-        checkDate(analysis::lastContactText(line));
+        if (const std::optional<QDate> date = records::headerDate(line))
+            fuzz::check(datetext::format(*date) == line.mid(3, 10), "headerDate is not characters 4-13");
     }
     checkDate(cp932::decode(bytes.left(10)));
 
     // Any real date in the files' range reads back.
     fuzz::Reader in(data, size);
     const QDate date = QDate(1, 1, 1).addDays(in.u32() % 3652059);
-    const std::optional<QDate> parsed = analysis::parseRecordDate(datetext::format(date));
+    const std::optional<QDate> parsed = records::parseRecordDate(datetext::format(date));
     fuzz::check(parsed && *parsed == date, "parseRecordDate rejects a formatted date");
 
     // Counts of any size, kept consistent with their total.
-    analysis::WeekdayCounts synthetic;
+    records::WeekdayCounts synthetic;
     for (int& c : synthetic.counts) {
         c = static_cast<int>(in.u32() % (1u << 24));
         synthetic.total += c;

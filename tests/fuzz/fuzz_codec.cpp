@@ -39,7 +39,8 @@ void checkCharacterAt(const QByteArray& bytes, const QString& text, const uint8_
 
 void checkSplitLines(const QByteArray& bytes)
 {
-    const QList<QByteArray> lines = textfile::splitLines(bytes);
+    QList<QByteArray> lines;
+    textfile::forEachLine(bytes, [&](const char* start, qsizetype length) { lines << QByteArray(start, length); });
     const qsizetype n = bytes.size();
     qsizetype pos = 0;
     for (qsizetype k = 0; k < lines.size(); ++k) {
@@ -86,7 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Whatever was read can be saved again, as the same number of bytes and the same text.
     const cp932::Encoded encoded = cp932::encode(text);
     fuzz::check(encoded.ok(), "decoded text is not savable");
-    fuzz::check(cp932::unsavableCharacters(text).isEmpty(), "decoded text has unsavable characters");
     fuzz::check(encoded.bytes.size() == bytes.size(), "re-encoded bytes differ in length");
     const QString again = cp932::decode(encoded.bytes);
     fuzz::check(again == text, "text does not survive a round trip");

@@ -1,7 +1,6 @@
 // Record files read from arbitrary bytes, and new records composed from arbitrary fields.
 #include "FuzzSupport.h"
 
-#include "analysis/ContactAnalysis.h"
 #include "notebook/DateText.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
@@ -11,14 +10,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QChar kRecordMark(0x25CF);
-
-QStringList decodedLines(const QByteArray& bytes)
-{
-    QStringList lines;
-    for (const QByteArray& line : textfile::splitLines(bytes))
-        lines << cp932::decode(line);
-    return lines;
-}
 
 // The first record written out plainly: the first line, then lines up to the next mark, no empty ones.
 QString expectedFirstRecord(const QStringList& lines)
@@ -37,10 +28,10 @@ void checkReading(const QByteArray& bytes)
 {
     const QString path = fuzz::programFolder() + QStringLiteral("/data/hito2/101");
     fuzz::writeFile(path, bytes);
-    const QStringList lines = decodedLines(bytes);
+    const QStringList lines = textfile::decodeLines(bytes);
 
     const std::optional<QStringList> read = textfile::readLines(path);
-    fuzz::check(read && *read == lines, "readLines differs from splitLines and decode");
+    fuzz::check(read && *read == lines, "readLines differs from decodeLines");
 
     QStringList nonEmpty;
     for (const QString& line : lines) {
@@ -50,7 +41,7 @@ void checkReading(const QByteArray& bytes)
     const std::optional<QString> text = records::ReadRecordText(path);
     fuzz::check(text && *text == nonEmpty.join(kCrLf), "ReadRecordText is not the non-empty lines");
 
-    const std::optional<analysis::RecordSummary> summary = analysis::CountWeekdays(path);
+    const std::optional<records::RecordSummary> summary = records::CountWeekdays(path);
     fuzz::check(summary.has_value(), "CountWeekdays failed on a readable file");
     fuzz::check(summary->firstRecord == expectedFirstRecord(lines), "CountWeekdays firstRecord is not the first record");
 }
@@ -78,7 +69,7 @@ void checkComposing(const QByteArray& bytes)
     fuzz::check(encoded.ok(), "a record of savable fields is not savable");
 
     const QString header = record.left(record.indexOf(kCrLf));
-    if (const std::optional<QDate> date = analysis::parseRecordDate(entry.date)) {
+    if (const std::optional<QDate> date = records::parseRecordDate(entry.date)) {
         const QString weekday = datetext::weekdayCharacter(datetext::weekdayNumber(*date));
         fuzz::check(header.size() > 14 && header.mid(14, 1) == weekday, "the header has not the date's weekday");
     }
@@ -97,9 +88,9 @@ void checkComposing(const QByteArray& bytes)
         return; // a code page fault, which fuzz_codec reports
     const QString path = fuzz::programFolder() + QStringLiteral("/data/hito2/102");
     fuzz::writeFile(path, encoded.bytes);
-    const std::optional<analysis::RecordSummary> summary = analysis::CountWeekdays(path);
+    const std::optional<records::RecordSummary> summary = records::CountWeekdays(path);
     fuzz::check(summary && summary->firstRecord == record, "a written record does not read back as the first record");
-    if (const std::optional<QDate> date = analysis::parseRecordDate(entry.date)) {
+    if (const std::optional<QDate> date = records::parseRecordDate(entry.date)) {
         fuzz::check(summary->weekdays.total == 1 && summary->weekdays.counts[datetext::weekdayNumber(*date) - 1] == 1,
                     "the analysis does not count the written record's weekday once");
     }

@@ -9,14 +9,6 @@
 
 namespace {
 
-QStringList decodedLines(const QByteArray& bytes)
-{
-    QStringList lines;
-    for (const QByteArray& line : textfile::splitLines(bytes))
-        lines << cp932::decode(line);
-    return lines;
-}
-
 bool isPermutation(QStringList a, QStringList b)
 {
     if (a.size() != b.size())
@@ -82,7 +74,7 @@ void checkPlan(const QStringList& lines)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = fuzz::bytesOf(data, size);
-    const QStringList lines = decodedLines(bytes);
+    const QStringList lines = textfile::decodeLines(bytes);
 
     fuzz::check(isPermutation(registry::SortPersonList(lines), lines), "SortPersonList is not a permutation");
 

@@ -7,14 +7,6 @@
 
 namespace {
 
-QStringList decodedLines(const QByteArray& bytes)
-{
-    QStringList lines;
-    for (const QByteArray& line : textfile::splitLines(bytes))
-        lines << cp932::decode(line);
-    return lines;
-}
-
 // Values unlike any the file holds, so a value that was not read shows.
 SettingsValues sentinel()
 {
@@ -42,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = fuzz::bytesOf(data, size);
 
     // Arbitrary lines must parse without harm, and what they gave must format and parse back.
-    const QStringList lines = decodedLines(bytes);
+    const QStringList lines = textfile::decodeLines(bytes);
     SettingsValues parsed;
     settings::parseLines(lines, parsed);
     checkRoundTrip(parsed);

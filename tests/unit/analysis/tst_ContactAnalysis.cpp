@@ -7,20 +7,23 @@
 #include <QDirIterator>
 #include <QTest>
 
-#include <numeric>
 
 namespace {
 
 const QString kRecord = QStringLiteral("data/hito2/101");
 const QString kPerson = QStringLiteral("101  A");
-const QList<qint16> kCategories{analysis::Over28Days, analysis::Within28Days, analysis::Within14Days,
-                                analysis::Within7Days};
+using analysis::Category;
+const QList<Category> kCategories{Category::Over28Days, Category::Days15To28, Category::Days8To14,
+                                  Category::Within7Days};
+// The categories as test-table values; nowhere: listed in none.
+constexpr int over28 = int(Category::Over28Days), days15To28 = int(Category::Days15To28),
+              days8To14 = int(Category::Days8To14), within7 = int(Category::Within7Days), nowhere = -1;
 
 // All four category lists of one folder, keyed by category.
-QMap<qint16, QStringList> allLists(const TempProgramFolder& folder, const QStringList& persons, const QDate& reference)
+QMap<Category, QStringList> allLists(const TempProgramFolder& folder, const QStringList& persons, const QDate& reference)
 {
-    QMap<qint16, QStringList> lists;
-    for (qint16 category : kCategories) {
+    QMap<Category, QStringList> lists;
+    for (Category category : kCategories) {
         QList<textfile::WriteResult> failures;
         bool reached = false;
         lists[category] = analysis::contactList(folder.path(), persons, category, reference, &failures, &reached);
@@ -38,9 +41,9 @@ QStringList everythingUnder(const QString& path)
     return found;
 }
 
-analysis::WeekdayCounts countsOf(const QList<int>& perDay)
+records::WeekdayCounts countsOf(const QList<int>& perDay)
 {
-    analysis::WeekdayCounts c;
+    records::WeekdayCounts c;
     for (int k = 0; k < 7; ++k) {
         c.counts[k] = perDay.value(k);
         c.total += perDay.value(k);
@@ -62,53 +65,53 @@ private slots:
     {
         QTest::addColumn<QDate>("reference");
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<int>("category"); // 0: listed nowhere
+        QTest::addColumn<int>("category");
         QTest::addColumn<QString>("listed");
 
         const QDate mar2(2001, 3, 2);
         const QString dated = kPerson;
         const QString undated = kPerson + QStringLiteral("(???)");
-        QTest::newRow("same day") << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00\r\n")) << 404 << dated;
-        QTest::newRow("7 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n")) << 404 << dated;
-        QTest::newRow("8 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/22/木･･･\r\n")) << 403 << dated;
-        QTest::newRow("14 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/16/金･･･\r\n")) << 403 << dated;
-        QTest::newRow("15 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/15/木･･･\r\n")) << 402 << dated;
-        QTest::newRow("28 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/02/金･･･\r\n")) << 402 << dated;
-        QTest::newRow("29 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/01/木･･･\r\n")) << 401 << dated;
-        QTest::newRow("a year") << mar2 << bytes::sjis(QStringLiteral("●　　2000/03/02/木･･･\r\n")) << 401 << dated;
-        QTest::newRow("tomorrow") << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/03/土･･･\r\n")) << 404 << dated;
-        QTest::newRow("far future") << mar2 << bytes::sjis(QStringLiteral("●　　2002/01/01/火･･･\r\n")) << 404 << dated;
+        QTest::newRow("same day") << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00\r\n")) << within7 << dated;
+        QTest::newRow("7 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n")) << within7 << dated;
+        QTest::newRow("8 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/22/木･･･\r\n")) << days8To14 << dated;
+        QTest::newRow("14 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/16/金･･･\r\n")) << days8To14 << dated;
+        QTest::newRow("15 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/15/木･･･\r\n")) << days15To28 << dated;
+        QTest::newRow("28 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/02/金･･･\r\n")) << days15To28 << dated;
+        QTest::newRow("29 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/01/木･･･\r\n")) << over28 << dated;
+        QTest::newRow("a year") << mar2 << bytes::sjis(QStringLiteral("●　　2000/03/02/木･･･\r\n")) << over28 << dated;
+        QTest::newRow("tomorrow") << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/03/土･･･\r\n")) << within7 << dated;
+        QTest::newRow("far future") << mar2 << bytes::sjis(QStringLiteral("●　　2002/01/01/火･･･\r\n")) << within7 << dated;
         QTest::newRow("7 days over new year")
-            << QDate(2001, 1, 5) << bytes::sjis(QStringLiteral("●　　2000/12/29/金･･･\r\n")) << 404 << dated;
+            << QDate(2001, 1, 5) << bytes::sjis(QStringLiteral("●　　2000/12/29/金･･･\r\n")) << within7 << dated;
         QTest::newRow("8 days over new year")
-            << QDate(2001, 1, 5) << bytes::sjis(QStringLiteral("●　　2000/12/28/木･･･\r\n")) << 403 << dated;
+            << QDate(2001, 1, 5) << bytes::sjis(QStringLiteral("●　　2000/12/28/木･･･\r\n")) << days8To14 << dated;
         QTest::newRow("7 days over 29 February")
-            << QDate(2000, 3, 1) << bytes::sjis(QStringLiteral("●　　2000/02/23/水･･･\r\n")) << 404 << dated;
+            << QDate(2000, 3, 1) << bytes::sjis(QStringLiteral("●　　2000/02/23/水･･･\r\n")) << within7 << dated;
         QTest::newRow("8 days over 29 February")
-            << QDate(2000, 3, 1) << bytes::sjis(QStringLiteral("●　　2000/02/22/火･･･\r\n")) << 403 << dated;
+            << QDate(2000, 3, 1) << bytes::sjis(QStringLiteral("●　　2000/02/22/火･･･\r\n")) << days8To14 << dated;
         // Only characters 4-13 matter, not the marks before them or the line end.
-        QTest::newRow("other marks before the date") << mar2 << QByteArray("ABC2001/02/15") << 402 << dated;
-        QTest::newRow("LF only") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/15/木･･･\n")) << 402 << dated;
+        QTest::newRow("other marks before the date") << mar2 << QByteArray("ABC2001/02/15") << days15To28 << dated;
+        QTest::newRow("LF only") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/15/木･･･\n")) << days15To28 << dated;
 
         QTest::newRow("recent first record over an old one")
             << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･\r\n　a\r\n●　　2001/01/01/月･･･\r\n　b\r\n"))
-            << 404 << dated;
+            << within7 << dated;
         QTest::newRow("old first record over a recent one")
-            << mar2 << bytes::sjis(QStringLiteral("●　　2001/01/01/月･･･\r\n●　　2001/03/01/木･･･\r\n")) << 401
+            << mar2 << bytes::sjis(QStringLiteral("●　　2001/01/01/月･･･\r\n●　　2001/03/01/木･･･\r\n")) << over28
             << dated;
 
         QTest::newRow("empty first line over a dated one")
-            << mar2 << bytes::sjis(QStringLiteral("\r\n●　　2001/03/01/木･･･\r\n")) << 404 << undated;
-        QTest::newRow("30 February") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/30/金･･･\r\n")) << 404 << undated;
+            << mar2 << bytes::sjis(QStringLiteral("\r\n●　　2001/03/01/木･･･\r\n")) << within7 << undated;
+        QTest::newRow("30 February") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/30/金･･･\r\n")) << within7 << undated;
         QTest::newRow("a first line of text")
-            << mar2 << bytes::sjis(QStringLiteral("前回は留守でしたが来週また伺う予定です\r\n")) << 404 << undated;
+            << mar2 << bytes::sjis(QStringLiteral("前回は留守でしたが来週また伺う予定です\r\n")) << within7 << undated;
         QTest::newRow("shorter than 13 characters")
-            << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/0\r\n●　　2001/03/01/木･･･\r\n")) << 404 << undated;
+            << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/0\r\n●　　2001/03/01/木･･･\r\n")) << within7 << undated;
         QTest::newRow("full-width digit in the date")
-            << mar2 << bytes::sjis(QStringLiteral("●　　2001/0３/01/木･･･\r\n")) << 404 << undated;
+            << mar2 << bytes::sjis(QStringLiteral("●　　2001/0３/01/木･･･\r\n")) << within7 << undated;
         QTest::newRow("undecodable byte in the date")
-            << mar2 << bytes::hex("81 9C 81 40 81 40 32 30 30 31 2F 30 33 2F 30 FF 0D 0A") << 404 << undated;
-        QTest::newRow("zero bytes") << mar2 << QByteArray("") << 0 << QString();
+            << mar2 << bytes::hex("81 9C 81 40 81 40 32 30 30 31 2F 30 33 2F 30 FF 0D 0A") << within7 << undated;
+        QTest::newRow("zero bytes") << mar2 << QByteArray("") << nowhere << QString();
     }
 
     void categoryOfTheFirstLine()
@@ -119,9 +122,9 @@ private slots:
         QFETCH(QString, listed);
         TempProgramFolder folder;
         folder.write(kRecord, file);
-        const QMap<qint16, QStringList> lists = allLists(folder, {kPerson}, reference);
-        for (qint16 c : kCategories)
-            QCOMPARE(lists.value(c), c == category ? QStringList{listed} : QStringList());
+        const QMap<Category, QStringList> lists = allLists(folder, {kPerson}, reference);
+        for (Category c : kCategories)
+            QCOMPARE(lists.value(c), int(c) == category ? QStringList{listed} : QStringList());
         QCOMPARE(folder.read(kRecord), file); // listing never rewrites a record file
     }
 
@@ -134,19 +137,19 @@ private slots:
         folder.write("data/hito2/104", QByteArray("\r\n"));
         const QStringList persons{QStringLiteral("103  山田"), QStringLiteral("104  鈴木"), QStringLiteral("a/b  x"),
                                   QStringLiteral("102  佐藤"), QStringLiteral("101  田中")};
-        const QMap<qint16, QStringList> lists = allLists(folder, persons, QDate(2001, 3, 2));
-        QCOMPARE(lists.value(404), (QStringList{QStringLiteral("103  山田"), QStringLiteral("104  鈴木(???)"),
+        const QMap<Category, QStringList> lists = allLists(folder, persons, QDate(2001, 3, 2));
+        QCOMPARE(lists.value(Category::Within7Days), (QStringList{QStringLiteral("103  山田"), QStringLiteral("104  鈴木(???)"),
                                                 QStringLiteral("101  田中")}));
-        QCOMPARE(lists.value(401), QStringList{QStringLiteral("102  佐藤")});
-        QCOMPARE(lists.value(402), QStringList());
-        QCOMPARE(lists.value(403), QStringList());
+        QCOMPARE(lists.value(Category::Over28Days), QStringList{QStringLiteral("102  佐藤")});
+        QCOMPARE(lists.value(Category::Days15To28), QStringList());
+        QCOMPARE(lists.value(Category::Days8To14), QStringList());
     }
 
     void neverVisitedPersonIsCreatedThenUndated_data()
     {
         QTest::addColumn<int>("firstCategory");
-        for (qint16 c : kCategories)
-            QTest::addRow("first asked for %d", int(c)) << int(c);
+        for (Category c : kCategories)
+            QTest::addRow("first asked for category %d", int(c)) << int(c);
     }
 
     void neverVisitedPersonIsCreatedThenUndated()
@@ -155,15 +158,15 @@ private slots:
         TempProgramFolder folder;
         QList<textfile::WriteResult> failures;
         bool reached = false;
-        QCOMPARE(analysis::contactList(folder.path(), {kPerson}, qint16(firstCategory), QDate(2001, 3, 2), &failures,
+        QCOMPARE(analysis::contactList(folder.path(), {kPerson}, Category(firstCategory), QDate(2001, 3, 2), &failures,
                                        &reached),
                  QStringList());
         QVERIFY(failures.isEmpty());
         QCOMPARE(folder.read(kRecord), QByteArray("\r\n"));
 
-        const QMap<qint16, QStringList> lists = allLists(folder, {kPerson}, QDate(2001, 3, 2));
-        QCOMPARE(lists.value(404), QStringList{QStringLiteral("101  A(???)")});
-        QCOMPARE(lists.value(401) + lists.value(402) + lists.value(403), QStringList());
+        const QMap<Category, QStringList> lists = allLists(folder, {kPerson}, QDate(2001, 3, 2));
+        QCOMPARE(lists.value(Category::Within7Days), QStringList{QStringLiteral("101  A(???)")});
+        QCOMPARE(lists.value(Category::Over28Days) + lists.value(Category::Days15To28) + lists.value(Category::Days8To14), QStringList());
         QCOMPARE(folder.read(kRecord), QByteArray("\r\n"));
     }
 
@@ -173,7 +176,7 @@ private slots:
         folder.write("data/hito2", QByteArray("x")); // a file where the record folder belongs
         QList<textfile::WriteResult> failures;
         bool reached = false;
-        QCOMPARE(analysis::contactList(folder.path(), {kPerson}, analysis::Within7Days, QDate(2001, 3, 2), &failures,
+        QCOMPARE(analysis::contactList(folder.path(), {kPerson}, Category::Within7Days, QDate(2001, 3, 2), &failures,
                                        &reached),
                  QStringList());
         QCOMPARE(failures.size(), 1);
@@ -186,7 +189,7 @@ private slots:
         TempProgramFolder folder;
         folder.write("data/hito2/101", bytes::sjis(QStringLiteral("●　　2001/01/31/水･･･\r\n")));
         const QMap<QString, QByteArray> before = bytes::snapshot(folder.path());
-        for (qint16 c : kCategories) {
+        for (Category c : kCategories) {
             QList<textfile::WriteResult> failures;
             bool reached = false;
             QCOMPARE(analysis::contactList(folder.path(), {"", "101  A", "102  B"}, c, QDate(2001, 3, 2), &failures,
@@ -211,7 +214,7 @@ private slots:
     {
         QFETCH(QString, line);
         TempProgramFolder folder;
-        for (qint16 c : kCategories) {
+        for (Category c : kCategories) {
             QList<textfile::WriteResult> failures;
             bool reached = false;
             QCOMPARE(analysis::contactList(folder.path(), {line}, c, QDate(2001, 3, 2), &failures, &reached),
@@ -228,7 +231,7 @@ private slots:
         QTest::addColumn<bool>("reached");
         QTest::newRow("empty list") << QStringList() << false;
         QTest::newRow("only bad lines") << QStringList{"", "a/b  x"} << false;
-        // The person is in 404, so 401 lists nobody, yet the file was read.
+        // The person is within 7 days, so over 28 days lists nobody, yet the file was read.
         QTest::newRow("file of another category") << QStringList{"101  A"} << true;
         QTest::newRow("zero-byte file") << QStringList{"102  B"} << true;
         QTest::newRow("bad line before a file") << QStringList{"a/b  x", "102  B"} << true;
@@ -243,43 +246,10 @@ private slots:
         folder.write("data/hito2/102", QByteArray(""));
         bool flag = false;
         QList<textfile::WriteResult> failures;
-        QCOMPARE(analysis::contactList(folder.path(), persons, analysis::Over28Days, QDate(2001, 3, 2), &failures,
+        QCOMPARE(analysis::contactList(folder.path(), persons, Category::Over28Days, QDate(2001, 3, 2), &failures,
                                        &flag),
                  QStringList());
         QCOMPARE(flag, reached);
-    }
-
-    void parseRecordDate_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QDate>("date"); // invalid: not a date
-        QTest::newRow("plain") << "2001/03/02" << QDate(2001, 3, 2);
-        QTest::newRow("leap day") << "2000/02/29" << QDate(2000, 2, 29);
-        QTest::newRow("year end") << "1999/12/31" << QDate(1999, 12, 31);
-        QTest::newRow("no leap day in 1900") << "1900/02/29" << QDate();
-        QTest::newRow("no leap day in 2001") << "2001/02/29" << QDate();
-        QTest::newRow("month 13") << "2001/13/01" << QDate();
-        QTest::newRow("month 0") << "2001/00/10" << QDate();
-        QTest::newRow("day 0") << "2001/03/00" << QDate();
-        QTest::newRow("day 32") << "2001/03/32" << QDate();
-        QTest::newRow("hyphens") << "2001-03-02" << QDate();
-        QTest::newRow("short fields") << "2001/3/2 " << QDate();
-        QTest::newRow("sign in the year") << "+201/03/02" << QDate();
-        QTest::newRow("space in the year") << " 201/03/02" << QDate();
-        QTest::newRow("sign in the month") << "2001/+3/02" << QDate();
-        QTest::newRow("full-width digits") << "２００１/03/02" << QDate();
-        QTest::newRow("Arabic-Indic digits") << "٢٠٠١/03/02" << QDate();
-        QTest::newRow("empty") << "" << QDate();
-    }
-
-    void parseRecordDate()
-    {
-        QFETCH(QString, text);
-        QFETCH(QDate, date);
-        const std::optional<QDate> parsed = analysis::parseRecordDate(text);
-        QCOMPARE(parsed.has_value(), date.isValid());
-        if (parsed)
-            QCOMPARE(*parsed, date);
     }
 
     void percentages_data()
@@ -324,66 +294,6 @@ private slots:
         QCOMPARE(analysis::mostFrequentWeekday(countsOf(counts)), weekday);
     }
 
-    void recordSummary_data()
-    {
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QString>("firstRecord");
-        QTest::addColumn<QList<int>>("counts"); // Sunday first
-        const QList<int> none{0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("Sunday, Sunday, Wednesday")
-            << bytes::sjisLines({"●　　2001/03/04/日･･･10:00", "　a", "●　　2001/02/25/日･･･", "", "●　　2001/02/21/水･･･"})
-            << "●　　2001/03/04/日･･･10:00\r\n　a" << QList<int>{2, 0, 0, 1, 0, 0, 0};
-        QTest::newRow("each day once")
-            << bytes::sjisLines({"●　　2001/03/04/日", "●　　2001/03/05/月", "●　　2001/03/06/火", "●　　2001/03/07/水",
-                                 "●　　2001/03/08/木", "●　　2001/03/09/金", "●　　2001/03/10/土･･･"})
-            << "●　　2001/03/04/日" << QList<int>{1, 1, 1, 1, 1, 1, 1};
-        QTest::newRow("exactly 15 characters") << bytes::sjisLines({"●　　2001/03/10/土"}) << "●　　2001/03/10/土"
-                                               << QList<int>{0, 0, 0, 0, 0, 0, 1};
-        QTest::newRow("14 characters") << bytes::sjisLines({"●　　2001/03/10/"}) << "●　　2001/03/10/" << none;
-        QTest::newRow("no weekday character") << bytes::sjisLines({"●　　2001/03/10/x土･･･", "●　　2001/03/10/曜･･･"})
-                                              << "●　　2001/03/10/x土･･･" << none;
-        QTest::newRow("no header line")
-            << bytes::sjisLines({"　　　2001/03/04/日･･･", " ●　2001/03/04/日･･･", "○　　2001/03/04/日･･･", "　日日日日日日日日日日日日日日日"})
-            << "　　　2001/03/04/日･･･\r\n ●　2001/03/04/日･･･\r\n○　　2001/03/04/日･･･\r\n　日日日日日日日日日日日日日日日" << none;
-        QTest::newRow("three records, empty line left out")
-            << bytes::sjis(QStringLiteral("●A\r\n　a\r\n\r\n　目標―g\r\n●B\r\n　b\r\n●C\r\n　c\r\n"))
-            << "●A\r\n　a\r\n　目標―g" << none;
-        QTest::newRow("mark inside a line does not stop")
-            << bytes::sjis(QStringLiteral("●A\r\n　x●y\r\n●B\r\n")) << "●A\r\n　x●y" << none;
-        QTest::newRow("empty first line is the start") << bytes::sjis(QStringLiteral("\r\n●A\r\n　a\r\n")) << "" << none;
-        QTest::newRow("text and spaces before the first header")
-            << bytes::sjisLines({"メモ", "  ", "●　　2001/03/05/月･･･"}) << "メモ\r\n  " << QList<int>{0, 1, 0, 0, 0, 0, 0};
-        QTest::newRow("LF, mixed line ends, no final line end")
-            << bytes::sjis(QStringLiteral("●　　2001/03/05/月･･･10:00\r\n　雑誌\r\n\r\n●　　2001/03/03/土･･･\r\n●　　2001/02/26/月･･･\n　留守"))
-            << "●　　2001/03/05/月･･･10:00\r\n　雑誌" << QList<int>{0, 2, 0, 0, 0, 0, 1};
-        QTest::newRow("invalid bytes") << bytes::hex("81 9C 41 0A 80 0A 0A 81 40 62")
-                                       << QStringLiteral("●A\r\n") + QChar(0xDC80) + QStringLiteral("\r\n　b") << none;
-        QTest::newRow("one empty line") << QByteArray("\r\n") << "" << none;
-        QTest::newRow("zero bytes") << QByteArray("") << "" << none;
-    }
-
-    void recordSummary()
-    {
-        QFETCH(QByteArray, file);
-        QFETCH(QString, firstRecord);
-        QFETCH(QList<int>, counts);
-        TempProgramFolder folder;
-        folder.write(kRecord, file);
-        const std::optional<analysis::RecordSummary> summary = analysis::CountWeekdays(folder.file(kRecord));
-        QVERIFY(summary);
-        QCOMPARE(summary->firstRecord, firstRecord);
-        QCOMPARE(asList(summary->weekdays.counts), counts);
-        QCOMPARE(summary->weekdays.total, std::accumulate(counts.begin(), counts.end(), 0));
-    }
-
-    void noSummaryWithoutAReadableFile()
-    {
-        TempProgramFolder folder;
-        QVERIFY(!analysis::CountWeekdays(folder.file(kRecord)));
-        QVERIFY(QDir(folder.path()).mkpath(kRecord));
-        QVERIFY(!analysis::CountWeekdays(folder.file(kRecord)));
-    }
-
     void categoryText_data()
     {
         QTest::addColumn<QStringList>("listed");
@@ -407,31 +317,6 @@ private slots:
         folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n")));
         folder.write("data/hito2/103", "\r\n");
         QCOMPARE(analysis::BuildCategoryText(folder.path(), listed), text);
-    }
-
-    void aLoneCrAtTheEndStaysInTheLine_data()
-    {
-        // A CR ends a line only before an LF: the editor keeps a lone CR, so the scan must too.
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("firstRecord");
-        QTest::addColumn<int>("fridays");
-        QTest::newRow("a lone CR") << QByteArray("\r") << QStringLiteral("\r") << 0;
-        QTest::newRow("after the talk") << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌\r"))
-                                        << QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌\r") << 1;
-        QTest::newRow("after a header") << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n●　　2001/02/23/金･･･\r"))
-                                        << QStringLiteral("●　　2001/03/02/金･･･") << 2;
-    }
-    void aLoneCrAtTheEndStaysInTheLine()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, firstRecord);
-        QFETCH(int, fridays);
-        TempProgramFolder folder;
-        folder.write(kRecord, bytes);
-        const std::optional<analysis::RecordSummary> summary = analysis::CountWeekdays(folder.file(kRecord));
-        QVERIFY(summary);
-        QCOMPARE(summary->firstRecord, firstRecord);
-        QCOMPARE(summary->weekdays.counts[5], fridays);
     }
 
     void todayWeekdayText_data()

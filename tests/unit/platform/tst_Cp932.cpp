@@ -173,7 +173,6 @@ private slots:
         QCOMPARE(encoded.unsavable, QString());
         QVERIFY(encoded.ok());
         QCOMPARE(encoded.bytes.toHex(' '), bytes.toHex(' '));
-        QCOMPARE(cp932::unsavableCharacters(text), QString());
     }
 
     void duplicatesTakeIconvCode_data()
@@ -293,7 +292,6 @@ private slots:
         QVERIFY(!encoded.ok());
         QCOMPARE(encoded.bytes, QByteArray());
         QCOMPARE(encoded.unsavable, unsavable);
-        QCOMPARE(cp932::unsavableCharacters(text), unsavable);
     }
 
     void characterCode_data()

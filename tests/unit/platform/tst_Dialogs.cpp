@@ -31,15 +31,32 @@ private slots:
     {
         QFETCH(int, error);
         QFETCH(QString, cause);
-        textfile::WriteResult failed;
-        failed.status = textfile::WriteResult::IoError;
-        failed.path = QStringLiteral("/home/a/再訪問.txt");
-        failed.error = error;
+        const textfile::WriteResult failed =
+            textfile::WriteResult::ioError(QStringLiteral("/home/a/再訪問.txt"), QStringLiteral("what the system said"), error);
         ScriptedDialogs dialogs;
+        QTest::ignoreMessage(QtWarningMsg, "/home/a/再訪問.txt: what the system said"); // and fails when it is not logged
         QVERIFY(!reportWriteResult(dialogs, failed));
         const QString first = QStringLiteral("ファイルを保存できませんでした：/home/a/再訪問.txt");
         QCOMPARE(dialogs.calls(),
                  QList<Call>({{Call::Warning, cause.isEmpty() ? first : first + QLatin1Char('\n') + cause, "ご確認"}}));
+    }
+
+    void aFailedReadIsShownAsTheFileNotSaved()
+    {
+        ScriptedDialogs dialogs;
+        QTest::ignoreMessage(QtWarningMsg, "/home/a/hito.kelo: cannot read the file");
+        QVERIFY(!reportWriteResult(dialogs, textfile::WriteResult::readFailed(QStringLiteral("/home/a/hito.kelo"))));
+        QCOMPARE(dialogs.calls(),
+                 QList<Call>({{Call::Warning, "ファイルを保存できませんでした：/home/a/hito.kelo", "ご確認"}}));
+    }
+
+    void unsavableTextNamesItsCharacters()
+    {
+        ScriptedDialogs dialogs;
+        QVERIFY(!reportWriteResult(dialogs, textfile::WriteResult::unsavableText(QStringLiteral("/a"), QStringLiteral("🙂"))));
+        QCOMPARE(dialogs.calls(), QList<Call>({{Call::Notice, "保存できない文字が含まれています：「🙂」", "ご確認"}}));
+        QVERIFY(reportWriteResult(dialogs, textfile::WriteResult::done(QStringLiteral("/a"))));
+        QCOMPARE(dialogs.calls().size(), 1);
     }
 };
 

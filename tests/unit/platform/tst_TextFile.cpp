@@ -42,7 +42,7 @@ private slots:
     }
     void cleanup() { dir_.reset(); }
 
-    void splitLines_data()
+    void forEachLine_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArrayList>("lines");
@@ -59,11 +59,13 @@ private slots:
         QTest::newRow("CP932 lines") << bytes::hex("8DC4 0D0A 955C 5C 0A 8D")
                                      << QByteArrayList{bytes::hex("8DC4"), bytes::hex("955C 5C"), bytes::hex("8D")};
     }
-    void splitLines()
+    void forEachLine()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArrayList, lines);
-        QCOMPARE(textfile::splitLines(bytes), lines);
+        QByteArrayList found;
+        textfile::forEachLine(bytes, [&](const char* start, qsizetype length) { found << QByteArray(start, length); });
+        QCOMPARE(found, lines);
     }
 
     void readLines_data()
@@ -75,6 +77,7 @@ private slots:
         QTest::newRow("mixed terminators") << bytes::hex("61 0D 62 0A 63") << QStringList{u"a\rb"_s, u"c"_s};
         QTest::newRow("trail byte 0x5C") << bytes::hex("955C 0D0A") << QStringList{u"表"_s};
         QTest::newRow("kept raw byte") << bytes::hex("80 41 0D0A") << QStringList{QChar(0xDC80) + u"A"_s};
+        QTest::newRow("only an empty line") << bytes::hex("0D0A 41") << QStringList{QString(), u"A"_s};
         QTest::newRow("lead byte before CR LF") << bytes::hex("8D 0D0A 41")
                                                 << QStringList{QString(QChar(0xDC8D)), u"A"_s};
     }
@@ -89,6 +92,10 @@ private slots:
         const std::optional<QByteArray> raw = textfile::readBytes(path(u"in.txt"_s));
         QVERIFY(raw.has_value());
         QCOMPARE(raw->toHex(' '), bytes.toHex(' '));
+        const std::optional<QString> first = textfile::readFirstLine(path(u"in.txt"_s));
+        QCOMPARE(first.has_value(), !lines.isEmpty());
+        if (first)
+            QCOMPARE(*first, lines.first());
     }
 
     void unreadable_data()
@@ -106,6 +113,7 @@ private slots:
         bytes::writeFile(path(u"file.txt"_s), oldBytes_);
         QVERIFY(!textfile::readLines(path(relative)).has_value());
         QVERIFY(!textfile::readBytes(path(relative)).has_value());
+        QVERIFY(!textfile::readFirstLine(path(relative)).has_value());
     }
 
     void writeBytes_data()

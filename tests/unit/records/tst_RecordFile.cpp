@@ -8,6 +8,8 @@
 #include <QDirIterator>
 #include <QTest>
 
+#include <numeric>
+
 Q_DECLARE_METATYPE(records::VisitEntry)
 
 namespace {
@@ -53,6 +55,11 @@ void putRecord(const TempProgramFolder& folder, const QByteArray& content)
 {
     if (!content.isNull())
         folder.write(kRecord, content);
+}
+
+QList<int> asList(const std::array<int, 7>& a)
+{
+    return QList<int>(a.begin(), a.end());
 }
 
 QStringList everythingUnder(const QString& path)
@@ -236,7 +243,7 @@ private slots:
         TempProgramFolder folder;
         QVERIFY(QDir(folder.path()).mkpath(kRecord));
         const textfile::WriteResult written = records::SaveVisitRecord(folder.path(), kPerson, workedExample());
-        QCOMPARE(written.status, textfile::WriteResult::IoError);
+        QCOMPARE(written.status, textfile::WriteResult::ReadFailed);
         QCOMPARE(written.path, folder.file(kRecord));
         QVERIFY(QFileInfo(folder.file(kRecord)).isDir());
     }
@@ -337,6 +344,152 @@ private slots:
         folder.write(file, "\r\n");
         records::removeRecordFile(folder.path(), line);
         QCOMPARE(folder.exists(file), !removed);
+    }
+
+    void parseRecordDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date"); // invalid: not a date
+        QTest::newRow("plain") << "2001/03/02" << QDate(2001, 3, 2);
+        QTest::newRow("leap day") << "2000/02/29" << QDate(2000, 2, 29);
+        QTest::newRow("year end") << "1999/12/31" << QDate(1999, 12, 31);
+        QTest::newRow("no leap day in 1900") << "1900/02/29" << QDate();
+        QTest::newRow("no leap day in 2001") << "2001/02/29" << QDate();
+        QTest::newRow("month 13") << "2001/13/01" << QDate();
+        QTest::newRow("month 0") << "2001/00/10" << QDate();
+        QTest::newRow("day 0") << "2001/03/00" << QDate();
+        QTest::newRow("day 32") << "2001/03/32" << QDate();
+        QTest::newRow("hyphens") << "2001-03-02" << QDate();
+        QTest::newRow("short fields") << "2001/3/2 " << QDate();
+        QTest::newRow("sign in the year") << "+201/03/02" << QDate();
+        QTest::newRow("space in the year") << " 201/03/02" << QDate();
+        QTest::newRow("sign in the month") << "2001/+3/02" << QDate();
+        QTest::newRow("full-width digits") << "２００１/03/02" << QDate();
+        QTest::newRow("Arabic-Indic digits") << "٢٠٠١/03/02" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+    }
+
+    void parseRecordDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        const std::optional<QDate> parsed = records::parseRecordDate(text);
+        QCOMPARE(parsed.has_value(), date.isValid());
+        if (parsed)
+            QCOMPARE(*parsed, date);
+    }
+
+    void lastContact_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // null: no file
+        QTest::addColumn<bool>("hasLine");
+        QTest::addColumn<QDate>("date"); // invalid: no date
+        QTest::newRow("header") << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00\r\n")) << true << QDate(2001, 3, 2);
+        QTest::newRow("only the first line counts")
+            << bytes::sjis(QStringLiteral("\r\n●　　2001/03/02/金･･･\r\n")) << true << QDate();
+        QTest::newRow("other marks, no line end") << QByteArray("ABC2001/02/15") << true << QDate(2001, 2, 15);
+        QTest::newRow("30 February") << bytes::sjis(QStringLiteral("●　　2001/02/30/金･･･\r\n")) << true << QDate();
+        QTest::newRow("zero bytes") << QByteArray("") << false << QDate();
+        QTest::newRow("no file") << QByteArray() << false << QDate();
+    }
+
+    void lastContact()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, hasLine);
+        QFETCH(QDate, date);
+        TempProgramFolder folder;
+        putRecord(folder, file);
+        const records::LastContact last = records::readLastContact(folder.file(kRecord));
+        QCOMPARE(last.hasLine, hasLine);
+        QCOMPARE(last.date.has_value(), date.isValid());
+        if (last.date)
+            QCOMPARE(*last.date, date);
+    }
+
+    void recordSummary_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("firstRecord");
+        QTest::addColumn<QList<int>>("counts"); // Sunday first
+        const QList<int> none{0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("Sunday, Sunday, Wednesday")
+            << bytes::sjisLines({"●　　2001/03/04/日･･･10:00", "　a", "●　　2001/02/25/日･･･", "", "●　　2001/02/21/水･･･"})
+            << "●　　2001/03/04/日･･･10:00\r\n　a" << QList<int>{2, 0, 0, 1, 0, 0, 0};
+        QTest::newRow("each day once")
+            << bytes::sjisLines({"●　　2001/03/04/日", "●　　2001/03/05/月", "●　　2001/03/06/火", "●　　2001/03/07/水",
+                                 "●　　2001/03/08/木", "●　　2001/03/09/金", "●　　2001/03/10/土･･･"})
+            << "●　　2001/03/04/日" << QList<int>{1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("exactly 15 characters") << bytes::sjisLines({"●　　2001/03/10/土"}) << "●　　2001/03/10/土"
+                                               << QList<int>{0, 0, 0, 0, 0, 0, 1};
+        QTest::newRow("14 characters") << bytes::sjisLines({"●　　2001/03/10/"}) << "●　　2001/03/10/" << none;
+        QTest::newRow("no weekday character") << bytes::sjisLines({"●　　2001/03/10/x土･･･", "●　　2001/03/10/曜･･･"})
+                                              << "●　　2001/03/10/x土･･･" << none;
+        QTest::newRow("no header line")
+            << bytes::sjisLines({"　　　2001/03/04/日･･･", " ●　2001/03/04/日･･･", "○　　2001/03/04/日･･･", "　日日日日日日日日日日日日日日日"})
+            << "　　　2001/03/04/日･･･\r\n ●　2001/03/04/日･･･\r\n○　　2001/03/04/日･･･\r\n　日日日日日日日日日日日日日日日" << none;
+        QTest::newRow("three records, empty line left out")
+            << bytes::sjis(QStringLiteral("●A\r\n　a\r\n\r\n　目標―g\r\n●B\r\n　b\r\n●C\r\n　c\r\n"))
+            << "●A\r\n　a\r\n　目標―g" << none;
+        QTest::newRow("mark inside a line does not stop")
+            << bytes::sjis(QStringLiteral("●A\r\n　x●y\r\n●B\r\n")) << "●A\r\n　x●y" << none;
+        QTest::newRow("empty first line is the start") << bytes::sjis(QStringLiteral("\r\n●A\r\n　a\r\n")) << "" << none;
+        QTest::newRow("text and spaces before the first header")
+            << bytes::sjisLines({"メモ", "  ", "●　　2001/03/05/月･･･"}) << "メモ\r\n  " << QList<int>{0, 1, 0, 0, 0, 0, 0};
+        QTest::newRow("LF, mixed line ends, no final line end")
+            << bytes::sjis(QStringLiteral("●　　2001/03/05/月･･･10:00\r\n　雑誌\r\n\r\n●　　2001/03/03/土･･･\r\n●　　2001/02/26/月･･･\n　留守"))
+            << "●　　2001/03/05/月･･･10:00\r\n　雑誌" << QList<int>{0, 2, 0, 0, 0, 0, 1};
+        QTest::newRow("invalid bytes") << bytes::hex("81 9C 41 0A 80 0A 0A 81 40 62")
+                                       << QStringLiteral("●A\r\n") + QChar(0xDC80) + QStringLiteral("\r\n　b") << none;
+        QTest::newRow("one empty line") << QByteArray("\r\n") << "" << none;
+        QTest::newRow("zero bytes") << QByteArray("") << "" << none;
+    }
+
+    void recordSummary()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, firstRecord);
+        QFETCH(QList<int>, counts);
+        TempProgramFolder folder;
+        folder.write(kRecord, file);
+        const std::optional<records::RecordSummary> summary = records::CountWeekdays(folder.file(kRecord));
+        QVERIFY(summary);
+        QCOMPARE(summary->firstRecord, firstRecord);
+        QCOMPARE(asList(summary->weekdays.counts), counts);
+        QCOMPARE(summary->weekdays.total, std::accumulate(counts.begin(), counts.end(), 0));
+    }
+
+    void noSummaryWithoutAReadableFile()
+    {
+        TempProgramFolder folder;
+        QVERIFY(!records::CountWeekdays(folder.file(kRecord)));
+        QVERIFY(QDir(folder.path()).mkpath(kRecord));
+        QVERIFY(!records::CountWeekdays(folder.file(kRecord)));
+    }
+
+    void aLoneCrAtTheEndStaysInTheLine_data()
+    {
+        // A CR ends a line only before an LF: the editor keeps a lone CR, so the scan must too.
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("firstRecord");
+        QTest::addColumn<int>("fridays");
+        QTest::newRow("a lone CR") << QByteArray("\r") << QStringLiteral("\r") << 0;
+        QTest::newRow("after the talk") << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌\r"))
+                                        << QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌\r") << 1;
+        QTest::newRow("after a header") << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n●　　2001/02/23/金･･･\r"))
+                                        << QStringLiteral("●　　2001/03/02/金･･･") << 2;
+    }
+    void aLoneCrAtTheEndStaysInTheLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, firstRecord);
+        QFETCH(int, fridays);
+        TempProgramFolder folder;
+        folder.write(kRecord, bytes);
+        const std::optional<records::RecordSummary> summary = records::CountWeekdays(folder.file(kRecord));
+        QVERIFY(summary);
+        QCOMPARE(summary->firstRecord, firstRecord);
+        QCOMPARE(summary->weekdays.counts[5], fridays);
     }
 };
 

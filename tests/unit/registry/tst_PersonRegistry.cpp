@@ -313,26 +313,8 @@ private slots:
         QDir(folder.path()).mkpath("data");
         const textfile::WriteResult written =
             registry::RewritePersonLine(folder.path(), "101  A", registry::LineAction::TemporaryDeletion);
-        QCOMPARE(written.status, textfile::WriteResult::IoError);
+        QCOMPARE(written.status, textfile::WriteResult::ReadFailed);
         QVERIFY(!folder.exists(kRegistry));
-    }
-
-    void personNumber_data()
-    {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("number");
-        QTest::newRow("active") << "101  A" << "101";
-        QTest::newRow("temporarily deleted") << "-101  A" << "101";
-        QTest::newRow("free number line") << "*101  A" << "*10";
-        QTest::newRow("short") << "-1" << "1";
-        QTest::newRow("empty") << "" << "";
-    }
-
-    void personNumber()
-    {
-        QFETCH(QString, line);
-        QFETCH(QString, number);
-        QCOMPARE(registry::personNumber(line), number);
     }
 };
 
