@@ -36,8 +36,9 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The fault suite alone, with its totals: fault rows, crash points, refused characters.
+# pipefail: a failed fault test fails the target, not only the filter after it.
 faults: build
-	cd $(BUILD) && ctest -L faults --output-on-failure -V | grep -E "fault rows:|crash points:|characters refused:|tests passed|Test +#"
+	cd $(BUILD) && bash -o pipefail -c 'ctest -L faults --output-on-failure -V | grep -E "fault rows:|crash points:|characters refused:|tests passed|Test +#"'
 
 # Each fuzzing harness for FUZZ_SECONDS (default 60), with clang.
 FUZZ_SECONDS ?= 60
