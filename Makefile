@@ -17,7 +17,9 @@ bootstrap:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
+# CMAKE_FLAGS given on the command line reach a tree that is configured already, too.
 build: bootstrap $(BUILD)/CMakeCache.txt
+	@if [ -n "$(CMAKE_FLAGS)" ]; then cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; fi
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build run-folder
