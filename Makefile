@@ -17,7 +17,9 @@ bootstrap:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
+# CMAKE_FLAGS given on the command line reach a tree that is configured already, too.
 build: bootstrap $(BUILD)/CMakeCache.txt
+	@if [ -n "$(CMAKE_FLAGS)" ]; then cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; fi
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build run-folder
@@ -36,8 +38,9 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The fault suite alone, with its totals: fault rows, crash points, refused characters.
+# pipefail: a failed fault test fails the target, not only the filter after it.
 faults: build
-	cd $(BUILD) && ctest -L faults --output-on-failure -V | grep -E "fault rows:|crash points:|characters refused:|tests passed|Test +#"
+	cd $(BUILD) && bash -o pipefail -c 'ctest -L faults --output-on-failure -V | grep -E "fault rows:|crash points:|characters refused:|tests passed|Test +#"'
 
 # Each fuzzing harness for FUZZ_SECONDS (default 60), with clang.
 FUZZ_SECONDS ?= 60

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Version.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -16,6 +18,6 @@ struct HelpPageText {
 // The help page for page code 501..511; nullopt for any other code.
 std::optional<HelpPageText> helpPage(qint16 pageCode);
 
-inline constexpr const char* kVersion = "1.0.0";
+inline constexpr const char* kVersion = REVISIT_VERSION;
 
 } // namespace help

@@ -9,5 +9,5 @@ int main(int argc, char** argv)
     QTemporaryDir perUser;
     qputenv("XDG_DATA_HOME", QFile::encodeName(perUser.path()));
     QApplication app(argc, argv);
-    return testing::runAllTests(argc, argv);
+    return testing::runTests(argc, argv);
 }

@@ -5,5 +5,5 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return testing::runAllTests(argc, argv);
+    return testing::runTests(argc, argv);
 }
