@@ -117,13 +117,24 @@ int main(int argc, char** argv)
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         const QString value = i + 1 < args.size() ? args[i + 1] : QString();
-        if (a == QLatin1String("--persons")) { options.persons = value.toInt(); ++i; }
-        else if (a == QLatin1String("--records")) { options.records = value.toInt(); ++i; }
-        else if (a == QLatin1String("--seed")) { options.seed = value.toUInt(); ++i; }
-        else if (a == QLatin1String("--runs")) { g_runs = qMax(1, value.toInt()); ++i; }
-        else if (a == QLatin1String("--folder")) { folderArg = value; ++i; }
-        else if (a == QLatin1String("--no-startup")) { startup = false; }
-        else {
+        if (a == QLatin1String("--persons")) {
+            options.persons = value.toInt();
+            ++i;
+        } else if (a == QLatin1String("--records")) {
+            options.records = value.toInt();
+            ++i;
+        } else if (a == QLatin1String("--seed")) {
+            options.seed = value.toUInt();
+            ++i;
+        } else if (a == QLatin1String("--runs")) {
+            g_runs = qMax(1, value.toInt());
+            ++i;
+        } else if (a == QLatin1String("--folder")) {
+            folderArg = value;
+            ++i;
+        } else if (a == QLatin1String("--no-startup")) {
+            startup = false;
+        } else {
             std::fprintf(stderr, "usage: revisit_bench [--persons N] [--records N] [--seed S] [--runs N] "
                                  "[--folder DIR] [--no-startup]\n");
             return 2;
@@ -151,21 +162,28 @@ int main(int argc, char** argv)
     // Floors: the reading and decoding each operation has to do at the least.
     const QString registryFile = registry::registryPath(folder);
     const double registryFloor = timeIt([&] { readAndDecode(registryFile); });
-    const double allFilesFloor = timeIt([&] { for (const QString& f : files) readAndDecode(f); });
-    const double firstLinesFloor = timeIt([&] { for (const QString& f : files) readFirstLineOnly(f); });
+    const double allFilesFloor = timeIt([&] {
+        for (const QString& f : files)
+            readAndDecode(f);
+    });
+    const double firstLinesFloor = timeIt([&] {
+        for (const QString& f : files)
+            readFirstLineOnly(f);
+    });
     const QString personFile = QDir(folder).filePath(QStringLiteral("data/hito2/101"));
     const double oneFileFloor = timeIt([&] { readAndDecode(personFile); });
 
     std::vector<Row> rows;
     registry::LoadedRegistry loaded;
-    rows.push_back({"LoadPersonRegistry", timeIt([&] { loaded = registry::LoadPersonRegistry(folder); }),
-                    "registry", registryFloor, true});
+    rows.push_back({"LoadPersonRegistry", timeIt([&] { loaded = registry::LoadPersonRegistry(folder); }), "registry",
+                    registryFloor, true});
     rows.push_back({"PrepareRegistrationPage", timeIt([&] { registry::PrepareRegistrationPage(folder); }), "registry",
                     registryFloor, true});
 
     const QByteArray original = textfile::readBytes(personFile).value_or(QByteArray());
     records::VisitEntry visit{QStringLiteral("2026/12/24"), QStringLiteral("10:00-11:00"),
-                              QStringLiteral("雑誌を配布：「」"), QStringLiteral("研究"), QStringLiteral("一両日中に行く")};
+                              QStringLiteral("雑誌を配布：「」"), QStringLiteral("研究"),
+                              QStringLiteral("一両日中に行く")};
     rows.push_back({"SaveVisitRecord (520 records)",
                     timeIt([&] { records::SaveVisitRecord(folder, QStringLiteral("101  x"), visit); },
                            [&] { textfile::writeBytes(personFile, original); }),
@@ -174,8 +192,9 @@ int main(int argc, char** argv)
 
     for (int index = 0; index < 4; ++index) {
         const auto category = static_cast<analysis::Category>(index);
-        rows.push_back({QStringLiteral("FillContactList %1").arg(401 + index),
-                        timeIt([&] { analysis::contactList(folder, loaded.personList, category, options.today, nullptr, nullptr); }),
+        rows.push_back({QStringLiteral("FillContactList %1").arg(401 + index), timeIt([&] {
+                            analysis::contactList(folder, loaded.personList, category, options.today, nullptr, nullptr);
+                        }),
                         "first lines", firstLinesFloor, true});
     }
     rows.push_back({"List3 selection (first record + weekdays)", timeIt([&] { records::CountWeekdays(personFile); }),
@@ -191,11 +210,17 @@ int main(int argc, char** argv)
     MainWindow window(folder, clock, dialogs);
     window.show();
     QApplication::processEvents();
-    const std::pair<int, const char*> pages[] = {{1, "page button 再訪問の記入"}, {2, "page button 登録 削除"},
-                                                 {3, "page button 考察"}, {4, "page button 設定 出力"}};
+    const std::pair<int, const char*> pages[] = {{1, "page button 再訪問の記入"},
+                                                 {2, "page button 登録 削除"},
+                                                 {3, "page button 考察"},
+                                                 {4, "page button 設定 出力"}};
     for (const auto& [index, name] : pages) {
-        rows.push_back({QString::fromUtf8(name), timeIt([&] { window.Label1_Click(index); },
-                                                        [&] { window.Label1_Click(0); QApplication::processEvents(); }),
+        rows.push_back({QString::fromUtf8(name),
+                        timeIt([&] { window.Label1_Click(index); },
+                               [&] {
+                                   window.Label1_Click(0);
+                                   QApplication::processEvents();
+                               }),
                         "", 0, true});
     }
     for (qint16 from = 401; from <= 403; ++from) {
@@ -284,7 +309,8 @@ int main(int argc, char** argv)
         }
         const double wall = s.revisitMs / s.bareMs;
         const double rss = static_cast<double>(s.revisitRssKiB) / static_cast<double>(s.bareRssKiB);
-        std::printf("%-44s %10.2f   %-12s %10.2f %7.2fx\n", "start-up (wall)", s.revisitMs, "bare window", s.bareMs, wall);
+        std::printf("%-44s %10.2f   %-12s %10.2f %7.2fx\n", "start-up (wall)", s.revisitMs, "bare window", s.bareMs,
+                    wall);
         std::printf("%-44s %10ld   %-12s %10ld %7.2fx   (KiB)\n", "start-up (peak RSS)", s.revisitRssKiB, "bare window",
                     s.bareRssKiB, rss);
         summary += QStringLiteral("; start-up <= 1.3x: %1 (%2x); peak RSS <= 1.3x: %3 (%4x)")

@@ -7,8 +7,8 @@
 namespace benchdata {
 
 struct Options {
-    int persons = 899;           // registry lines, numbers 101 upwards
-    int records = 520;           // weekly visits per person (ten years)
+    int persons = 899; // registry lines, numbers 101 upwards
+    int records = 520; // weekly visits per person (ten years)
     quint32 seed = 20011224;
     QDate today = QDate(2026, 12, 24);
 };

@@ -146,7 +146,10 @@ RunResult runOnce(const QString& exe, const QStringList& arguments, const std::v
     if (waited != pid)
         fail(QStringLiteral("lost track of %1: %2").arg(exe, QString::fromLocal8Bit(std::strerror(errno))));
     if (!ended)
-        fail(QStringLiteral("%1 did not quit within %2 s and was killed\n%3").arg(exe).arg(kTimeoutMs / 1000).arg(readLog(logFd)));
+        fail(QStringLiteral("%1 did not quit within %2 s and was killed\n%3")
+                 .arg(exe)
+                 .arg(kTimeoutMs / 1000)
+                 .arg(readLog(logFd)));
     if (WIFSIGNALED(status))
         fail(QStringLiteral("%1 crashed with signal %2 (%3)\n%4")
                  .arg(exe)
@@ -225,5 +228,6 @@ StartupFigures measureStartup(const QString& bareExe, const QString& revisitExe,
     }
     close(logFd);
 
-    return {median(bareMs), median(revisitMs), static_cast<long>(median(bareRss)), static_cast<long>(median(revisitRss))};
+    return {median(bareMs), median(revisitMs), static_cast<long>(median(bareRss)),
+            static_cast<long>(median(revisitRss))};
 }

@@ -16,9 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -197,8 +197,9 @@ int main(int argc, char** argv)
 
     std::vector<Row> rows;
     // setup reaches the state the action starts from; floor (when given) runs alternately with it.
-    const auto measure = [&](const QString& name, const std::function<void()>& setup, const std::function<void()>& action,
-                             const QString& floorName = {}, const std::function<void()>& floor = {}, bool single = true) {
+    const auto measure = [&](const QString& name, const std::function<void()>& setup,
+                             const std::function<void()>& action, const QString& floorName = {},
+                             const std::function<void()>& floor = {}, bool single = true) {
         std::vector<double> samples, floors;
         for (int i = 0; i < runs; ++i) {
             setup();
@@ -210,39 +211,105 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "  %s\n", qPrintable(name));
     };
 
-    const auto firstLines = [&] { for (const QString& f : recordFiles) readFirstLine(f); };
-    const auto allFiles = [&] { for (const QString& f : recordFiles) readAndDecode(f); };
+    const auto firstLines = [&] {
+        for (const QString& f : recordFiles)
+            readFirstLine(f);
+    };
+    const auto allFiles = [&] {
+        for (const QString& f : recordFiles)
+            readAndDecode(f);
+    };
     const QString personFile = records.filePath(QStringLiteral("101"));
     const auto oneFile = [&] { readAndDecode(personFile); };
     const QByteArray original = textfile::readBytes(personFile).value_or(QByteArray());
     const auto restorePerson = [&] { textfile::writeBytes(personFile, original); };
-    const auto cover = [&] { key(Qt::Key_F1); settle(); };
+    const auto cover = [&] {
+        key(Qt::Key_F1);
+        settle();
+    };
 
     measure(QStringLiteral("F2, entry page"), cover, [&] { key(Qt::Key_F2); });
     measure(QStringLiteral("F3, registration page"), cover, [&] { key(Qt::Key_F3); });
-    measure(QStringLiteral("F4, analysis page"), cover, [&] { key(Qt::Key_F4); }, QStringLiteral("first lines"), firstLines);
+    measure(
+        QStringLiteral("F4, analysis page"), cover, [&] { key(Qt::Key_F4); }, QStringLiteral("first lines"),
+        firstLines);
     measure(QStringLiteral("F5, help page"), cover, [&] { key(Qt::Key_F5); });
     measure(QStringLiteral("page button 設定 出力"), cover, [&] { click("Label1_4"); });
-    measure(QStringLiteral("F1, cover page"), [&] { key(Qt::Key_F4); settle(); }, [&] { key(Qt::Key_F1); });
+    measure(
+        QStringLiteral("F1, cover page"),
+        [&] {
+            key(Qt::Key_F4);
+            settle();
+        },
+        [&] { key(Qt::Key_F1); });
     for (int from = 1; from <= 3; ++from)
-        measure(QStringLiteral("analysis paging 40%1 to 40%2").arg(from).arg(from + 1),
-                [&] { cover(); key(Qt::Key_F4); for (int i = 1; i < from; ++i) key(Qt::Key_Right); settle(); },
-                [&] { key(Qt::Key_Right); }, QStringLiteral("first lines"), firstLines);
-    measure(QStringLiteral("analysis selection (Down)"), [&] { cover(); key(Qt::Key_F4); settle(); }, [&] { key(Qt::Key_Down); },
-            QStringLiteral("one file"), oneFile);
-    measure(QStringLiteral("entry: choosing a person (Down)"), [&] { cover(); key(Qt::Key_F2); settle(); }, [&] { key(Qt::Key_Down); });
-    const auto chosen = [&] { restorePerson(); cover(); key(Qt::Key_F2); key(Qt::Key_Down); settle(); };
+        measure(
+            QStringLiteral("analysis paging 40%1 to 40%2").arg(from).arg(from + 1),
+            [&] {
+                cover();
+                key(Qt::Key_F4);
+                for (int i = 1; i < from; ++i)
+                    key(Qt::Key_Right);
+                settle();
+            },
+            [&] { key(Qt::Key_Right); }, QStringLiteral("first lines"), firstLines);
+    measure(
+        QStringLiteral("analysis selection (Down)"),
+        [&] {
+            cover();
+            key(Qt::Key_F4);
+            settle();
+        },
+        [&] { key(Qt::Key_Down); }, QStringLiteral("one file"), oneFile);
+    measure(
+        QStringLiteral("entry: choosing a person (Down)"),
+        [&] {
+            cover();
+            key(Qt::Key_F2);
+            settle();
+        },
+        [&] { key(Qt::Key_Down); });
+    const auto chosen = [&] {
+        restorePerson();
+        cover();
+        key(Qt::Key_F2);
+        key(Qt::Key_Down);
+        settle();
+    };
     measure(QStringLiteral("entry: Next (F8)"), chosen, [&] { key(Qt::Key_F8); });
-    const auto input = [&] { chosen(); key(Qt::Key_F8); settle(); };
-    measure(QStringLiteral("entry: typing in the talk box"), [&] { input(); widget("Text1_2")->setFocus(); settle(); },
-            [&] { QTest::keyClick(widget("Text1_2"), Qt::Key_A); });
-    measure(QStringLiteral("entry: visit stored, back (F7)"),
-            [&] { input(); static_cast<QPlainTextEdit*>(widget("Text1_2"))->setPlainText(QStringLiteral("雑誌を配布")); settle(); },
-            [&] { key(Qt::Key_F7); }, QStringLiteral("one file"), oneFile);
-    measure(QStringLiteral("entry: previous records (F8)"), input, [&] { key(Qt::Key_F8); }, QStringLiteral("one file"), oneFile);
-    const auto editor = [&] { input(); key(Qt::Key_F8); settle(); };
+    const auto input = [&] {
+        chosen();
+        key(Qt::Key_F8);
+        settle();
+    };
+    measure(
+        QStringLiteral("entry: typing in the talk box"),
+        [&] {
+            input();
+            widget("Text1_2")->setFocus();
+            settle();
+        },
+        [&] { QTest::keyClick(widget("Text1_2"), Qt::Key_A); });
+    measure(
+        QStringLiteral("entry: visit stored, back (F7)"),
+        [&] {
+            input();
+            static_cast<QPlainTextEdit*>(widget("Text1_2"))->setPlainText(QStringLiteral("雑誌を配布"));
+            settle();
+        },
+        [&] { key(Qt::Key_F7); }, QStringLiteral("one file"), oneFile);
+    measure(
+        QStringLiteral("entry: previous records (F8)"), input, [&] { key(Qt::Key_F8); }, QStringLiteral("one file"),
+        oneFile);
+    const auto editor = [&] {
+        input();
+        key(Qt::Key_F8);
+        settle();
+    };
     measure(QStringLiteral("editor: typing"), editor, [&] { QTest::keyClick(widget("Text2"), Qt::Key_A); });
-    measure(QStringLiteral("editor: stored, back (F7)"), editor, [&] { key(Qt::Key_F7); }, QStringLiteral("one file"), oneFile);
+    measure(
+        QStringLiteral("editor: stored, back (F7)"), editor, [&] { key(Qt::Key_F7); }, QStringLiteral("one file"),
+        oneFile);
     restorePerson();
 
     const auto exportPage = [&] {
@@ -271,8 +338,8 @@ int main(int argc, char** argv)
             click("Label16");
             samples.push_back(static_cast<double>(dialogs.lastBoxNs - start) / 1e6);
         }
-        rows.push_back({QStringLiteral("selection export, click to notice"), median(samples), QStringLiteral("all files"),
-                        median(floors), false});
+        rows.push_back({QStringLiteral("selection export, click to notice"), median(samples),
+                        QStringLiteral("all files"), median(floors), false});
     }
 
     // The first F4 with nothing in the file cache, against reading the first lines from the disk.
@@ -285,13 +352,14 @@ int main(int argc, char** argv)
             dropFromCache(dataFiles);
             samples.push_back(timedAction([&] { key(Qt::Key_F4); }));
         }
-        rows.push_back({QStringLiteral("first F4, cold file cache"), median(samples), QStringLiteral("cold lines"), median(floors), false});
+        rows.push_back({QStringLiteral("first F4, cold file cache"), median(samples), QStringLiteral("cold lines"),
+                        median(floors), false});
     }
 
     for (const Row& r : rows) {
         if (r.floorMs > 0)
-            std::printf("window %-40s %10.2f   %-12s %10.2f %7.2fx\n", qPrintable(r.name), r.medianMs, qPrintable(r.floorName),
-                        r.floorMs, r.medianMs / r.floorMs);
+            std::printf("window %-40s %10.2f   %-12s %10.2f %7.2fx\n", qPrintable(r.name), r.medianMs,
+                        qPrintable(r.floorName), r.floorMs, r.medianMs / r.floorMs);
         else
             std::printf("window %-40s %10.2f\n", qPrintable(r.name), r.medianMs);
     }

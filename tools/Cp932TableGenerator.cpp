@@ -8,8 +8,14 @@
 
 namespace {
 
-bool isLeadByte(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrailByte(int t) { return t >= 0x40 && t <= 0xFC && t != 0x7F; }
+bool isLeadByte(int b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isTrailByte(int t)
+{
+    return t >= 0x40 && t <= 0xFC && t != 0x7F;
+}
 
 // Output bytes of one conversion, empty when iconv refuses or stops early.
 std::vector<unsigned char> convert(iconv_t cd, const unsigned char* in, size_t size)

@@ -1,11 +1,11 @@
 // Shows every page of the program offscreen on a small sample folder and saves each as PNG.
 #include "app/MainWindow.h"
+#include "export/SettingsExportPage.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtTranslation.h"
-#include "export/SettingsExportPage.h"
 #include "platform/TextFile.h"
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
@@ -51,9 +51,10 @@ void writeSampleData(const QString& folder)
                          {QStringLiteral("101  3-田中　花子"), QStringLiteral("102  12-青木　一郎"),
                           QStringLiteral("-103  5-山本　和子"), QStringLiteral("104  A-佐藤　健")});
     textfile::writeLines(QDir(folder).filePath(QStringLiteral("data/hito2/101")),
-                         {QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"), QStringLiteral("　雑誌を配布：「目ざめよ」"),
-                          QStringLiteral("　目標―研究"), QStringLiteral("　予定―１週間以内に行く"),
-                          QStringLiteral("●　　2001/02/09/金･･･13:00-14:00"), QStringLiteral("　主婦・「忙しい」")});
+                         {QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"),
+                          QStringLiteral("　雑誌を配布：「目ざめよ」"), QStringLiteral("　目標―研究"),
+                          QStringLiteral("　予定―１週間以内に行く"), QStringLiteral("●　　2001/02/09/金･･･13:00-14:00"),
+                          QStringLiteral("　主婦・「忙しい」")});
 }
 
 bool save(QWidget& window, const QString& folder, const QString& name)
@@ -149,16 +150,19 @@ int main(int argc, char** argv)
     // The boxes of the desktop, as they look with Qt's own texts in Japanese.
     QtDialogs boxes(&window);
     ok = saveBox(out, QStringLiteral("6-box-question"),
-                 [&] { boxes.question(QStringLiteral("新しい人を保存しますか"), QStringLiteral("ご確認")); }) && ok;
-    ok = saveBox(out, QStringLiteral("6-box-write-failure"), [&] {
-             textfile::WriteResult failed;
-             failed.status = textfile::WriteResult::IoError;
-             failed.path = QDir(programFolder.path()).filePath(QStringLiteral("data/hito2/101"));
-             failed.error = ENOSPC;
-             reportWriteResult(boxes, failed);
-         }) && ok;
-    ok = saveBox(out, QStringLiteral("6-box-folder"), [&] {
-             boxes.chooseFolder(QStringLiteral("フォルダーを指定してください。"), programFolder.path());
-         }) && ok;
+                 [&] { boxes.question(QStringLiteral("新しい人を保存しますか"), QStringLiteral("ご確認")); })
+         && ok;
+    ok = saveBox(out, QStringLiteral("6-box-write-failure"),
+                 [&] {
+                     textfile::WriteResult failed;
+                     failed.status = textfile::WriteResult::IoError;
+                     failed.path = QDir(programFolder.path()).filePath(QStringLiteral("data/hito2/101"));
+                     failed.error = ENOSPC;
+                     reportWriteResult(boxes, failed);
+                 })
+         && ok;
+    ok = saveBox(out, QStringLiteral("6-box-folder"),
+                 [&] { boxes.chooseFolder(QStringLiteral("フォルダーを指定してください。"), programFolder.path()); })
+         && ok;
     return ok ? 0 : 1;
 }

@@ -3,12 +3,12 @@
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
 #include "notebook/PageCodes.h"
+#include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "records/RecordFile.h"
-#include "platform/ClickableLabel.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
+#include "records/RecordFile.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -141,9 +141,9 @@ void AnalysisPage::FillContactList()
     QList<textfile::WriteResult> failures;
     bool reached = false;
     const std::optional<analysis::Category> category = categoryOf(m_state.pageCode);
-    const QStringList lines =
-        category ? analysis::contactList(m_state.programFolder, m_state.personList, *category, today, &failures, &reached)
-                 : QStringList();
+    const QStringList lines = category ? analysis::contactList(m_state.programFolder, m_state.personList, *category,
+                                                               today, &failures, &reached)
+                                       : QStringList();
     if (reached) {
         // Looking at the records puts the calendar and the entry page back on today.
         m_state.calendarDate = today;

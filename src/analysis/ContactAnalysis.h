@@ -40,7 +40,10 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
                         const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached);
 
 // A category list line of a person without a readable date.
-inline bool isUndatedLine(const QString& line) { return line.endsWith(QStringLiteral("(???)")); }
+inline bool isUndatedLine(const QString& line)
+{
+    return line.endsWith(QStringLiteral("(???)"));
+}
 
 // The export block of the listed lines of a category: "＜", the line without its number, "＞" and
 // the person's first record for each dated person, joined by CR LF; undated people left out.

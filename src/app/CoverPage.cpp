@@ -4,8 +4,8 @@
 #include "platform/Twips.h"
 
 #include <QFrame>
-#include <QPainter>
 #include <QLabel>
+#include <QPainter>
 
 namespace {
 
@@ -64,8 +64,7 @@ protected:
 
 } // namespace
 
-CoverPage::CoverPage(QWidget* parent)
-    : QWidget(parent)
+CoverPage::CoverPage(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(twips(4215), twips(5895));
     setAutoFillBackground(true);

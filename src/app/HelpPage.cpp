@@ -1,8 +1,8 @@
 #include "app/HelpPage.h"
 
-#include "notebook/AppState.h"
 #include "app/HelpTexts.h"
 #include "app/Pictures.h"
+#include "notebook/AppState.h"
 #include "notebook/PageCodes.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Twips.h"

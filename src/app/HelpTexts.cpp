@@ -9,17 +9,20 @@ namespace help {
 namespace {
 
 // Every character here must have a CP932 form, so no yen sign, copyright sign or emoji.
-QString rightsLine() { return QStringLiteral("(C) 再訪問ノートの開発者"); }
-QString contactLine() { return QStringLiteral("ご意見・ご感想は、配布元の案内をご覧ください。"); }
+QString rightsLine()
+{
+    return QStringLiteral("(C) 再訪問ノートの開発者");
+}
+QString contactLine()
+{
+    return QStringLiteral("ご意見・ご感想は、配布元の案内をご覧ください。");
+}
 
 QString versionPageText()
 {
-    return QStringLiteral("再訪問ノート\n\n")
-        + QStringLiteral("バージョン ") + QString::fromLatin1(kVersion) + QStringLiteral("\n\n")
-        + QStringLiteral("初版完成日　2026年12月24日\n")
-        + QStringLiteral("更新日　2026年12月24日\n\n")
-        + rightsLine() + QStringLiteral("\n\n")
-        + contactLine();
+    return QStringLiteral("再訪問ノート\n\n") + QStringLiteral("バージョン ") + QString::fromLatin1(kVersion)
+           + QStringLiteral("\n\n") + QStringLiteral("初版完成日　2026年12月24日\n")
+           + QStringLiteral("更新日　2026年12月24日\n\n") + rightsLine() + QStringLiteral("\n\n") + contactLine();
 }
 
 QString pageText(int index)
@@ -42,10 +45,9 @@ QString pageText(int index)
             "一覧は、名前の部分で並べてあります。\n\n"
             "以前の記録は「以前の記録＞＞」で直せます。ただし「●」の付いた行は考察で読み取りますので、そのままにしておくことをお勧めします。");
     case 3:
-        return QStringLiteral(
-            "登録と削除のページでは、新しい方の登録と、もう訪問しない方の削除ができます。\n\n"
-            "削除の一覧で、先頭に「－」の付いた方は、一時的に削除した方です。\n\n"
-            "「登録して次へ＞＞」で登録すると、記入のページに移ります。");
+        return QStringLiteral("登録と削除のページでは、新しい方の登録と、もう訪問しない方の削除ができます。\n\n"
+                              "削除の一覧で、先頭に「－」の付いた方は、一時的に削除した方です。\n\n"
+                              "「登録して次へ＞＞」で登録すると、記入のページに移ります。");
     case 4:
         // The question marks are escaped so the compiler never reads them as a trigraph.
         return QStringLiteral(
@@ -64,30 +66,27 @@ QString pageText(int index)
             "このプログラムは無料です。ご使用は、ご自身の責任でお願いいたします。\n\n"
             "使用によって生じた損害については、責任を負いかねますのでご了承ください。");
     case 7:
-        return QStringLiteral(
-            "このプログラムをほかの方にお渡しになるときは、次のことをお守りください。\n\n"
-            "・無料で渡すこと\n"
-            "・手を加えずに渡すこと\n"
-            "・すべてのファイルをそろえて渡すこと\n\n"
-            "このプログラムの販売は、ご遠慮ください。");
+        return QStringLiteral("このプログラムをほかの方にお渡しになるときは、次のことをお守りください。\n\n"
+                              "・無料で渡すこと\n"
+                              "・手を加えずに渡すこと\n"
+                              "・すべてのファイルをそろえて渡すこと\n\n"
+                              "このプログラムの販売は、ご遠慮ください。");
     case 8:
-        return QStringLiteral(
-            "このプログラムは、次の環境で作りました。\n\n"
-            "・Linux（Debian）\n"
-            "・C++（C++20）と Qt 6\n"
-            "・CMake\n\n"
-            "絵とアイコンは、プログラム自身のコードで描いています。\n\n"
-            "配布用の書庫は、tar と gzip で作りました。");
+        return QStringLiteral("このプログラムは、次の環境で作りました。\n\n"
+                              "・Linux（Debian）\n"
+                              "・C++（C++20）と Qt 6\n"
+                              "・CMake\n\n"
+                              "絵とアイコンは、プログラム自身のコードで描いています。\n\n"
+                              "配布用の書庫は、tar と gzip で作りました。");
     case 9:
         return QStringLiteral(
-            "システムのレジストリは使いません。\n\n"
-            "データはプログラムと同じ場所の「data」フォルダーに文字ファイルで、設定は同じ場所の「kelo設定.ini」に保存します。"
-            "そこに書き込めないとき（インストールした場合）は、ホームの「.local/share/revisit」に保存します。\n\n"
-            "移すときは、「data」と「kelo設定.ini」をそのまま新しい場所へコピーしてください。\n\n"
-            "削除は、必要なら「data」を保存してから、プログラムのフォルダーを消すだけです。\n\n")
-            + rightsLine() + QStringLiteral("\n") + contactLine();
-    default:
-        return versionPageText();
+                   "システムのレジストリは使いません。\n\n"
+                   "データはプログラムと同じ場所の「data」フォルダーに文字ファイルで、設定は同じ場所の「kelo設定.ini」に保存します。"
+                   "そこに書き込めないとき（インストールした場合）は、ホームの「.local/share/revisit」に保存します。\n\n"
+                   "移すときは、「data」と「kelo設定.ini」をそのまま新しい場所へコピーしてください。\n\n"
+                   "削除は、必要なら「data」を保存してから、プログラムのフォルダーを消すだけです。\n\n")
+               + rightsLine() + QStringLiteral("\n") + contactLine();
+    default: return versionPageText();
     }
 }
 

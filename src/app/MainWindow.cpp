@@ -2,13 +2,13 @@
 
 #include "analysis/AnalysisPage.h"
 #include "app/CoverPage.h"
-#include "notebook/DataPaths.h"
-#include "notebook/DateText.h"
-#include "notebook/PageCodes.h"
 #include "app/HelpPage.h"
 #include "app/Pictures.h"
 #include "export/ExportText.h"
 #include "export/SettingsExportPage.h"
+#include "notebook/DataPaths.h"
+#include "notebook/DateText.h"
+#include "notebook/PageCodes.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -212,9 +212,7 @@ void MainWindow::ShowPage(int index)
     Frame2->hidePickList();
 
     switch (index) {
-    case 0:
-        Frame1->show();
-        break;
+    case 0: Frame1->show(); break;
     case 1:
         LoadPersonRegistry();
         Frame2->enterPage();
@@ -223,21 +221,14 @@ void MainWindow::ShowPage(int index)
         LoadPersonRegistry();
         Frame3->enterPage();
         break;
-    case 3:
-        Frame4->enterPage();
-        break;
+    case 3: Frame4->enterPage(); break;
     case 4:
         LoadPersonRegistry();
         Frame5->enterPage();
         break;
-    case 5:
-        Frame6->enterPage();
-        break;
-    case 6:
-        close();
-        break;
-    default:
-        break;
+    case 5: Frame6->enterPage(); break;
+    case 6: close(); break;
+    default: break;
     }
 }
 
@@ -322,10 +313,12 @@ bool MainWindow::endWithoutStoring()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const std::optional<QString> kept =
         records::writeRecoveryFile(folder, QDateTime::currentDateTime(), Frame2->chosenPersonLine(), *unsaved);
-    const QString prompt = kept ? QStringLiteral("記録を保存できませんでした。入力した内容は次のファイルに残しました：\n%1\n"
-                                                 "保存せずに終了しますか").arg(QDir::toNativeSeparators(*kept))
-                                : QStringLiteral("記録を保存できませんでした。入力した内容をファイルに残すこともできませんでした。\n"
-                                                 "保存せずに終了しますか");
+    const QString prompt =
+        kept ? QStringLiteral("記録を保存できませんでした。入力した内容は次のファイルに残しました：\n%1\n"
+                              "保存せずに終了しますか")
+                   .arg(QDir::toNativeSeparators(*kept))
+             : QStringLiteral("記録を保存できませんでした。入力した内容をファイルに残すこともできませんでした。\n"
+                              "保存せずに終了しますか");
     return m_dialogs.question(prompt, QStringLiteral("ご確認"));
 }
 

@@ -25,12 +25,12 @@ public:
 
     AppState& state() { return m_state; }
 
-    CoverPage* Frame1;              // cover page
-    EntryPage* Frame2;              // entry page
-    RegistrationPage* Frame3;       // registration and deletion page
-    AnalysisPage* Frame4;           // analysis page
-    SettingsExportPage* Frame5;     // settings and export page
-    HelpPage* Frame6;               // help pages
+    CoverPage* Frame1;                     // cover page
+    EntryPage* Frame2;                     // entry page
+    RegistrationPage* Frame3;              // registration and deletion page
+    AnalysisPage* Frame4;                  // analysis page
+    SettingsExportPage* Frame5;            // settings and export page
+    HelpPage* Frame6;                      // help pages
     std::array<ClickableLabel*, 7> Label1; // page button captions
     std::array<ClickableLabel*, 7> Label3; // page button boxes, same action as the caption
 
@@ -60,6 +60,6 @@ private:
     AppState m_state;
     const Clock& m_clock;
     Dialogs& m_dialogs;
-    const QEvent* m_release = nullptr;     // the key release being delivered, once handled
+    const QEvent* m_release = nullptr;      // the key release being delivered, once handled
     const QObject* m_releaseNext = nullptr; // where that release goes next
 };

@@ -1,7 +1,7 @@
 #include "app/Pictures.h"
 
-#include <QLinearGradient>
 #include <QIconEngine>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -110,8 +110,7 @@ void drawHouse(QPainter& p, qreal x, qreal baseY, qreal w, qreal h, const HouseL
     p.setBrush(look.wall);
     p.drawRect(body);
 
-    const QPolygonF roof{QPointF(x - w * 0.12, baseY - h + 1),
-                         QPointF(x + w / 2, baseY - h - roofH),
+    const QPolygonF roof{QPointF(x - w * 0.12, baseY - h + 1), QPointF(x + w / 2, baseY - h - roofH),
                          QPointF(x + w * 1.12, baseY - h + 1)};
     p.setBrush(look.roof);
     p.drawPolygon(roof);
@@ -267,7 +266,8 @@ void drawStreet(QPainter& p)
     p.drawPath(road);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(232, 208, 172));
-    const std::array<QPointF, 5> stones{QPointF(117, 118), QPointF(113, 132), QPointF(114, 147), QPointF(119, 162), QPointF(126, 175)};
+    const std::array<QPointF, 5> stones{QPointF(117, 118), QPointF(113, 132), QPointF(114, 147), QPointF(119, 162),
+                                        QPointF(126, 175)};
     for (std::size_t i = 0; i < stones.size(); ++i)
         p.drawEllipse(stones[i], 2.0 + i * 0.8, 1.0 + i * 0.45);
 
@@ -278,7 +278,7 @@ void drawStreet(QPainter& p)
     p.drawLine(QPointF(102, 112), QPointF(102, 116));
     p.drawLine(QPointF(130.5, 111), QPointF(130.5, 115));
 
-    const std::array<QPointF, 7> flowers{QPointF(20, 130), QPointF(44, 124), QPointF(66, 140), QPointF(32, 156),
+    const std::array<QPointF, 7> flowers{QPointF(20, 130),  QPointF(44, 124),  QPointF(66, 140), QPointF(32, 156),
                                          QPointF(176, 128), QPointF(198, 124), QPointF(236, 132)};
     for (std::size_t i = 0; i < flowers.size(); ++i)
         drawFlowerDot(p, flowers[i], i % 2 == 0 ? colour::pink : QColor(255, 255, 255));
@@ -354,7 +354,8 @@ void drawOpenNotebook(QPainter& p)
     p.setBrush(colour::pink);
     p.drawRoundedRect(header, 2.5, 2.5);
     p.setPen(inkPen(1.2, colour::rose));
-    p.drawLine(QPointF(header.center().x() - 8, header.center().y()), QPointF(header.center().x() + 8, header.center().y()));
+    p.drawLine(QPointF(header.center().x() - 8, header.center().y()),
+               QPointF(header.center().x() + 8, header.center().y()));
 
     const qreal cellW = header.width() / 7.0;
     const qreal cellH = 9.0;
@@ -558,7 +559,8 @@ QPixmap help3(const QSize& size)
 
 QPixmap help4(const QSize& size)
 {
-    static const IconLook look{colour::mint, colour::teal.lighter(130), colour::peach, colour::coral, colour::pink, true};
+    static const IconLook look{colour::mint, colour::teal.lighter(130), colour::peach, colour::coral, colour::pink,
+                               true};
     return paintFitted(size, 64, [](QPainter& p) { drawIcon(p, look); });
 }
 

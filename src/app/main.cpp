@@ -1,5 +1,5 @@
-#include "notebook/DataLocation.h"
 #include "app/MainWindow.h"
+#include "notebook/DataLocation.h"
 #include "platform/Clock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtTranslation.h"
@@ -46,8 +46,9 @@ int main(int argc, char** argv)
     QtDialogs dialogs;
     // Data and settings live beside the program, wherever it was started from; an installed
     // program, whose folder the user cannot write, keeps them in the per-user data folder.
-    const QString folder = datalocation::chooseDataFolder(
-        QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString folder =
+        datalocation::chooseDataFolder(QCoreApplication::applicationDirPath(),
+                                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     MainWindow window(folder, clock, dialogs);
     dialogs.setOwner(&window);
     QuitAfterFirstPaint quitter;

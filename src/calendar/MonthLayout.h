@@ -17,11 +17,11 @@ int FirstWeekday(int year, int month);
 struct MonthLayout {
     int year = 0;
     int month = 0;
-    int firstWeekday = 1;  // w1
+    int firstWeekday = 1; // w1
     int monthLength = 0;
     int previousLength = 0;
-    int firstCellDay = 0;  // day number of the top-left week cell, 2 - w1
-    int lastCellDay = 0;   // day number of the last drawn cell (always in the Saturday column)
+    int firstCellDay = 0; // day number of the top-left week cell, 2 - w1
+    int lastCellDay = 0;  // day number of the last drawn cell (always in the Saturday column)
 
     // Week cell of a day number, counting from 0 at row 1 column 0.
     int cellOfDay(int day) const { return day + firstWeekday - 2; }

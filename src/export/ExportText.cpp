@@ -1,7 +1,7 @@
 #include "export/ExportText.h"
 
-#include "records/RecordFile.h"
 #include "platform/TextFile.h"
+#include "records/RecordFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,8 +65,8 @@ QString exportPathInFolder(const QString& folder)
 QString defaultExportPath()
 {
     // A fresh account or a server has no Desktop folder, and a file cannot be made in a missing one.
-    for (const QStandardPaths::StandardLocation location : {QStandardPaths::DesktopLocation,
-                                                            QStandardPaths::DocumentsLocation}) {
+    for (const QStandardPaths::StandardLocation location :
+         {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation}) {
         const QString folder = QStandardPaths::writableLocation(location);
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             return exportPathInFolder(folder);

@@ -1,20 +1,20 @@
 #include "export/SettingsExportPage.h"
 
 #include "analysis/ContactAnalysis.h"
+#include "export/ExportText.h"
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
 #include "notebook/PageCodes.h"
-#include "export/ExportText.h"
+#include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/ClickableLabel.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,11 +57,17 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
 
     Label14[1]->setGeometry(twipsRect(120, 2880, 1935, 255));
 
-    const QStringList captions = {QStringLiteral("1ヶ月以上会えていない人"), QStringLiteral("２から４週間前に会えた人"),
-                                  QStringLiteral("１から２週間前に会えた人"), QStringLiteral("１週間以内に会えた人"),
-                                  QStringLiteral("今日の曜日に会える確率の高い人"), QStringLiteral("個人の全データ―出力")};
-    const QStringList tips = {QStringLiteral("29日以上会えてない人"), QStringLiteral("15-28日前に会えた人"),
-                              QStringLiteral("8-14日前に会えた人"), QStringLiteral("6日以内に会えた人"), QString(),
+    const QStringList captions = {QStringLiteral("1ヶ月以上会えていない人"),
+                                  QStringLiteral("２から４週間前に会えた人"),
+                                  QStringLiteral("１から２週間前に会えた人"),
+                                  QStringLiteral("１週間以内に会えた人"),
+                                  QStringLiteral("今日の曜日に会える確率の高い人"),
+                                  QStringLiteral("個人の全データ―出力")};
+    const QStringList tips = {QStringLiteral("29日以上会えてない人"),
+                              QStringLiteral("15-28日前に会えた人"),
+                              QStringLiteral("8-14日前に会えた人"),
+                              QStringLiteral("6日以内に会えた人"),
+                              QString(),
                               QString()};
     for (int i = 0; i < 6; ++i) {
         Check1[i] = new QCheckBox(captions[i], this);
@@ -174,7 +180,8 @@ void SettingsExportPage::Label15_Click()
     const ChoiceList list = listOfIndex(Combo1->currentIndex());
     const QString path = choicelists::filePath(m_state.programFolder, list);
     // Each line of the text is one entry; a final line break gives an empty last entry.
-    if (!reportWriteResult(m_dialogs, textfile::writeLines(path, widgetstyle::editorText(Text5).split(QStringLiteral("\r\n"))))) {
+    if (!reportWriteResult(m_dialogs,
+                           textfile::writeLines(path, widgetstyle::editorText(Text5).split(QStringLiteral("\r\n"))))) {
         m_state.choiceListEdited = true; // nothing was saved: ask again when the page is left
         return;
     }
@@ -213,7 +220,8 @@ void SettingsExportPage::ExportText()
     for (int i = 0; i < 4; ++i) {
         if (!Check1[i]->isChecked() || !categoryText)
             continue;
-        m_state.pageCode = static_cast<qint16>(pagecode::AnalysisOver28Days + i); // the analysis page showing category i
+        m_state.pageCode =
+            static_cast<qint16>(pagecode::AnalysisOver28Days + i); // the analysis page showing category i
         categoryBlocks << categoryText();
     }
     std::optional<QString> weekdayBlock;
@@ -232,7 +240,8 @@ void SettingsExportPage::WriteExportFile(const QString& text)
     const bool exists = QFileInfo::exists(path);
     if (exists && !m_dialogs.question(QStringLiteral("同名ファイルがあります。上書きしますか。"), title))
         return;
-    if (!reportWriteResult(m_dialogs, textfile::writeText(path, text + QStringLiteral("\r\n"), textfile::Destination::UsersChoice)))
+    if (!reportWriteResult(m_dialogs, textfile::writeText(path, text + QStringLiteral("\r\n"),
+                                                          textfile::Destination::UsersChoice)))
         return;
     if (!exists)
         m_dialogs.notice(QStringLiteral("テキスト出力しました･･･"), title);

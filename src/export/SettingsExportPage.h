@@ -22,15 +22,15 @@ class SettingsExportPage : public QWidget {
 public:
     SettingsExportPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    std::array<QLabel*, 2> Label14;        // headings: editor, export
-    QComboBox* Combo1;                     // which choice list the editor shows
-    QPlainTextEdit* Text5;                 // the chosen list, one entry per line
-    ClickableLabel* Label15;               // saves the edited list
-    std::array<QCheckBox*, 6> Check1;      // what to export: four categories, today's weekday, one person
-    QComboBox* Combo2;                     // person for the single-person export
-    QLineEdit* Text6;                      // export file path
-    QPushButton* Command1_6;               // opens the folder chooser
-    ClickableLabel* Label16;               // starts the export
+    std::array<QLabel*, 2> Label14;   // headings: editor, export
+    QComboBox* Combo1;                // which choice list the editor shows
+    QPlainTextEdit* Text5;            // the chosen list, one entry per line
+    ClickableLabel* Label15;          // saves the edited list
+    std::array<QCheckBox*, 6> Check1; // what to export: four categories, today's weekday, one person
+    QComboBox* Combo2;                // person for the single-person export
+    QLineEdit* Text6;                 // export file path
+    QPushButton* Command1_6;          // opens the folder chooser
+    ClickableLabel* Label16;          // starts the export
 
     // Start-up: the export path from the settings, today's weekday in the weekday tip.
     void startUp();

@@ -10,14 +10,14 @@
 
 // What the pages share, owned by the main window and handed to each page by reference.
 struct AppState {
-    QString programFolder;      // data and settings live beside the program
+    QString programFolder;               // data and settings live beside the program
     qint16 pageCode = pagecode::StartUp; // page on show and the step within it
-    qint16 requestedPage = 0;   // index last handed to the page switch
+    qint16 requestedPage = 0;            // index last handed to the page switch
     SettingsValues settings;
     ChoiceLists lists;
-    QString entryDate;          // "yyyy/mm/dd" given to the entry page's date box
-    QDate calendarDate;         // date the month calendar shows
-    QStringList personList;     // entry page's list as last loaded
-    QStringList deletionList;   // registration page's list as last loaded
+    QString entryDate;             // "yyyy/mm/dd" given to the entry page's date box
+    QDate calendarDate;            // date the month calendar shows
+    QStringList personList;        // entry page's list as last loaded
+    QStringList deletionList;      // registration page's list as last loaded
     bool choiceListEdited = false; // editor text touched since the last save question
 };

@@ -19,7 +19,7 @@ struct ChoiceLists {
 
 namespace choicelists {
 
-QString fileName(ChoiceList list);                 // "kuiki.txt", "talk.txt", ...
+QString fileName(ChoiceList list); // "kuiki.txt", "talk.txt", ...
 QString filePath(const QString& programFolder, ChoiceList list);
 const QStringList& defaults(ChoiceList list);
 

@@ -18,8 +18,9 @@ bool isInstalledLayout(const QString& programFolder)
 {
     // An install puts the program in <prefix>/bin and its metainfo in <prefix>/share/metainfo.
     const QDir bin(programFolder);
-    return bin.dirName() == QLatin1String("bin") &&
-           QFileInfo::exists(bin.filePath(QStringLiteral("../share/metainfo/net.revisitnote.RevisitNote.metainfo.xml")));
+    return bin.dirName() == QLatin1String("bin")
+           && QFileInfo::exists(
+               bin.filePath(QStringLiteral("../share/metainfo/net.revisitnote.RevisitNote.metainfo.xml")));
 }
 
 QString chooseDataFolder(const QString& programFolder, const QString& perUserFolder)

@@ -5,18 +5,18 @@
 // The page code names the page on show and the step within it; buttons and keys act by it.
 namespace pagecode {
 
-constexpr qint16 StartUp = 101;              // cover page at start, no page opened yet
-constexpr qint16 EntryChoosing = 201;        // entry page: choosing the person to write about
-constexpr qint16 EntryWriting = 202;         // entry page: writing the visit of the chosen person
-constexpr qint16 EntryRecords = 203;         // entry page: reading and correcting earlier records
-constexpr qint16 Registration = 301;         // registration and deletion page
-constexpr qint16 AnalysisOver28Days = 401;   // analysis categories, in paging order
+constexpr qint16 StartUp = 101;            // cover page at start, no page opened yet
+constexpr qint16 EntryChoosing = 201;      // entry page: choosing the person to write about
+constexpr qint16 EntryWriting = 202;       // entry page: writing the visit of the chosen person
+constexpr qint16 EntryRecords = 203;       // entry page: reading and correcting earlier records
+constexpr qint16 Registration = 301;       // registration and deletion page
+constexpr qint16 AnalysisOver28Days = 401; // analysis categories, in paging order
 constexpr qint16 AnalysisWithin28Days = 402;
 constexpr qint16 AnalysisWithin14Days = 403;
 constexpr qint16 AnalysisWithin7Days = 404;
-constexpr qint16 HelpFirst = 501;            // help page 1
-constexpr qint16 HelpLast = 511;             // help page 11, the version page
-constexpr qint16 SettingsExport = 601;       // settings and export page
+constexpr qint16 HelpFirst = 501;      // help page 1
+constexpr qint16 HelpLast = 511;       // help page 11, the version page
+constexpr qint16 SettingsExport = 601; // settings and export page
 
 // The code of help page 1..11.
 constexpr qint16 helpPage(int number)

@@ -14,8 +14,7 @@ namespace {
 // A decimal number with optional sign, fraction and exponent, as the settings file may hold.
 const QRegularExpression& numberPattern()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eEdD][+-]?\\d+)?"));
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eEdD][+-]?\\d+)?"));
     return pattern;
 }
 
@@ -114,9 +113,9 @@ QString formatNumber(qint16 value)
 QStringList formatLines(const SettingsValues& v)
 {
     return {
-        QStringLiteral("[記録①文字大]"), QStringLiteral("i110=") + formatNumber(v.i110),
-        QStringLiteral("[記録②文字大]"), QStringLiteral("i111=") + formatNumber(v.i111),
-        QStringLiteral("[記録③文字大]"), QStringLiteral("i112=") + formatNumber(v.i112),
+        QStringLiteral("[記録①文字大]"),  QStringLiteral("i110=") + formatNumber(v.i110),
+        QStringLiteral("[記録②文字大]"),  QStringLiteral("i111=") + formatNumber(v.i111),
+        QStringLiteral("[記録③文字大]"),  QStringLiteral("i112=") + formatNumber(v.i112),
         QStringLiteral("[出力フルパス]"), QStringLiteral("s113=") + v.s113,
         QStringLiteral("[表示位置Ｘ]"),   QStringLiteral("i104=") + formatNumber(v.i104),
         QStringLiteral("[表示位置Ｙ]"),   QStringLiteral("i105=") + formatNumber(v.i105),

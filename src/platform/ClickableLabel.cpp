@@ -71,5 +71,6 @@ void ClickableLabel::paintEvent(QPaintEvent* event)
     // Line breaks inside a word would split it between two kanji.
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(contentsRect(), alignment(), text().split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char('\n')));
+    painter.drawText(contentsRect(), alignment(),
+                     text().split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char('\n')));
 }

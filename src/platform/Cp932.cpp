@@ -21,9 +21,9 @@ constexpr quint16 kNoCode = 0xFFFF; // 0xFF is never a lead byte, so no real cod
 #include "Cp932Tables.inc"
 
 struct Tables {
-    std::array<char16_t, 256> single{};   // raw-byte stand-in where a byte is no character alone
-    std::array<char16_t, 65536> pair{};   // by lead << 8 | trail; 0 where not a character
-    std::array<quint16, 65536> code{};    // by UTF-16 unit; < 0x100 is a single byte
+    std::array<char16_t, 256> single{}; // raw-byte stand-in where a byte is no character alone
+    std::array<char16_t, 65536> pair{}; // by lead << 8 | trail; 0 where not a character
+    std::array<quint16, 65536> code{};  // by UTF-16 unit; < 0x100 is a single byte
     std::unordered_map<char16_t, std::vector<quint16>> otherCodes; // a duplicated character's other codes
 
     Tables();
@@ -162,7 +162,9 @@ Encoded encode(const QString& text)
         if (keptLead >= 0) {
             // The kept byte stood alone when read, so the next code must not begin with a byte
             // that pairs with it: a duplicated character takes the code that keeps them apart.
-            const auto pairs = [&](quint16 next) { return t.pair[keptLead << 8 | (next >= 0x100 ? next >> 8 : next)] != 0; };
+            const auto pairs = [&](quint16 next) {
+                return t.pair[keptLead << 8 | (next >= 0x100 ? next >> 8 : next)] != 0;
+            };
             if (pairs(code)) {
                 const auto others = t.otherCodes.find(c);
                 if (others != t.otherCodes.end()) {

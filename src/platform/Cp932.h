@@ -15,8 +15,8 @@ QString decode(const QByteArray& bytes);
 QChar characterAt(const char* bytes, qsizetype size, qsizetype index);
 
 struct Encoded {
-    QByteArray bytes;      // empty when refused
-    QString unsavable;     // each character without a CP932 form, once, in order of appearance
+    QByteArray bytes;  // empty when refused
+    QString unsavable; // each character without a CP932 form, once, in order of appearance
     bool ok() const { return unsavable.isEmpty(); }
 };
 

@@ -13,20 +13,14 @@ namespace {
 QString failureReason(int error)
 {
     switch (error) {
-    case ENOSPC:
-        return QStringLiteral("ディスクがいっぱいです。");
+    case ENOSPC: return QStringLiteral("ディスクがいっぱいです。");
     case EACCES:
-    case EPERM:
-        return QStringLiteral("この場所に書き込む許可がありません。");
+    case EPERM: return QStringLiteral("この場所に書き込む許可がありません。");
     case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("保存先のフォルダーがありません。");
-    case EROFS:
-        return QStringLiteral("保存先は読み取り専用です。");
-    case EIO:
-        return QStringLiteral("ディスクの読み書きでエラーが起きました。");
-    default:
-        return QString();
+    case ENOTDIR: return QStringLiteral("保存先のフォルダーがありません。");
+    case EROFS: return QStringLiteral("保存先は読み取り専用です。");
+    case EIO: return QStringLiteral("ディスクの読み書きでエラーが起きました。");
+    default: return QString();
     }
 }
 
@@ -36,8 +30,7 @@ bool reportWriteResult(Dialogs& dialogs, const textfile::WriteResult& result)
 {
     const QString title = QStringLiteral("ご確認");
     switch (result.status) {
-    case textfile::WriteResult::Ok:
-        return true;
+    case textfile::WriteResult::Ok: return true;
     case textfile::WriteResult::Unsavable:
         dialogs.notice(QStringLiteral("保存できない文字が含まれています：「%1」").arg(result.unsavable), title);
         return false;

@@ -2,7 +2,9 @@
 
 #include <QString>
 
-namespace textfile { struct WriteResult; }
+namespace textfile {
+struct WriteResult;
+}
 
 // Every question and notice the program shows goes through here, so tests can script them.
 class Dialogs {

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QSaveFile>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -205,7 +205,8 @@ QStringList removeSaveLeftovers(const QStringList& files)
         if (suffix.size() != 7 || suffix.front() != QLatin1Char('.'))
             return false;
         for (const QChar c : suffix.sliced(1))
-            if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+            if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                  || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
                 return false;
         return true;
     };
@@ -218,7 +219,8 @@ QStringList removeSaveLeftovers(const QStringList& files)
             const QString path = folder.filePath(entry);
             struct stat status;
             // Only a regular file of our own making; a link is left alone, like everything else.
-            if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode) && QFile::remove(path))
+            if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
+                && QFile::remove(path))
                 removed << path;
         }
     }

@@ -48,9 +48,9 @@ struct WriteResult {
     enum Status { Ok, Unsavable, IoError, ReadFailed };
     Status status = Ok;
     QString path;
-    QString unsavable;     // characters without a CP932 form (Unsavable)
-    QString errorString;   // what went wrong (IoError, ReadFailed)
-    int error = 0;         // errno of the call that failed (IoError), 0 when there was none
+    QString unsavable;   // characters without a CP932 form (Unsavable)
+    QString errorString; // what went wrong (IoError, ReadFailed)
+    int error = 0;       // errno of the call that failed (IoError), 0 when there was none
     bool ok() const { return status == Ok; }
     explicit operator bool() const { return ok(); }
 

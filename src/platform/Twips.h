@@ -16,4 +16,7 @@ inline QRect twipsRect(int left, int top, int width, int height)
     return QRect(twips(left), twips(top), twips(width), twips(height));
 }
 
-constexpr int pixelsToTwips(int px) { return px * 15; }
+constexpr int pixelsToTwips(int px)
+{
+    return px * 15;
+}

@@ -23,8 +23,8 @@ void TwipsCanvas::setTwipsSize(int width, int height)
     m_height = height;
     resize(twips(width), twips(height));
     const qreal ratio = devicePixelRatioF();
-    m_image = QImage(qMax(1, qRound(twips(width) * ratio)), qMax(1, qRound(twips(height) * ratio)),
-                     QImage::Format_RGB32);
+    m_image =
+        QImage(qMax(1, qRound(twips(width) * ratio)), qMax(1, qRound(twips(height) * ratio)), QImage::Format_RGB32);
     m_image.setDevicePixelRatio(ratio);
     clear();
 }

@@ -1,13 +1,13 @@
 #include "records/EntryPage.h"
 
+#include "calendar/MonthCalendar.h"
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
 #include "notebook/PageCodes.h"
-#include "calendar/MonthCalendar.h"
-#include "platform/TwipsCanvas.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "platform/TwipsCanvas.h"
 #include "platform/WidgetStyle.h"
 
 #include <QFileInfo>
@@ -39,8 +39,8 @@ EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
     List1->setGeometry(twipsRect(120, 480, 3975, 5100));
     widgetstyle::limitShownText(List1);
 
-    const QStringList label4Captions = {QStringLiteral("記入したい人を選択してください"),
-                                        QStringLiteral("＜＜選択へ"), QStringLiteral("次へ＞＞")};
+    const QStringList label4Captions = {QStringLiteral("記入したい人を選択してください"), QStringLiteral("＜＜選択へ"),
+                                        QStringLiteral("次へ＞＞")};
     const std::array<QRect, 3> label4Rects = {twipsRect(120, 120, 3975, 255), twipsRect(240, 5520, 1335, 255),
                                               twipsRect(2760, 5520, 1335, 255)};
     for (int i = 0; i < 3; ++i) {
@@ -52,8 +52,9 @@ EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
     Label4[0]->setCursor(Qt::ArrowCursor);
     Label4[1]->hide();
 
-    const QStringList label5Captions = {QStringLiteral("日付"), QStringLiteral("時間"), QStringLiteral("お話ししたこと"),
-                                        QStringLiteral("目標"), QStringLiteral("予定")};
+    const QStringList label5Captions = {QStringLiteral("日付"), QStringLiteral("時間"),
+                                        QStringLiteral("お話ししたこと"), QStringLiteral("目標"),
+                                        QStringLiteral("予定")};
     const std::array<QRect, 5> label5Rects = {twipsRect(120, 600, 690, 255), twipsRect(120, 960, 690, 255),
                                               twipsRect(240, 1365, 2000, 255), twipsRect(120, 4560, 690, 255),
                                               twipsRect(120, 4920, 690, 255)};
@@ -125,7 +126,8 @@ EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
     Picture2->move(twips(840), twips(1200));
     Picture2->setTwipsSize(2535, 3200);
     Picture2->hide();
-    connect(Picture2, &TwipsCanvas::mouseDown, this, [this](Qt::MouseButton, float, float y) { Picture2_MouseDown(y); });
+    connect(Picture2, &TwipsCanvas::mouseDown, this,
+            [this](Qt::MouseButton, float, float y) { Picture2_MouseDown(y); });
 
     List5 = new QListWidget(this);
     List5->setObjectName(QStringLiteral("List5"));
@@ -327,8 +329,7 @@ void EntryPage::Command1_Click(int index)
             List5->raise();
         focusScroller(index);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -350,7 +351,7 @@ void EntryPage::draw_rutin(TwipsCanvas* area, int leftMargin)
     case entryaids::GoalList:
     case entryaids::PlanList: {
         widgetstyle::setPointSize(List5, 9);
-        const ChoiceList list = m_target == entryaids::TalkList ? ChoiceList::Talk
+        const ChoiceList list = m_target == entryaids::TalkList   ? ChoiceList::Talk
                                 : m_target == entryaids::GoalList ? ChoiceList::Goal
                                                                   : ChoiceList::Plan;
         // The file as it is now, not the lists loaded at start-up; a vanished file lists nothing.
@@ -362,8 +363,7 @@ void EntryPage::draw_rutin(TwipsCanvas* area, int leftMargin)
         List5->resize(twips(place->width), twips(place->height));
         break;
     }
-    default:
-        break; // the area list fills itself on its page; the folder button draws nothing
+    default: break; // the area list fills itself on its page; the folder button draws nothing
     }
 }
 
@@ -447,9 +447,9 @@ bool EntryPage::Label4_Click(int index)
             if (QListWidgetItem* item = List1->currentItem(); item && item->isSelected()) {
                 if (!records::RecordFilePath(m_state.programFolder, item->text())) {
                     // Said now, not when the visit is stored: no visit of this line could be kept.
-                    m_dialogs.notice(QStringLiteral("この行の先頭３文字は記録ファイルの名前にできません：「%1」")
-                                         .arg(item->text()),
-                                     QStringLiteral("ご確認"));
+                    m_dialogs.notice(
+                        QStringLiteral("この行の先頭３文字は記録ファイルの名前にできません：「%1」").arg(item->text()),
+                        QStringLiteral("ご確認"));
                     return true;
                 }
                 m_state.pageCode = pagecode::EntryWriting;
@@ -584,10 +584,10 @@ void EntryPage::applyRecordTextSizes()
 void EntryPage::Label6_Click(int index)
 {
     const qint16 code = m_state.pageCode;
-    QWidget* target = code == pagecode::EntryChoosing ? static_cast<QWidget*>(List1)
+    QWidget* target = code == pagecode::EntryChoosing  ? static_cast<QWidget*>(List1)
                       : code == pagecode::EntryWriting ? static_cast<QWidget*>(Text1[2])
                       : code == pagecode::EntryRecords ? static_cast<QWidget*>(Text2)
-                                    : nullptr;
+                                                       : nullptr;
     if (target) {
         const qreal size = target->font().pointSizeF();
         const int standard = target == List1 ? 10 : 9;

@@ -27,17 +27,17 @@ public:
     EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
     ~EntryPage() override;
 
-    QListWidget* List1;                       // person list to choose from
-    std::array<ClickableLabel*, 3> Label4;    // 0 step heading, 1 back to selection, 2 next
-    std::array<QLabel*, 5> Label5;            // captions of the five entry boxes
-    std::array<QWidget*, 5> Text1;            // date, time, talk, goal and plan boxes
-    std::array<QPushButton*, 5> Command1;     // opens the calendar or a pick list for a box
-    std::array<QScrollBar*, 5> VScroll;       // VScroll1..VScroll5: day, time, talk, goal, plan scrollers
-    TwipsCanvas* Picture1;                    // month calendar, hidden until asked for
-    TwipsCanvas* Picture2;                    // time-slot chart, hidden until asked for
-    QListWidget* List5;                       // entry pick list, hidden until asked for
-    QPlainTextEdit* Text2;                    // previous-records editor
-    std::array<ClickableLabel*, 3> Label6;    // text size: enlarge, standard, shrink
+    QListWidget* List1;                    // person list to choose from
+    std::array<ClickableLabel*, 3> Label4; // 0 step heading, 1 back to selection, 2 next
+    std::array<QLabel*, 5> Label5;         // captions of the five entry boxes
+    std::array<QWidget*, 5> Text1;         // date, time, talk, goal and plan boxes
+    std::array<QPushButton*, 5> Command1;  // opens the calendar or a pick list for a box
+    std::array<QScrollBar*, 5> VScroll;    // VScroll1..VScroll5: day, time, talk, goal, plan scrollers
+    TwipsCanvas* Picture1;                 // month calendar, hidden until asked for
+    TwipsCanvas* Picture2;                 // time-slot chart, hidden until asked for
+    QListWidget* List5;                    // entry pick list, hidden until asked for
+    QPlainTextEdit* Text2;                 // previous-records editor
+    std::array<ClickableLabel*, 3> Label6; // text size: enlarge, standard, shrink
 
     QLineEdit* dateBox() const;
     QPlainTextEdit* talkBox() const;
@@ -103,9 +103,9 @@ private:
     AppState& m_state;
     Dialogs& m_dialogs;
     std::unique_ptr<MonthCalendar> m_calendar;
-    QString m_personLine;    // the person written about, as the heading shows it; empty while choosing
+    QString m_personLine;            // the person written about, as the heading shows it; empty while choosing
     bool m_nextOpensRecords = false; // from the input state on, the next button opens the previous records
-    qint16 m_target = 0;     // which list the aids act on
-    int m_listCursor = 0;    // position of the time, goal or plan scroller in its list
-    bool m_resetting = false; // a scroller going back to neutral is not a step
+    qint16 m_target = 0;             // which list the aids act on
+    int m_listCursor = 0;            // position of the time, goal or plan scroller in its list
+    bool m_resetting = false;        // a scroller going back to neutral is not a step
 };

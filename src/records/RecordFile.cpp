@@ -23,9 +23,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QChar kRecordMark(0x25CF); // ●
 const QString kMarkGap = QStringLiteral("\u3000\u3000");
 const QString kTimeMark = QStringLiteral("\uFF65\uFF65\uFF65"); // ･･･ before the time text
-constexpr qsizetype kDateStart = 3;   // after the mark and its two spaces
-constexpr qsizetype kDateLength = 10; // "yyyy/mm/dd"
-constexpr qsizetype kWeekdayAt = kDateStart + kDateLength + 1; // after the date's "/"
+constexpr qsizetype kDateStart = 3;                             // after the mark and its two spaces
+constexpr qsizetype kDateLength = 10;                           // "yyyy/mm/dd"
+constexpr qsizetype kWeekdayAt = kDateStart + kDateLength + 1;  // after the date's "/"
 
 // Body lines after the talk line: the goal and plan marks, each followed by "―" and the text.
 const QString kGoalStart = QStringLiteral("\u3000目標");
@@ -100,7 +100,8 @@ QString withCrLf(const QString& text)
 
 textfile::WriteResult noFileName(const QString& programFolder, const QString& personLine)
 {
-    return textfile::WriteResult::ioError(datapaths::recordFolder(programFolder) + QLatin1Char('/') + personLine.left(3),
+    return textfile::WriteResult::ioError(datapaths::recordFolder(programFolder) + QLatin1Char('/')
+                                              + personLine.left(3),
                                           QStringLiteral("no record file name"));
 }
 
@@ -184,8 +185,8 @@ QString composeRecord(const VisitEntry& entry)
         return QString();
     const QDate date = QDate::fromString(entry.date, QStringLiteral("yyyy/MM/dd"));
     const QString weekday = date.isValid() ? datetext::weekdayCharacter(datetext::weekdayNumber(date)) : QString();
-    QString record = kRecordMark + kMarkGap + entry.date + QLatin1Char('/') + weekday
-                     + kTimeMark + entry.time + kCrLf + QChar(0x3000) + withCrLf(entry.talk);
+    QString record = kRecordMark + kMarkGap + entry.date + QLatin1Char('/') + weekday + kTimeMark + entry.time + kCrLf
+                     + QChar(0x3000) + withCrLf(entry.talk);
     if (!entry.goal.isEmpty())
         record += kCrLf + kGoalStart + QChar(0x2015) + entry.goal;
     if (!entry.plan.isEmpty())
@@ -193,13 +194,13 @@ QString composeRecord(const VisitEntry& entry)
     return record;
 }
 
-textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine,
-                                      const VisitEntry& entry)
+textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine, const VisitEntry& entry)
 {
     const QString record = composeRecord(entry);
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
     if (!path && record.isEmpty())
-        return textfile::WriteResult::done(); // nothing to store: a refusal would keep the page, and the window, from closing
+        return textfile::WriteResult::done(); // nothing to store: a refusal would keep the page, and the window, from
+                                              // closing
     if (!path)
         return noFileName(programFolder, personLine);
     makeRecordFolder(programFolder);
@@ -246,17 +247,20 @@ std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime&
     // The person line is the user's own text: only characters that cannot be in a file name go.
     QString person;
     for (const QChar c : personLine)
-        person += c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ? QLatin1Char('_') : c;
+        person += c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
+                      ? QLatin1Char('_')
+                      : c;
     if (!QDir().mkpath(folder))
         return std::nullopt;
-    const QString base = QStringLiteral("未保存の記録 ") + when.toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
-                         QLatin1Char(' ') + person.trimmed();
+    const QString base = QStringLiteral("未保存の記録 ") + when.toString(QStringLiteral("yyyy-MM-dd HHmmss"))
+                         + QLatin1Char(' ') + person.trimmed();
     QString path = QDir(folder).filePath(base + QStringLiteral(".txt"));
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = QDir(folder).filePath(base + QStringLiteral(" (%1).txt").arg(n));
     const textfile::WriteResult written = textfile::writeUtf8(path, withCrLf(text) + kCrLf);
     if (!written) {
-        qWarning().noquote() << path + QStringLiteral(": ") + written.errorString; // the caller says only that it failed
+        qWarning().noquote() << path + QStringLiteral(": ")
+                                    + written.errorString; // the caller says only that it failed
         return std::nullopt;
     }
     return path;

@@ -67,8 +67,7 @@ QString composeRecord(const VisitEntry& entry);
 // Refuses (nothing written) when the person line names no file, the file cannot be read, or
 // the text has characters the code page cannot hold; an empty visit of a line naming no file,
 // or of a file that cannot be read, writes nothing and succeeds.
-textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine,
-                                      const VisitEntry& entry);
+textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine, const VisitEntry& entry);
 
 // Writes text (line breaks "\n" or CR LF) followed by CR LF over the person's record file.
 textfile::WriteResult writeRecordText(const QString& programFolder, const QString& personLine, const QString& text);

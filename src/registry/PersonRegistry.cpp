@@ -210,15 +210,11 @@ textfile::WriteResult RewritePersonLine(const QString& programFolder, const QStr
         if (line != selected)
             continue;
         switch (action) {
-        case LineAction::TemporaryDeletion:
-            line.prepend(QLatin1Char('-'));
-            break;
+        case LineAction::TemporaryDeletion: line.prepend(QLatin1Char('-')); break;
         case LineAction::CompleteDeletion:
             line = QLatin1Char('*') + (selected.startsWith(QLatin1Char('-')) ? selected.mid(1) : line);
             break;
-        case LineAction::ReRegistration:
-            line.remove(0, 1);
-            break;
+        case LineAction::ReRegistration: line.remove(0, 1); break;
         }
     }
     return textfile::writeLines(path, *lines);

@@ -13,7 +13,7 @@ namespace registry {
 QString registryPath(const QString& programFolder);
 
 struct LoadedRegistry {
-    QStringList personLines;  // the file's lines in file order, empty lines kept
+    QStringList personLines; // the file's lines in file order, empty lines kept
     qint16 personLastIndex = -1;
     QStringList sorted;       // the same lines in display order
     QStringList personList;   // entry page: every sorted line not starting with "*" or "-"
@@ -28,9 +28,9 @@ LoadedRegistry LoadPersonRegistry(const QString& programFolder);
 QStringList SortPersonList(const QStringList& personLines);
 
 struct RegistrationPlan {
-    bool readable = true;     // false when the file exists but cannot be read: register nothing
+    bool readable = true; // false when the file exists but cannot be read: register nothing
     bool full = false;
-    QString nextNumber;       // "101".."999" unless full
+    QString nextNumber;        // "101".."999" unless full
     QStringList retainedLines; // every non-empty line but the first free-number line, in file order
 };
 

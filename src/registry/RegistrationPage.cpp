@@ -4,9 +4,9 @@
 #include "notebook/PageCodes.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Dialogs.h"
-#include "records/RecordFile.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
+#include "records/RecordFile.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,8 +56,8 @@ RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* p
     Command1_5->setGeometry(twipsRect(3600, 880, 495, 270));
     Command1_5->setFocusPolicy(Qt::NoFocus);
 
-    Label8 = makeLabel(this, QStringLiteral("Label8"), QStringLiteral("登録して次へ＞＞"),
-                       twipsRect(1800, 1320, 2295, 255));
+    Label8 =
+        makeLabel(this, QStringLiteral("Label8"), QStringLiteral("登録して次へ＞＞"), twipsRect(1800, 1320, 2295, 255));
     Label8->setTextColor(kBlue);
     Label8->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -72,8 +72,8 @@ RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* p
 
     const QStringList actions = {QStringLiteral("一時削除"), QStringLiteral("完全削除"), QStringLiteral("再登録")};
     for (int i = 0; i < 3; ++i) {
-        Label9[i] = makeLabel(this, QStringLiteral("Label9_%1").arg(i), actions[i],
-                              twipsRect(240 + 1260 * i, 5400, 1215, 255));
+        Label9[i] =
+            makeLabel(this, QStringLiteral("Label9_%1").arg(i), actions[i], twipsRect(240 + 1260 * i, 5400, 1215, 255));
         Label9[i]->setTextColor(kBlue);
         Label9[i]->setAlignment(Qt::AlignCenter);
     }
@@ -160,7 +160,8 @@ bool RegistrationPage::Label8_Click()
         reportWriteResult(m_dialogs, textfile::WriteResult::readFailed(registry::registryPath(m_state.programFolder)));
         return false;
     }
-    if (!reportWriteResult(m_dialogs, registry::registerPerson(m_state.programFolder, m_plan.retainedLines, number, name)))
+    if (!reportWriteResult(m_dialogs,
+                           registry::registerPerson(m_state.programFolder, m_plan.retainedLines, number, name)))
         return false;
     emit registered(number + QStringLiteral("  ") + name);
     Text3[1]->clear();
@@ -193,8 +194,7 @@ void RegistrationPage::Label9_Click(int index)
             return;
         action = registry::LineAction::ReRegistration;
         break;
-    default:
-        return;
+    default: return;
     }
     if (!reportWriteResult(m_dialogs, registry::RewritePersonLine(m_state.programFolder, selected, action)))
         return;

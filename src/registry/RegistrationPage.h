@@ -20,15 +20,15 @@ class RegistrationPage : public QWidget {
 public:
     RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    ClickableLabel* Label4_3;               // heading of the upper half
-    ClickableLabel* Label4_4;               // heading of the lower half
-    std::array<QLabel*, 2> Label7;          // captions of the number and name boxes
-    std::array<QLineEdit*, 2> Text3;        // 0 automatic number (read-only), 1 name
-    QPushButton* Command1_5;                // opens or closes the area pick list
-    QListWidget* List4;                     // area pick list, hidden until opened
-    ClickableLabel* Label8;                 // register and go on to the entry page
-    QListWidget* List2;                     // deletion list
-    std::array<ClickableLabel*, 3> Label9;  // temporary deletion, complete deletion, re-registration
+    ClickableLabel* Label4_3;              // heading of the upper half
+    ClickableLabel* Label4_4;              // heading of the lower half
+    std::array<QLabel*, 2> Label7;         // captions of the number and name boxes
+    std::array<QLineEdit*, 2> Text3;       // 0 automatic number (read-only), 1 name
+    QPushButton* Command1_5;               // opens or closes the area pick list
+    QListWidget* List4;                    // area pick list, hidden until opened
+    ClickableLabel* Label8;                // register and go on to the entry page
+    QListWidget* List2;                    // deletion list
+    std::array<ClickableLabel*, 3> Label9; // temporary deletion, complete deletion, re-registration
 
     // Showing the page with its number and name boxes prepared.
     void enterPage();

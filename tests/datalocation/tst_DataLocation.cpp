@@ -16,7 +16,10 @@ public:
     explicit ReadOnlyFolder(const QString& path) : m_path(path)
     {
         m_ok = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), path, path}) == 0;
-        m_ok = m_ok && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), path}) == 0;
+        m_ok = m_ok
+               && QProcess::execute(QStringLiteral("mount"),
+                                    {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), path})
+                      == 0;
     }
     ~ReadOnlyFolder() { QProcess::execute(QStringLiteral("umount"), {m_path}); }
     bool ok() const { return m_ok; }
@@ -27,13 +30,13 @@ private:
 };
 
 // Where no mount can be made (not root, no user namespace), the rows that need one are skipped.
-#define REQUIRE_MOUNT(folder)                                                          \
-    do {                                                                               \
-        if (!(folder).ok()) {                                                          \
-            if (!qEnvironmentVariableIsEmpty("REVISIT_NO_MOUNTS"))                     \
-                QSKIP(qPrintable(qEnvironmentVariable("REVISIT_NO_MOUNTS")));          \
-            QFAIL("cannot make a read-only bind mount");                               \
-        }                                                                              \
+#define REQUIRE_MOUNT(folder)                                                                                          \
+    do {                                                                                                               \
+        if (!(folder).ok()) {                                                                                          \
+            if (!qEnvironmentVariableIsEmpty("REVISIT_NO_MOUNTS"))                                                     \
+                QSKIP(qPrintable(qEnvironmentVariable("REVISIT_NO_MOUNTS")));                                          \
+            QFAIL("cannot make a read-only bind mount");                                                               \
+        }                                                                                                              \
     } while (0)
 
 bool canCreateFileIn(const QString& folder)
@@ -84,7 +87,8 @@ private slots:
         QFile metainfo(prefix.filePath(QStringLiteral("share/metainfo/net.revisitnote.RevisitNote.metainfo.xml")));
         QVERIFY(metainfo.open(QIODevice::WriteOnly));
         metainfo.close();
-        QCOMPARE(datalocation::chooseDataFolder(bin, home.filePath(QStringLiteral("revisit"))), home.filePath(QStringLiteral("revisit")));
+        QCOMPARE(datalocation::chooseDataFolder(bin, home.filePath(QStringLiteral("revisit"))),
+                 home.filePath(QStringLiteral("revisit")));
     }
 
     void theInstalledProgramStartsWithItsDataInTheUsersFolder()

@@ -28,7 +28,10 @@ namespace {
 
 class Report {
 public:
-    explicit Report(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {}
+    explicit Report(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644))
+    {
+    }
     ~Report()
     {
         if (m_fd >= 0)
@@ -68,7 +71,10 @@ private:
     // One report line per box: a line break in the text is written as "\n", a backslash as "\\".
     void box(const QString& kind, const QString& prompt)
     {
-        m_report.line(kind + QString(prompt).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n")));
+        m_report.line(kind
+                      + QString(prompt)
+                            .replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                            .replace(QLatin1Char('\n'), QLatin1String("\\n")));
     }
 
     Report& m_report;
@@ -141,7 +147,9 @@ int main(int argc, char** argv)
             window->Label1_Click(2);
             ok = selectIn(window->Frame3->List2, value);
             if (ok) {
-                window->Frame3->Label9_Click(name == QLatin1String("tempdelete") ? 0 : name == QLatin1String("completedelete") ? 1 : 2);
+                window->Frame3->Label9_Click(name == QLatin1String("tempdelete")       ? 0
+                                             : name == QLatin1String("completedelete") ? 1
+                                                                                       : 2);
             }
         } else if (name == QLatin1String("listsave")) {
             window->Label1_Click(4);
@@ -170,7 +178,10 @@ int main(int argc, char** argv)
             report.line(QStringLiteral("UNKNOWN ") + step);
             return 2;
         }
-        report.line(QStringLiteral("STEP %1 %2 %3 page=%4").arg(i - 2).arg(name, ok ? QStringLiteral("OK") : QStringLiteral("FAILED")).arg(window->state().pageCode));
+        report.line(QStringLiteral("STEP %1 %2 %3 page=%4")
+                        .arg(i - 2)
+                        .arg(name, ok ? QStringLiteral("OK") : QStringLiteral("FAILED"))
+                        .arg(window->state().pageCode));
     }
     report.line(QStringLiteral("END"));
     if (!closed)

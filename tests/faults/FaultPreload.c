@@ -42,16 +42,18 @@ struct Counter {
     const char* call;
     long count;
 };
-static struct Counter g_counts[16] = {{"write", 0},     {"pwrite64", 0}, {"writev", 0},  {"fsync", 0},     {"fdatasync", 0}, {"rename", 0},
-                        {"renameat", 0},  {"renameat2", 0}, {"link", 0},    {"linkat", 0},    {"ftruncate", 0}, {"unlink", 0},
-                        {"unlinkat", 0},  {"mkdir", 0},     {"mkdirat", 0}, {"read", 0}};
+static struct Counter g_counts[16] = {{"write", 0},     {"pwrite64", 0}, {"writev", 0},    {"fsync", 0},
+                                      {"fdatasync", 0}, {"rename", 0},   {"renameat", 0},  {"renameat2", 0},
+                                      {"link", 0},      {"linkat", 0},   {"ftruncate", 0}, {"unlink", 0},
+                                      {"unlinkat", 0},  {"mkdir", 0},    {"mkdirat", 0},   {"read", 0}};
 
 static int errorNamed(const char* name)
 {
     static const struct {
         const char* name;
         int code;
-    } known[] = {{"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EDQUOT", EDQUOT}, {"EROFS", EROFS}, {"EACCES", EACCES}, {"EPERM", EPERM}};
+    } known[] = {{"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EDQUOT", EDQUOT},
+                 {"EROFS", EROFS},   {"EACCES", EACCES}, {"EPERM", EPERM}};
     for (size_t i = 0; i < sizeof known / sizeof known[0]; ++i)
         if (strcmp(known[i].name, name) == 0)
             return known[i].code;
@@ -88,8 +90,8 @@ static void setUp()
 
 static bool underFolder(const char* path)
 {
-    return g_folderLength > 0 && path && strncmp(path, g_folder, g_folderLength) == 0 &&
-           (path[g_folderLength] == '\0' || path[g_folderLength] == '/');
+    return g_folderLength > 0 && path && strncmp(path, g_folder, g_folderLength) == 0
+           && (path[g_folderLength] == '\0' || path[g_folderLength] == '/');
 }
 
 // The path a descriptor stands for, as the kernel names it ("/dir/#123 (deleted)" for an unnamed one).
@@ -166,15 +168,15 @@ static enum Verdict onPaths(const char* call, const char* from, const char* to, 
 }
 
 // The next definition of a function, normally libc's (or a sanitizer's in between).
-#define NEXT(name)                         \
-    static __typeof__(name)* next = NULL; \
-    if (!next)                             \
+#define NEXT(name)                                                                                                     \
+    static __typeof__(name)* next = NULL;                                                                              \
+    if (!next)                                                                                                         \
     *(void**)(&next) = dlsym(RTLD_NEXT, #name)
 
-#define FAIL_WITH(result)  \
-    do {                   \
-        errno = g_error;   \
-        return (result);   \
+#define FAIL_WITH(result)                                                                                              \
+    do {                                                                                                               \
+        errno = g_error;                                                                                               \
+        return (result);                                                                                               \
     } while (0)
 
 ssize_t read(int fd, void* buffer, size_t size)

@@ -133,7 +133,9 @@ bool sameCall(const Call& a, const Call& b)
 {
     static const QRegularExpression unnamed(QStringLiteral("#\\d+ \\(deleted\\)$"));
     static const QRegularExpression temporary(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const auto stable = [](QString path) { return path.replace(unnamed, QStringLiteral("#")).replace(temporary, QStringLiteral(".*")); };
+    const auto stable = [](QString path) {
+        return path.replace(unnamed, QStringLiteral("#")).replace(temporary, QStringLiteral(".*"));
+    };
     return a.kind == b.kind && a.kindOrdinal == b.kindOrdinal && stable(a.path) == stable(b.path);
 }
 
@@ -151,8 +153,8 @@ Run runDriver(const QString& folder, const QStringList& steps, const Fault& faul
     env.insert(QStringLiteral("REVISIT_FAULT_LOG"), logPath);
     // A sanitizer's runtime expects to be loaded first; the library only passes calls on to it.
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
-                                                   QStringLiteral("verify_asan_link_order=0"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
     if (fault.when > 0) {
         env.insert(QStringLiteral("REVISIT_FAULT_CALL"), fault.kind);
         env.insert(QStringLiteral("REVISIT_FAULT_WHEN"), QString::number(fault.when));
@@ -195,7 +197,8 @@ bool restore(const QString& root, const Snapshot& files)
     QDir dir(root);
     for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         const QString path = dir.filePath(entry);
-        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() ? !QDir(path).removeRecursively() : !QFile::remove(path))
+        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() ? !QDir(path).removeRecursively()
+                                                                    : !QFile::remove(path))
             return false;
     }
     for (auto it = files.begin(); it != files.end(); ++it) {

@@ -32,9 +32,9 @@ struct Fault {
 
 struct Run {
     int exitCode = -1;
-    bool killed = false; // ended by a signal
-    QStringList report;  // lines the driver reported, "NOTICE ...", "STEP ...", "END"
-    QList<Call> calls;   // the counted calls, in order
+    bool killed = false;          // ended by a signal
+    QStringList report;           // lines the driver reported, "NOTICE ...", "STEP ...", "END"
+    QList<Call> calls;            // the counted calls, in order
     QStringList notices() const;  // the texts of the notices shown, in order
     QStringList warnings() const; // the same of the warnings
     bool injected() const;

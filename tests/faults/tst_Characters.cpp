@@ -38,8 +38,8 @@ enum Input { NameBox, TimeBox, TalkBox, GoalBox, PlanBox, RecordsEditor, ListEdi
 
 const char* inputName(Input input)
 {
-    static const char* names[] = {"name", "time", "talk", "goal", "plan", "records editor", "list editor",
-                                  "export path"};
+    static const char* names[] = {"name", "time",           "talk",        "goal",
+                                  "plan", "records editor", "list editor", "export path"};
     return names[input];
 }
 
@@ -52,9 +52,7 @@ QWidget* boxReadyForTyping(WindowDriver& d, Input input)
     d.folder.write("data/hito2/101", kOldRecord);
     MainWindow& w = d.start();
     switch (input) {
-    case NameBox:
-        d.click("Label1_2");
-        return w.Frame3->Text3[1];
+    case NameBox: d.click("Label1_2"); return w.Frame3->Text3[1];
     case TimeBox:
     case TalkBox:
     case GoalBox:
@@ -71,9 +69,7 @@ QWidget* boxReadyForTyping(WindowDriver& d, Input input)
         d.click("Label1_4");
         QTest::mouseClick(w.Frame5->Text5->viewport(), Qt::LeftButton);
         return w.Frame5->Text5;
-    case ExportPathBox:
-        d.click("Label1_4");
-        return w.Frame5->Text6;
+    case ExportPathBox: d.click("Label1_4"); return w.Frame5->Text6;
     }
     return nullptr;
 }
@@ -99,7 +95,11 @@ private slots:
         QTest::addColumn<int>("input");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("named");
-        struct Sample { const char* name; QString typed; QString named; };
+        struct Sample {
+            const char* name;
+            QString typed;
+            QString named;
+        };
         const Sample samples[] = {
             {"U+00A5 yen sign", QStringLiteral("価格\u00A5100"), QStringLiteral("\u00A5")},
             {"U+00A6 broken bar", QStringLiteral("a\u00A6b"), QStringLiteral("\u00A6")},
@@ -134,9 +134,7 @@ private slots:
         type(box, typed);
         QVERIFY2(textOf(box).contains(typed), qPrintable(textOf(box)));
         switch (Input(input)) {
-        case NameBox:
-            d.click("Label8");
-            break;
+        case NameBox: d.click("Label8"); break;
         case ListEditor:
             d.dialogs.answerQuestion(true);
             d.click("Label15");
@@ -144,9 +142,7 @@ private slots:
         case ExportPathBox:
             d.close(); // the settings file is written as the window closes
             break;
-        default:
-            d.key(Qt::Key_F7);
-            break;
+        default: d.key(Qt::Key_F7); break;
         }
 
         QMap<QString, QByteArray> after = bytes::snapshot(d.folder.path());
@@ -168,7 +164,8 @@ private slots:
         }
         QList<Call> expected{unsavableNotice(named)};
         if (input == ListEditor)
-            expected.prepend({Call::Question, QStringLiteral("項目を保存します。よろしいですか"), QStringLiteral("ご確認")});
+            expected.prepend(
+                {Call::Question, QStringLiteral("項目を保存します。よろしいですか"), QStringLiteral("ご確認")});
         QCOMPARE(d.dialogs.takeCalls(), expected);
         if (input == ExportPathBox) {
             ++refusedRows; // the window is gone, and with it the typed path
@@ -209,12 +206,11 @@ private slots:
         d.key(Qt::Key_F7);
 
         QVERIFY(d.dialogs.calls().isEmpty());
-        QCOMPARE(d.folder.read("data/hito.kelo"),
-                 bytes::sjis(QStringLiteral("101  田中\r\n102  山")) + code + "\r\n");
-        QCOMPARE(d.folder.read("data/hito2/102"),
-                 bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･")) + code + bytes::sjis(QStringLiteral("\r\n　")) + code
-                     + bytes::sjis(QStringLiteral("\r\n　目標―")) + code + bytes::sjis(QStringLiteral("\r\n　予定―")) + code
-                     + "\r\n");
+        QCOMPARE(d.folder.read("data/hito.kelo"), bytes::sjis(QStringLiteral("101  田中\r\n102  山")) + code + "\r\n");
+        QCOMPARE(d.folder.read("data/hito2/102"), bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･")) + code
+                                                      + bytes::sjis(QStringLiteral("\r\n　")) + code
+                                                      + bytes::sjis(QStringLiteral("\r\n　目標―")) + code
+                                                      + bytes::sjis(QStringLiteral("\r\n　予定―")) + code + "\r\n");
     }
 };
 

@@ -77,8 +77,8 @@ private slots:
         // Every call that changes a file on the folder is a point to die at.
         QList<faultrun::Call> points;
         for (const faultrun::Call& c : clean.calls)
-            if (faultrun::isKind(c.kind, QStringLiteral("write")) || faultrun::isKind(c.kind, QStringLiteral("sync")) ||
-                faultrun::isKind(c.kind, QStringLiteral("place")) || c.kind.startsWith(QLatin1String("unlink")))
+            if (faultrun::isKind(c.kind, QStringLiteral("write")) || faultrun::isKind(c.kind, QStringLiteral("sync"))
+                || faultrun::isKind(c.kind, QStringLiteral("place")) || c.kind.startsWith(QLatin1String("unlink")))
                 points << c;
         QVERIFY(points.size() >= steps.size());
 
@@ -103,8 +103,10 @@ private slots:
             for (int i = 0; i + 1 < states.size() && !whole; ++i) {
                 whole = true;
                 QSet<QString> paths(left.keyBegin(), left.keyEnd());
-                for (const QString& p : states[i].keys()) paths.insert(p);
-                for (const QString& p : states[i + 1].keys()) paths.insert(p);
+                for (const QString& p : states[i].keys())
+                    paths.insert(p);
+                for (const QString& p : states[i + 1].keys())
+                    paths.insert(p);
                 for (const QString& path : paths) {
                     const bool asBefore = left.value(path, "<none>") == states[i].value(path, "<none>");
                     const bool asAfter = left.value(path, "<none>") == states[i + 1].value(path, "<none>");
@@ -116,7 +118,8 @@ private slots:
             Snapshot beforeRestart = faultrun::snapshot(folder);
             // An export is the user's own file, wherever they chose: what its save left stays.
             for (const QString& path : beforeRestart.keys())
-                if (isLeftoverTemporary(path, states.last()) && !states.first().contains(path) && !path.startsWith(QLatin1String("out.txt"))) {
+                if (isLeftoverTemporary(path, states.last()) && !states.first().contains(path)
+                    && !path.startsWith(QLatin1String("out.txt"))) {
                     beforeRestart.remove(path);
                     ++leftovers;
                 }
@@ -124,17 +127,19 @@ private slots:
             const bool normalStart = restart.exitCode == 0 && restart.report.contains(QStringLiteral("END"));
             Snapshot afterRestart = faultrun::snapshot(folder);
             for (const QString& path : afterRestart.keys())
-                if (!beforeRestart.contains(path) && path.startsWith(QLatin1String("data/hito2/")) && afterRestart[path] == "\r\n")
+                if (!beforeRestart.contains(path) && path.startsWith(QLatin1String("data/hito2/"))
+                    && afterRestart[path] == "\r\n")
                     afterRestart.remove(path); // the analysis gives a person without records an empty file
             if (whole && normalStart && afterRestart == beforeRestart)
                 ++survived;
             else
-                lost << point + (!whole        ? QStringLiteral(": a file was neither before nor after")
-                                 : !normalStart ? QStringLiteral(": the next start was not normal")
-                                                : QStringLiteral(": the next start changed the files (or left a copy)"));
+                lost << point
+                            + (!whole         ? QStringLiteral(": a file was neither before nor after")
+                               : !normalStart ? QStringLiteral(": the next start was not normal")
+                                              : QStringLiteral(": the next start changed the files (or left a copy)"));
         }
-        qInfo("crash points: %d survived of %d, %d left a copy that the next start removed", survived, int(points.size()),
-              leftovers);
+        qInfo("crash points: %d survived of %d, %d left a copy that the next start removed", survived,
+              int(points.size()), leftovers);
         QVERIFY2(leftovers > 0, "no kill fell between a temporary's link and its rename");
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
     }

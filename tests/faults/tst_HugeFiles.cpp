@@ -171,9 +171,9 @@ private slots:
         QCOMPARE(figures(w.Frame4), QStringList({"12", "12", "12", "12", "12", "25", "12"}));
 
         const QString exportPath = d.folder.file("export.txt");
-        const QByteArray firstRecord = bytes::sjis(
-            QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌を配布：「」主婦・玄関で少し話した。次回は研究の続き。\r\n"
-                           "　目標―研究\r\n　予定―１週間以内に行く"));
+        const QByteArray firstRecord = bytes::sjis(QStringLiteral(
+            "●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌を配布：「」主婦・玄関で少し話した。次回は研究の続き。\r\n"
+            "　目標―研究\r\n　予定―１週間以内に行く"));
         d.click("Label1_4");
         SettingsExportPage* page = w.Frame5;
         page->Text6->setText(exportPath);
@@ -230,8 +230,10 @@ private slots:
         QStringList registry;
         for (int i = 0; i < lines; ++i) {
             const QString line = QString::number(101 + i % 899) + QStringLiteral("  ") + katakanaName(i * 7919);
-            registry << (i % 10 == 9 ? QStringLiteral("-") + line : i % 13 == 12 ? QStringLiteral("*") + line
-                                                                  : i % 17 == 16 ? QString() : line);
+            registry << (i % 10 == 9    ? QStringLiteral("-") + line
+                         : i % 13 == 12 ? QStringLiteral("*") + line
+                         : i % 17 == 16 ? QString()
+                                        : line);
         }
         d.folder.write("data/hito.kelo", bytes::sjisLines(registry));
         const QString deleted = registry.at(lines - 2); // near the end, beyond 32 767
@@ -352,7 +354,8 @@ private slots:
         const QByteArray record = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　話\r\n"));
         bytes::writeFile(program + "/data/hito2/101", record);
         bytes::writeFile(program + "/data/hito2/102", record);
-        bytes::writeFile(program + "/data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n") + line + "\r\n102  青木\r\n"));
+        bytes::writeFile(program + "/data/hito.kelo",
+                         bytes::sjis(QStringLiteral("101  田中\r\n") + line + "\r\n102  青木\r\n"));
 
         WindowDriver d;
         TIMED("start-up", startIn(d, program));
@@ -399,7 +402,8 @@ private slots:
         QVERIFY(d.dialogs.allAnswersUsed());
 
         QCOMPARE(watch.touched(), QStringList());
-        expected.insert("program/data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n*") + line + "\r\n102  青木\r\n"));
+        expected.insert("program/data/hito.kelo",
+                        bytes::sjis(QStringLiteral("101  田中\r\n*") + line + "\r\n102  青木\r\n"));
         expected.insert("export.txt", bytes::readFile(exportPath));
         QCOMPARE(bytes::snapshot(root.path()), expected);
     }

@@ -45,7 +45,10 @@ const QList<Writer>& writers()
         {"complete deletion", {"completedelete=102  青木"}, "data/hito.kelo", 301},
         {"re-registration", {"reregister=-103  山本"}, "data/hito.kelo", 301},
         {"visit save, back to the list", {"visit=101  田中|雑誌を配布"}, "data/hito2/101", 202},
-        {"visit save, on to the records", {"records=101  田中|●　　2001/02/23/金･･･\n　書き直し"}, "data/hito2/101", 202},
+        {"visit save, on to the records",
+         {"records=101  田中|●　　2001/02/23/金･･･\n　書き直し"},
+         "data/hito2/101",
+         202},
         {"choice-list save", {"listsave=2|研究\n訪問"}, "data/moku.txt", 601},
         {"settings on close", {"close"}, "kelo設定.ini", 101},
         {"settings after a folder choice", {"folder=%1/exports"}, "kelo設定.ini", 601},
@@ -83,7 +86,8 @@ void prepare(const QString& folder)
 // The warning of a failed write as the user reads it: the file, then the cause when it is a usual one.
 QString writeFailure(const QString& path, const char* reason = nullptr)
 {
-    return QStringLiteral("ファイルを保存できませんでした：") + path + (reason ? QLatin1Char('\n') + QString::fromUtf8(reason) : QString());
+    return QStringLiteral("ファイルを保存できませんでした：") + path
+           + (reason ? QLatin1Char('\n') + QString::fromUtf8(reason) : QString());
 }
 const char* const kDiskFull = "ディスクがいっぱいです。";
 const char* const kNoFolder = "保存先のフォルダーがありません。";
@@ -145,8 +149,8 @@ private slots:
         Snapshot files = initialFolder();
         files["exports/old.txt"] = "old export\r\n";
         if (large) // a record of some 300 KB: its save is one write far beyond any buffer
-            files["data/hito2/101"] = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　") + QString(100000, QChar(u'話')) +
-                                                  QStringLiteral("\r\n"));
+            files["data/hito2/101"] = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　")
+                                                  + QString(100000, QChar(u'話')) + QStringLiteral("\r\n"));
         QVERIFY(faultrun::restore(folder, files));
         fillUp(folder);
         const Snapshot before = faultrun::snapshot(folder);
@@ -171,11 +175,16 @@ private slots:
     {
         QTest::addColumn<QString>("writer");
         QTest::addColumn<QString>("folder"); // replaced by a regular file
-        QTest::newRow("registration, data") << "registration" << "data";
-        QTest::newRow("visit save, data/hito2") << "visit save, back to the list" << "data/hito2";
-        QTest::newRow("choice-list save, data") << "choice-list save" << "data";
-        QTest::newRow("export, its folder") << "export, new file" << "exports";
-        QTest::newRow("analysis, data/hito2") << "empty record file of the analysis" << "data/hito2";
+        QTest::newRow("registration, data") << "registration"
+                                            << "data";
+        QTest::newRow("visit save, data/hito2") << "visit save, back to the list"
+                                                << "data/hito2";
+        QTest::newRow("choice-list save, data") << "choice-list save"
+                                                << "data";
+        QTest::newRow("export, its folder") << "export, new file"
+                                            << "exports";
+        QTest::newRow("analysis, data/hito2") << "empty record file of the analysis"
+                                              << "data/hito2";
     }
     void folderIsAFile()
     {
@@ -221,7 +230,8 @@ private slots:
             {"write", "ENOSPC"}, {"write", "EIO+"}, {"sync", "EIO"}, {"place", "ENOSPC"}, {"place", "EIO+"}};
         for (const Writer& w : writers())
             for (const auto& [call, failure] : faults)
-                QTest::newRow(qPrintable(QStringLiteral("%1: %2 %3").arg(w.name, QLatin1String(call), QLatin1String(failure))))
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1: %2 %3").arg(w.name, QLatin1String(call), QLatin1String(failure))))
                     << w.name << QString::fromLatin1(call) << QString::fromLatin1(failure);
     }
     void injectedFaults()
@@ -251,7 +261,9 @@ private slots:
 
         const Snapshot before = faultrun::snapshot(folder);
         const bool later = failure.endsWith(QLatin1Char('+'));
-        const Run run = faultrun::runDriver(folder, steps, {aimed.kind, aimed.kindOrdinal, later ? failure.chopped(1) : failure, later, false});
+        const Run run =
+            faultrun::runDriver(folder, steps,
+                                {aimed.kind, aimed.kindOrdinal, later ? failure.chopped(1) : failure, later, false});
         // The fault happened, on the same kind of call on the same file.
         const QString target = QDir(folder).filePath(w.target);
         const faultrun::Call hit = run.injectedCall();
@@ -265,10 +277,12 @@ private slots:
 
         // The old file is untouched and the user was told which file.
         QCOMPARE(faultrun::snapshot(folder).value(w.target), before.value(w.target));
-        QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(target),
-                                                      failure.startsWith(QLatin1String("ENOSPC")) ? kDiskFull : kIoError)),
+        QVERIFY2(run.warnings().contains(
+                     writeFailure(QDir::toNativeSeparators(target),
+                                  failure.startsWith(QLatin1String("ENOSPC")) ? kDiskFull : kIoError)),
                  qPrintable(run.report.join('\n')));
-        QVERIFY2(!run.report.join('\n').contains(QStringLiteral("テキスト出力しました")), "a failed export was reported as done");
+        QVERIFY2(!run.report.join('\n').contains(QStringLiteral("テキスト出力しました")),
+                 "a failed export was reported as done");
 
         // Nothing else changed, and nothing half-written is left beside the file.
         Snapshot now = faultrun::snapshot(folder);
@@ -306,13 +320,16 @@ private slots:
 
         prepare(folder);
         const Snapshot before = faultrun::snapshot(folder);
-        const Run run = faultrun::runDriver(folder, steps, {firstRead.kind, firstRead.kindOrdinal, QStringLiteral("EIO"), true, false});
+        const Run run =
+            faultrun::runDriver(folder, steps,
+                                {firstRead.kind, firstRead.kindOrdinal, QStringLiteral("EIO"), true, false});
         QVERIFY2(run.injected() && faultrun::isOn(run.injectedCall(), record), "the fault did not hit the record file");
         QCOMPARE(faultrun::snapshot(folder), before);
         const QString last = run.report.filter(QStringLiteral("STEP %1 ").arg(steps.size())).value(0);
         if (typed) {
             QVERIFY2(last.endsWith(QStringLiteral("page=202")), qPrintable(run.report.join('\n')));
-            QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(record))), qPrintable(run.report.join('\n')));
+            QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(record))),
+                     qPrintable(run.report.join('\n')));
         } else {
             // Nothing to store: the page moves on, and nobody is told of a write that was not needed.
             QVERIFY2(last.endsWith(QStringLiteral("page=201")), qPrintable(run.report.join('\n')));
@@ -345,15 +362,18 @@ private slots:
         QVERIFY(QFile::remove(path) && QFile::link(outside, path));
 
         // Every kind of save a session makes, each list included.
-        const Run run = faultrun::runDriver(folder, {"register=中村", "visit=101  田中|雑誌を配布", "records=101  田中|書き直し",
-                                                     "tempdelete=102  青木", "listsave=0|1-", "listsave=1|研究", "listsave=2|雑誌",
-                                                     "listsave=3|明日", QStringLiteral("folder=%1/exports").arg(folder),
-                                                     QStringLiteral("export=%1/exports/out.txt").arg(folder), "close"});
+        const Run run =
+            faultrun::runDriver(folder, {"register=中村", "visit=101  田中|雑誌を配布", "records=101  田中|書き直し",
+                                         "tempdelete=102  青木", "listsave=0|1-", "listsave=1|研究", "listsave=2|雑誌",
+                                         "listsave=3|明日", QStringLiteral("folder=%1/exports").arg(folder),
+                                         QStringLiteral("export=%1/exports/out.txt").arg(folder), "close"});
         QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
         QCOMPARE(bytes::readFile(outside), bytes);
         QCOMPARE(QFileInfo(path).symLinkTarget(), outside);
-        QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(path))), qPrintable(run.report.join('\n')));
-        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"outside.txt"});
+        QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(path))),
+                 qPrintable(run.report.join('\n')));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"outside.txt"});
         ++g_passed;
     }
     void folderSyncFailureIsReported_data()
@@ -383,12 +403,15 @@ private slots:
         QVERIFY2(aimed.ordinal > 0, "no sync of the file's folder after it was placed");
 
         prepare(folder);
-        const Run run = faultrun::runDriver(folder, stepsIn(w, folder), {aimed.kind, aimed.kindOrdinal, QStringLiteral("EIO"), false, false});
+        const Run run = faultrun::runDriver(folder, stepsIn(w, folder),
+                                            {aimed.kind, aimed.kindOrdinal, QStringLiteral("EIO"), false, false});
         QVERIFY2(run.injected() && run.injectedCall().path == targetFolder, "the fault did not hit the folder's sync");
-        QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(target), kIoError)), qPrintable(run.report.join('\n')));
+        QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(target), kIoError)),
+                 qPrintable(run.report.join('\n')));
         QVERIFY2(run.report.filter(QStringLiteral("STEP 1 ")).value(0).endsWith(QStringLiteral("page=%1").arg(w.page)),
                  qPrintable(run.report.join('\n')));
-        QVERIFY2(!run.report.join('\n').contains(QStringLiteral("テキスト出力しました")), "a failed export was reported as done");
+        QVERIFY2(!run.report.join('\n').contains(QStringLiteral("テキスト出力しました")),
+                 "a failed export was reported as done");
         ++g_passed;
     }
 };

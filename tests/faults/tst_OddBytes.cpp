@@ -112,7 +112,8 @@ private slots:
         QCOMPARE(w.Frame3->List2->count(), 3);
         QCOMPARE(w.Frame2->List1->count(), 3);
 
-        const QByteArray after = withOdd(registration ? lines : QByteArray("101  A\r\n-102  B\r\n"), "103  C", kept, atStart);
+        const QByteArray after =
+            withOdd(registration ? lines : QByteArray("101  A\r\n-102  B\r\n"), "103  C", kept, atStart);
         if (registration) {
             QCOMPARE(w.Frame3->Text3[0]->text(), QStringLiteral("104"));
             w.Frame3->Text3[1]->setText(QStringLiteral("D"));
@@ -127,10 +128,7 @@ private slots:
         QCOMPARE(d.dialogs.calls().size(), registration ? 0 : 1);
     }
 
-    void recordFileAfterAVisit_data()
-    {
-        addOddRows();
-    }
+    void recordFileAfterAVisit_data() { addOddRows(); }
 
     void recordFileAfterAVisit()
     {
@@ -161,10 +159,7 @@ private slots:
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 
-    void recordFileThroughTheEditor_data()
-    {
-        addOddRows();
-    }
+    void recordFileThroughTheEditor_data() { addOddRows(); }
 
     void recordFileThroughTheEditor()
     {
@@ -188,10 +183,7 @@ private slots:
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 
-    void listFileThroughTheEditor_data()
-    {
-        addOddRows();
-    }
+    void listFileThroughTheEditor_data() { addOddRows(); }
 
     void listFileThroughTheEditor()
     {
@@ -213,10 +205,7 @@ private slots:
         QCOMPARE(d.folder.read("data/kuiki.txt"), withOdd("1-\r\n", "2-", kept, atStart));
     }
 
-    void settingsFileAfterAClose_data()
-    {
-        addOddRows();
-    }
+    void settingsFileAfterAClose_data() { addOddRows(); }
 
     void settingsFileAfterAClose()
     {
@@ -226,9 +215,9 @@ private slots:
         WindowDriver d;
         const QByteArray path = bytes::sjis(QStringLiteral("/srv/出力/再訪問"));
         // The export path last, so the odd bytes can end the file.
-        const QByteArray lines = bytes::sjis(QStringLiteral(
-            "[記録①文字大]\r\ni110= 12 \r\n[記録②文字大]\r\ni111= 11 \r\n[記録③文字大]\r\ni112= 10 \r\n"
-            "[表示位置Ｘ]\r\ni104= 0 \r\n[表示位置Ｙ]\r\ni105= 0 \r\n[出力フルパス]\r\n"));
+        const QByteArray lines = bytes::sjis(
+            QStringLiteral("[記録①文字大]\r\ni110= 12 \r\n[記録②文字大]\r\ni111= 11 \r\n[記録③文字大]\r\ni112= 10 \r\n"
+                           "[表示位置Ｘ]\r\ni104= 0 \r\n[表示位置Ｙ]\r\ni105= 0 \r\n[出力フルパス]\r\n"));
         d.folder.write(QStringLiteral("kelo設定.ini"), withOdd(lines, "s113=" + path, odd, atStart));
         d.start();
         d.click("Label1_4");

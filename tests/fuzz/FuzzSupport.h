@@ -42,9 +42,9 @@ public:
     uint32_t u32() { return u16() | static_cast<uint32_t>(u16()) << 16; }
     QByteArray rest() const
     {
-        return m_pos < m_size ? QByteArray(reinterpret_cast<const char*>(m_data + m_pos),
-                                           static_cast<qsizetype>(m_size - m_pos))
-                              : QByteArray();
+        return m_pos < m_size
+                   ? QByteArray(reinterpret_cast<const char*>(m_data + m_pos), static_cast<qsizetype>(m_size - m_pos))
+                   : QByteArray();
     }
 
 private:

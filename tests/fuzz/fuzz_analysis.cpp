@@ -89,18 +89,21 @@ void checkLists(const QString& folder, const records::RecordSummary& summary, co
         const bool dated = !listed.isEmpty() && listed.first() == kPerson;
         if (!listed.isEmpty()) {
             ++listedIn;
-            fuzz::check(dated || (category == analysis::Category::Within7Days && listed.first() == kPerson + QStringLiteral("(???)")),
+            fuzz::check(dated
+                            || (category == analysis::Category::Within7Days
+                                && listed.first() == kPerson + QStringLiteral("(???)")),
                         "contactList line is neither the person nor an undated person");
             fuzz::check(dated == last.has_value(), "contactList and the first line disagree on the date");
         }
         const QString expected =
-            dated ? QStringLiteral("＜") + kPerson.mid(5) + QStringLiteral("＞") + kCrLf + summary.firstRecord : QString();
-        fuzz::check(analysis::BuildCategoryText(folder, listed) == expected, "category block differs from the category list");
+            dated ? QStringLiteral("＜") + kPerson.mid(5) + QStringLiteral("＞") + kCrLf + summary.firstRecord
+                  : QString();
+        fuzz::check(analysis::BuildCategoryText(folder, listed) == expected,
+                    "category block differs from the category list");
     }
     fuzz::check(listedIn == (lines.isEmpty() ? 0 : 1), "a person with a first line is not in exactly one category");
 
-    const bool weekdayListed =
-        summary.weekdays.total > 0 && analysis::mostFrequentWeekday(summary.weekdays) == today;
+    const bool weekdayListed = summary.weekdays.total > 0 && analysis::mostFrequentWeekday(summary.weekdays) == today;
     const QString weekdayText =
         weekdayListed ? QStringLiteral("＜") + kPerson + QStringLiteral("＞") + kCrLf + summary.firstRecord : QString();
     fuzz::check(analysis::BuildTodayWeekdayText(folder, {kPerson}, today) == weekdayText,

@@ -43,7 +43,8 @@ void checkReading(const QByteArray& bytes)
 
     const std::optional<records::RecordSummary> summary = records::CountWeekdays(path);
     fuzz::check(summary.has_value(), "CountWeekdays failed on a readable file");
-    fuzz::check(summary->firstRecord == expectedFirstRecord(lines), "CountWeekdays firstRecord is not the first record");
+    fuzz::check(summary->firstRecord == expectedFirstRecord(lines),
+                "CountWeekdays firstRecord is not the first record");
 }
 
 void checkComposing(const QByteArray& bytes)
@@ -74,13 +75,16 @@ void checkComposing(const QByteArray& bytes)
         fuzz::check(header.size() > 14 && header.mid(14, 1) == weekday, "the header has not the date's weekday");
     }
 
-    const auto hasBreak = [](const QString& s) { return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')); };
-    if (hasBreak(entry.date) || hasBreak(entry.time) || hasBreak(entry.talk) || hasBreak(entry.goal) ||
-        hasBreak(entry.plan))
+    const auto hasBreak = [](const QString& s) {
+        return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
+    };
+    if (hasBreak(entry.date) || hasBreak(entry.time) || hasBreak(entry.talk) || hasBreak(entry.goal)
+        || hasBreak(entry.plan))
         return;
     // Single-line fields: header, talk line, and the goal and plan lines when given.
     const QStringList recordLines = record.split(kCrLf);
-    fuzz::check(recordLines.size() == 2 + !entry.goal.isEmpty() + !entry.plan.isEmpty(), "wrong number of record lines");
+    fuzz::check(recordLines.size() == 2 + !entry.goal.isEmpty() + !entry.plan.isEmpty(),
+                "wrong number of record lines");
     fuzz::check(recordLines.at(1) == QChar(0x3000) + entry.talk, "the talk line is not the talk");
 
     // Written as the newest record, it reads back whole as the first record.

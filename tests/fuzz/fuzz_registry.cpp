@@ -22,8 +22,8 @@ void checkLoaded(const QStringList& lines)
 {
     const registry::LoadedRegistry loaded = registry::LoadPersonRegistry(fuzz::programFolder());
     if (lines.isEmpty()) {
-        fuzz::check(loaded.personLines.isEmpty() && loaded.sorted.isEmpty() && loaded.personList.isEmpty() &&
-                        loaded.deletionList.isEmpty() && loaded.personLastIndex == -1,
+        fuzz::check(loaded.personLines.isEmpty() && loaded.sorted.isEmpty() && loaded.personList.isEmpty()
+                        && loaded.deletionList.isEmpty() && loaded.personLastIndex == -1,
                     "an empty registry gave lines");
         return;
     }

@@ -21,7 +21,8 @@ QStringList figures(const AnalysisPage* page)
 
 QByteArray header(const char* date, const char* weekday)
 {
-    return bytes::sjis(QStringLiteral("●　　%1/%2･･･10:00-11:00\r\n").arg(QLatin1String(date), QString::fromUtf8(weekday)));
+    return bytes::sjis(
+        QStringLiteral("●　　%1/%2･･･10:00-11:00\r\n").arg(QLatin1String(date), QString::fromUtf8(weekday)));
 }
 
 } // namespace
@@ -33,8 +34,9 @@ private slots:
     {
         WindowDriver d; // today is Friday 2001-03-02
         d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n")));
-        d.folder.write("data/hito2/101", header("2001/02/23", "金") + bytes::sjis(QStringLiteral("　雑誌\r\n　目標―研究\r\n")) +
-                                             header("2001/02/18", "日") + header("2001/02/11", "日"));
+        d.folder.write("data/hito2/101", header("2001/02/23", "金")
+                                             + bytes::sjis(QStringLiteral("　雑誌\r\n　目標―研究\r\n"))
+                                             + header("2001/02/18", "日") + header("2001/02/11", "日"));
         d.folder.write("data/hito2/102", header("2001/01/31", "水"));
         MainWindow& w = d.start();
         AnalysisPage* page = w.Frame4;
@@ -98,7 +100,13 @@ private slots:
         MainWindow& w = d.start();
         AnalysisPage* page = w.Frame4;
         d.click("Label1_3");
-        struct Step { qint16 code; const char* title; QColor color; bool back; bool next; };
+        struct Step {
+            qint16 code;
+            const char* title;
+            QColor color;
+            bool back;
+            bool next;
+        };
         const Step steps[] = {
             {401, "１ヶ月以上会えていない人", QColor(255, 0, 0), false, true},
             {402, "２から４週間のうちに会えた人", QColor(192, 64, 0), true, true},
@@ -148,8 +156,8 @@ private slots:
     {
         WindowDriver d;
         d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n103  C\r\n")));
-        d.folder.write("data/hito2/101", header("2001/03/01", "木") + bytes::sjis(QStringLiteral("　a\r\n")) +
-                                             header("2001/02/01", "木"));
+        d.folder.write("data/hito2/101", header("2001/03/01", "木") + bytes::sjis(QStringLiteral("　a\r\n"))
+                                             + header("2001/02/01", "木"));
         d.folder.write("data/hito2/102", header("2001/03/02", "金"));
         d.folder.write("data/hito2/103", "\r\n");
         MainWindow& w = d.start();
@@ -157,9 +165,8 @@ private slots:
         for (int i = 0; i < 3; ++i)
             d.click("Label10_2");
         QCOMPARE(itemsOf(w.Frame4->List3), QStringList({"102  青木", "101  田中", "103  C(???)"}));
-        QCOMPARE(w.Frame4->BuildCategoryText(),
-                 QStringLiteral("＜青木＞\r\n●　　2001/03/02/金･･･10:00-11:00\r\n"
-                                "＜田中＞\r\n●　　2001/03/01/木･･･10:00-11:00\r\n　a"));
+        QCOMPARE(w.Frame4->BuildCategoryText(), QStringLiteral("＜青木＞\r\n●　　2001/03/02/金･･･10:00-11:00\r\n"
+                                                               "＜田中＞\r\n●　　2001/03/01/木･･･10:00-11:00\r\n　a"));
         QCOMPARE(w.Frame4->List3->currentRow(), 1); // the last exported person stays selected
     }
 
@@ -263,7 +270,7 @@ private slots:
             d.click("Label4_2");
         if (state == 203)
             d.click("Label4_2");
-        QWidget* target = state == 201 ? static_cast<QWidget*>(e->List1)
+        QWidget* target = state == 201   ? static_cast<QWidget*>(e->List1)
                           : state == 202 ? e->Text1[2]
                                          : static_cast<QWidget*>(e->Text2);
         QFont f = target->font();

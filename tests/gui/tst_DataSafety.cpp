@@ -18,7 +18,8 @@ namespace {
 QStringList listing(const QString& root)
 {
     QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         entries << QDir(root).relativeFilePath(it.next());
     entries.sort();
@@ -39,9 +40,9 @@ class TestDataSafety : public QObject {
 private slots:
     void recordFileThatCannotBeStoredNeverTrapsTheWindow_data()
     {
-        QTest::addColumn<QString>("talk");   // typed before leaving; empty for nothing typed
-        QTest::addColumn<bool>("ending");    // F6 rather than "＜＜選択へ"
-        QTest::addColumn<int>("answer");     // to the question about ending without storing: 1 OK, 0 Cancel, -1 none asked
+        QTest::addColumn<QString>("talk"); // typed before leaving; empty for nothing typed
+        QTest::addColumn<bool>("ending");  // F6 rather than "＜＜選択へ"
+        QTest::addColumn<int>("answer"); // to the question about ending without storing: 1 OK, 0 Cancel, -1 none asked
         QTest::addColumn<bool>("closed");
         QTest::newRow("nothing typed, back to the list") << QString() << false << -1 << false;
         QTest::newRow("nothing typed, F6") << QString() << true << -1 << true;
@@ -90,16 +91,19 @@ private slots:
                 const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
                 const QStringList kept = QDir(folder).entryList(QDir::Files);
                 QCOMPARE(kept.size(), 1);
-                QVERIFY2(kept[0].startsWith(QStringLiteral("未保存の記録 ")) && kept[0].endsWith(QStringLiteral(" 101  田中.txt")),
+                QVERIFY2(kept[0].startsWith(QStringLiteral("未保存の記録 "))
+                             && kept[0].endsWith(QStringLiteral(" 101  田中.txt")),
                          qPrintable(kept[0]));
                 QCOMPARE(bytes::readFile(QDir(folder).filePath(kept[0])),
                          QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌を配布\r\n").toUtf8());
                 QCOMPARE(calls.size(), 2);
-                QCOMPARE(calls[1], (Call{Call::Question,
-                                         QStringLiteral("記録を保存できませんでした。入力した内容は次のファイルに残しました：\n%1\n"
-                                                        "保存せずに終了しますか")
-                                             .arg(QDir::toNativeSeparators(QDir(folder).filePath(kept[0]))),
-                                         QStringLiteral("ご確認")}));
+                QCOMPARE(calls[1],
+                         (Call{Call::Question,
+                               QStringLiteral(
+                                   "記録を保存できませんでした。入力した内容は次のファイルに残しました：\n%1\n"
+                                   "保存せずに終了しますか")
+                                   .arg(QDir::toNativeSeparators(QDir(folder).filePath(kept[0]))),
+                               QStringLiteral("ご確認")}));
                 QCOMPARE(d.pageCode(), qint16(202));
             }
         }
@@ -129,15 +133,16 @@ private slots:
         const QByteArray whole = bytes::sjis(QStringLiteral("101  田中\r\n-102  青木\r\n*103  山本\r\n"));
         d.folder.write("data/hito.kelo", whole);
         for (const char* name : {"data/hito.kelo.cJwRyL", "data/hito2/101", "data/hito2/101.AbCd3f", "data/hito2/102",
-                                 "data/hito2/102.Qq0Pp9", "data/hito2/103.Xx1Yy2", "data/hito2/104.Xx1Yy2", "data/kuiki.txt",
-                                 "data/kuiki.txt.Zz9Zz9", "data/hito.kelo.bak", "data/notes.cJwRyL", "kelo設定.ini",
-                                 "kelo設定.ini.k3LmN0", "data/hito2/101.old"})
+                                 "data/hito2/102.Qq0Pp9", "data/hito2/103.Xx1Yy2", "data/hito2/104.Xx1Yy2",
+                                 "data/kuiki.txt", "data/kuiki.txt.Zz9Zz9", "data/hito.kelo.bak", "data/notes.cJwRyL",
+                                 "kelo設定.ini", "kelo設定.ini.k3LmN0", "data/hito2/101.old"})
             d.folder.write(name, whole);
         d.start();
         QCOMPARE(listing(d.folder.path()),
-                 QStringList({"data", "data/hito.kelo", "data/hito.kelo.bak", "data/hito2", "data/hito2/101", "data/hito2/101.old",
-                              "data/hito2/102", "data/hito2/103.Xx1Yy2", "data/hito2/104.Xx1Yy2", "data/kuiki.txt",
-                              "data/moku.txt", "data/notes.cJwRyL", "data/talk.txt", "data/yotei.txt", "kelo設定.ini"}));
+                 QStringList({"data", "data/hito.kelo", "data/hito.kelo.bak", "data/hito2", "data/hito2/101",
+                              "data/hito2/101.old", "data/hito2/102", "data/hito2/103.Xx1Yy2", "data/hito2/104.Xx1Yy2",
+                              "data/kuiki.txt", "data/moku.txt", "data/notes.cJwRyL", "data/talk.txt", "data/yotei.txt",
+                              "kelo設定.ini"}));
         QCOMPARE(d.folder.read("data/hito.kelo"), whole);
     }
 };

@@ -115,7 +115,8 @@ private slots:
         d.click("Label4_1");
         QCOMPARE(d.pageCode(), qint16(201));
         QVERIFY(d.dialogs.calls().isEmpty());
-        QCOMPARE(d.folder.read("data/hito2/メモ "), bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00-11:00\r\n　\r\n")));
+        QCOMPARE(d.folder.read("data/hito2/メモ "),
+                 bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00-11:00\r\n　\r\n")));
         d.key(Qt::Key_F6);
         QVERIFY(!w.isVisible());
     }
@@ -137,7 +138,8 @@ private slots:
         const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.path());
         selectIn(w.Frame2->List1, line);
         d.click("Label4_2");
-        const Call refusal{Call::Notice, QStringLiteral("この行の先頭３文字は記録ファイルの名前にできません：「%1」").arg(line),
+        const Call refusal{Call::Notice,
+                           QStringLiteral("この行の先頭３文字は記録ファイルの名前にできません：「%1」").arg(line),
                            QStringLiteral("ご確認")};
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>{refusal});
         QCOMPARE(d.pageCode(), qint16(201));
@@ -159,7 +161,8 @@ private slots:
         const QString record = QStringLiteral("●　　2001/03/02/金･･･10:00-11:00\n　雑誌を配布：「」\n　目標―研究");
         QCOMPARE(entry->Text2->toPlainText(), record);
         QCOMPARE(d.folder.read(kRecord),
-                 bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00-11:00\r\n　雑誌を配布：「」\r\n　目標―研究\r\n")));
+                 bytes::sjis(
+                     QStringLiteral("●　　2001/03/02/金･･･10:00-11:00\r\n　雑誌を配布：「」\r\n　目標―研究\r\n")));
 
         entry->Text2->setPlainText(record + QStringLiteral("\n追記\n\n"));
         d.key(Qt::Key_F7);
@@ -207,8 +210,9 @@ private slots:
         else
             d.close();
         QCOMPARE(d.folder.read(kRecord),
-                 bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　一行目\r\n\r\n三行目\r\n　予定―１週間以内に行く\r\n"
-                                            "●　　2001/02/01/木･･･\r\n　前回\r\n")));
+                 bytes::sjis(
+                     QStringLiteral("●　　2001/03/02/金･･･\r\n　一行目\r\n\r\n三行目\r\n　予定―１週間以内に行く\r\n"
+                                    "●　　2001/02/01/木･･･\r\n　前回\r\n")));
         if (how == "button") {
             QCOMPARE(d.visibleFrame(), 4);
             QCOMPARE(d.pageCode(), qint16(401));
@@ -272,9 +276,12 @@ private slots:
         QTest::addColumn<bool>("editor");
         QTest::addColumn<QString>("talk");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("visit with an emoji") << false << "😀だよ" << "保存できない文字が含まれています：「😀」";
-        QTest::newRow("editor with an emoji") << true << "😀だよ" << "保存できない文字が含まれています：「😀」";
-        QTest::newRow("visit, folder is a file") << false << "folder" << "ファイルを保存できませんでした：";
+        QTest::newRow("visit with an emoji") << false << "😀だよ"
+                                             << "保存できない文字が含まれています：「😀」";
+        QTest::newRow("editor with an emoji") << true << "😀だよ"
+                                              << "保存できない文字が含まれています：「😀」";
+        QTest::newRow("visit, folder is a file") << false << "folder"
+                                                 << "ファイルを保存できませんでした：";
     }
     void aFailedStoreKeepsTheState()
     {

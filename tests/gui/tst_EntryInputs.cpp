@@ -359,16 +359,16 @@ private slots:
     {
         WindowDriver d;
         EntryPage* e = inputState(d);
-        lowerArrow(e->VScroll[0]);                // a day earlier: Thursday 1 March
-        d.key(Qt::Key_Return);                    // on to the time scroller
-        lowerArrow(e->VScroll[1], 3);             // 10:00-11:00
+        lowerArrow(e->VScroll[0]);    // a day earlier: Thursday 1 March
+        d.key(Qt::Key_Return);        // on to the time scroller
+        lowerArrow(e->VScroll[1], 3); // 10:00-11:00
         d.click("Command1_2");
         QTest::mouseClick(e->List5->viewport(), Qt::LeftButton, {},
                           e->List5->visualItemRect(e->List5->item(0)).center());
         e->VScroll[3]->setFocus();
-        lowerArrow(e->VScroll[3]);                // 研究
-        d.key(Qt::Key_Return);                    // on to the plan scroller
-        lowerArrow(e->VScroll[4], 2);             // １週間以内に行く
+        lowerArrow(e->VScroll[3]);    // 研究
+        d.key(Qt::Key_Return);        // on to the plan scroller
+        lowerArrow(e->VScroll[4], 2); // １週間以内に行く
         d.key(Qt::Key_F7);
         QCOMPARE(d.folder.read("data/hito2/101"),
                  bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･10:00-11:00\r\n　雑誌を配布：「」\r\n　目標―研究\r\n"

@@ -67,9 +67,8 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
 
-        QCOMPARE(folderListing(d.folder.path()),
-                 QStringList({"data", "data/hito2", "data/kuiki.txt", "data/moku.txt", "data/talk.txt",
-                              "data/yotei.txt", kSettings}));
+        QCOMPARE(folderListing(d.folder.path()), QStringList({"data", "data/hito2", "data/kuiki.txt", "data/moku.txt",
+                                                              "data/talk.txt", "data/yotei.txt", kSettings}));
         // Written before the defaults are filled in: sizes 0, no path, position 0.
         QCOMPARE(d.folder.read(kSettings), settingsBytes(" 0 ", " 0 ", " 0 ", "", " 0 ", " 0 "));
         QCOMPARE(d.folder.read("data/moku.txt"),
@@ -123,8 +122,9 @@ private slots:
         d.window->move(10, 20);
         d.close();
         QCOMPARE(d.dialogs.takeCalls(),
-                 QList<ScriptedDialogs::Call>({{ScriptedDialogs::Call::Notice,
-                                                QStringLiteral("保存できない文字が含まれています：「\u00E9」"), "ご確認"}}));
+                 QList<ScriptedDialogs::Call>(
+                     {{ScriptedDialogs::Call::Notice, QStringLiteral("保存できない文字が含まれています：「\u00E9」"),
+                       "ご確認"}}));
         QCOMPARE(d.folder.read(kSettings),
                  settingsBytes(" 10 ", " 9 ", " 9 ", QStringLiteral("D:\\再訪問.txt"), " 150 ", " 300 "));
     }
@@ -149,8 +149,9 @@ private slots:
         d.click("Label1_4");
         w.Frame5->Check1[3]->click();
         d.click("Label16"); // the first export finds its folder
-        QCOMPARE(d.dialogs.takeCalls(), QList<ScriptedDialogs::Call>({{ScriptedDialogs::Call::Notice,
-                                                                        QStringLiteral("テキスト出力しました･･･"), "ご確認"}}));
+        QCOMPARE(d.dialogs.takeCalls(),
+                 QList<ScriptedDialogs::Call>(
+                     {{ScriptedDialogs::Call::Notice, QStringLiteral("テキスト出力しました･･･"), "ご確認"}}));
         QCOMPARE(bytes::readFile(expected), QByteArray("\r\n"));
     }
 
@@ -376,12 +377,13 @@ private slots:
         d.click("Text3_1");
         QTest::keyClicks(w.Frame3->Text3[1], QStringLiteral("C"));
         QListWidget* deletions = w.Frame3->List2;
-        QTest::mouseClick(deletions->viewport(), Qt::LeftButton, {}, deletions->visualItemRect(deletions->item(0)).center());
+        QTest::mouseClick(deletions->viewport(), Qt::LeftButton, {},
+                          deletions->visualItemRect(deletions->item(0)).center());
         QCOMPARE(QApplication::focusWidget(), deletions);
         if (afterNotice) {
             d.click("Label8"); // registered by the mouse, then the key in the talk box
             d.click("Text1_2");
-            QTest::keyClicks(w.Frame2->talkBox(), QStringLiteral("x")); // a visit to store...
+            QTest::keyClicks(w.Frame2->talkBox(), QStringLiteral("x"));               // a visit to store...
             QVERIFY(QDir(d.folder.file("data/hito2")).mkpath(QStringLiteral("103"))); // ...where it cannot be stored
         } else {
             d.dialogs.answerQuestion(true);

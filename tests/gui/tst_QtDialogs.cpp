@@ -38,7 +38,10 @@ QStringList buttonTexts(QMessageBox* box)
 class TestQtDialogs : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY2(qttranslation::installJapanese(*qApp), "qtbase_ja.qm (qt6-translations-l10n) is missing"); }
+    void initTestCase()
+    {
+        QVERIFY2(qttranslation::installJapanese(*qApp), "qtbase_ja.qm (qt6-translations-l10n) is missing");
+    }
 
     void aQuestion()
     {
@@ -72,7 +75,8 @@ private slots:
             icon = box->icon();
             box->button(QMessageBox::Ok)->click();
         });
-        dialogs.warning(QStringLiteral("ファイルを保存できませんでした：/a\nディスクがいっぱいです。"), QStringLiteral("ご確認"));
+        dialogs.warning(QStringLiteral("ファイルを保存できませんでした：/a\nディスクがいっぱいです。"),
+                        QStringLiteral("ご確認"));
         QCOMPARE(buttons, QStringList{"OK"});
         QCOMPARE(icon, QMessageBox::Warning);
     }

@@ -135,8 +135,10 @@ private slots:
         d.click("Label1_4");
         QFile::remove(d.folder.file("data/yotei.txt"));
         w.Frame5->Combo1->setCurrentIndex(3);
-        QCOMPARE(w.Frame5->Text5->toPlainText(),
-                 QStringLiteral("一両日中に行く\n１週間以内に行く\n２週間以内に行く\n３週間以内に行く\nひと月以内に行く\n　月　日に行く"));
+        QCOMPARE(
+            w.Frame5->Text5->toPlainText(),
+            QStringLiteral(
+                "一両日中に行く\n１週間以内に行く\n２週間以内に行く\n３週間以内に行く\nひと月以内に行く\n　月　日に行く"));
         QVERIFY(d.folder.exists("data/yotei.txt"));
     }
 
@@ -150,8 +152,9 @@ private slots:
         w.Frame5->Text5->setPlainText(QStringLiteral("1-\n😀"));
         d.dialogs.answerQuestion(true);
         d.click("Label15");
-        QCOMPARE(d.dialogs.takeCalls(), QList<Call>({question("項目を保存します。よろしいですか"),
-                                                     notice(QStringLiteral("保存できない文字が含まれています：「😀」"))}));
+        QCOMPARE(d.dialogs.takeCalls(),
+                 QList<Call>({question("項目を保存します。よろしいですか"),
+                              notice(QStringLiteral("保存できない文字が含まれています：「😀」"))}));
         QCOMPARE(d.folder.read("data/kuiki.txt"), before);
         QCOMPARE(w.state().lists.area.size(), 64);
         d.dialogs.answerQuestion(false);
@@ -163,8 +166,9 @@ private slots:
     {
         WindowDriver d;
         d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("-101  田中\r\n102  青木\r\n")));
-        d.folder.write("data/hito2/101", header("2001/03/01", "木") +
-                                             bytes::sjis(QStringLiteral("　目標―研究\r\n　雑誌\r\n\r\n　予定―明日\r\n")));
+        d.folder.write("data/hito2/101",
+                       header("2001/03/01", "木")
+                           + bytes::sjis(QStringLiteral("　目標―研究\r\n　雑誌\r\n\r\n　予定―明日\r\n")));
         MainWindow& w = d.start();
         SettingsExportPage* page = w.Frame5;
         d.click("Label1_4");
@@ -201,16 +205,18 @@ private slots:
         // 101 met 30 days ago on a Wednesday, 102 never met, 103 met on a Friday; today is Friday 2001-03-02.
         const QString people = QStringLiteral("101  田中\r\n102  青木\r\n103  C\r\n");
         QTest::newRow("401 and an empty 403")
-            << people << QList<int>{0, 2} << "＜田中＞\r\n●　　2001/01/31/水･･･\r\n\r\n" << 403 << true;
+            << people << QList<int>{0, 2} << "＜田中＞\r\n●　　2001/01/31/水･･･\r\n\r\n"
+            << 403 << true;
         QTest::newRow("only an empty 402") << people << QList<int>{1} << "\r\n" << 402 << true;
         QTest::newRow("401 and the weekday block")
-            << people << QList<int>{0, 4} << "＜田中＞\r\n●　　2001/01/31/水･･･\r\n＜103  C＞\r\n●　　2001/02/23/金･･･\r\n"
+            << people << QList<int>{0, 4}
+            << "＜田中＞\r\n●　　2001/01/31/水･･･\r\n＜103  C＞\r\n●　　2001/02/23/金･･･\r\n"
             << 401 << true;
         QTest::newRow("nothing ticked") << people << QList<int>{} << "-" << 601 << false;
         // The analysis lists nobody under an empty first line, so the category blocks are empty too.
         QTest::newRow("empty first registry line")
-            << "\r\n" + people << QList<int>{0, 3, 4} << "\r\n\r\n＜103  C＞\r\n●　　2001/02/23/金･･･\r\n" << 404
-            << false;
+            << "\r\n" + people << QList<int>{0, 3, 4} << "\r\n\r\n＜103  C＞\r\n●　　2001/02/23/金･･･\r\n"
+            << 404 << false;
     }
     void selectionExport()
     {
@@ -280,9 +286,12 @@ private slots:
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("path");
-        QTest::newRow("a folder") << "/srv/出力" << "/srv/出力/再訪問.txt";
-        QTest::newRow("the root") << "/" << "/再訪問.txt";
-        QTest::newRow("cancelled") << "" << "/再訪問.txt";
+        QTest::newRow("a folder") << "/srv/出力"
+                                  << "/srv/出力/再訪問.txt";
+        QTest::newRow("the root") << "/"
+                                  << "/再訪問.txt";
+        QTest::newRow("cancelled") << ""
+                                   << "/再訪問.txt";
     }
     void folderChooser()
     {
@@ -298,17 +307,22 @@ private slots:
         const QString native = QDir::toNativeSeparators(path);
         QCOMPARE(w.Frame5->Text6->text(), native);
         QCOMPARE(w.state().settings.s113, native);
-        QVERIFY(d.folder.read(QStringLiteral("kelo設定.ini")).contains(bytes::sjis(QStringLiteral("s113=") + native + "\r\n")));
+        QVERIFY(d.folder.read(QStringLiteral("kelo設定.ini"))
+                    .contains(bytes::sjis(QStringLiteral("s113=") + native + "\r\n")));
     }
 
     void theChooserOpensAtTheExportFolder_data()
     {
         QTest::addColumn<QString>("exportPath"); // %1 is the program folder
         QTest::addColumn<QString>("start");      // "" for the Desktop, or home without one
-        QTest::newRow("the export file's folder") << "%1/exports/再訪問.txt" << "%1/exports";
-        QTest::newRow("a folder that is gone") << "%1/gone/再訪問.txt" << "";
-        QTest::newRow("a Windows path") << "C:\\windows\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt" << "";
-        QTest::newRow("a bare file name") << "再訪問.txt" << "";
+        QTest::newRow("the export file's folder") << "%1/exports/再訪問.txt"
+                                                  << "%1/exports";
+        QTest::newRow("a folder that is gone") << "%1/gone/再訪問.txt"
+                                               << "";
+        QTest::newRow("a Windows path") << "C:\\windows\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt"
+                                        << "";
+        QTest::newRow("a bare file name") << "再訪問.txt"
+                                          << "";
     }
     void theChooserOpensAtTheExportFolder()
     {

@@ -37,7 +37,8 @@ QByteArray sjis(const QString& text)
     for (const QChar c : text) {
         if (c == QChar(0x00A5) || c.isSurrogate()) {
             fail(QStringLiteral("bytes::sjis: no CP932 form for U+%1 in \"%2\"")
-                     .arg(c.unicode(), 4, 16, QChar('0')).arg(text));
+                     .arg(c.unicode(), 4, 16, QChar('0'))
+                     .arg(text));
             return QByteArray();
         }
     }

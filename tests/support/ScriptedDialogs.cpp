@@ -48,7 +48,8 @@ QList<ScriptedDialogs::Call> ScriptedDialogs::takeCalls()
 char* toString(const ScriptedDialogs::Call& call)
 {
     static const char* kinds[] = {"question", "notice", "warning", "folder"};
-    return QTest::toString(QStringLiteral("%1(%2 / %3%4)")
-                               .arg(QLatin1String(kinds[call.kind]), call.title, call.prompt,
-                                    call.startFolder.isEmpty() ? QString() : QStringLiteral(" at ") + call.startFolder));
+    return QTest::toString(
+        QStringLiteral("%1(%2 / %3%4)")
+            .arg(QLatin1String(kinds[call.kind]), call.title, call.prompt,
+                 call.startFolder.isEmpty() ? QString() : QStringLiteral(" at ") + call.startFolder));
 }

@@ -4,8 +4,7 @@
 #include <QTest>
 
 TempHome::TempHome(const QStringList& folders)
-    : m_home(qgetenv("HOME")),
-      m_configHome(qgetenv("XDG_CONFIG_HOME")),
+    : m_home(qgetenv("HOME")), m_configHome(qgetenv("XDG_CONFIG_HOME")),
       m_hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
 {
     if (!m_dir.isValid())

@@ -14,6 +14,6 @@ bool registerTest(const char* className, TestFactory factory);
 int runTests(int argc, char** argv);
 } // namespace testing
 
-#define REVISIT_TEST(Class)                                                                     \
-    static const bool revisitRegistered_##Class =                                              \
+#define REVISIT_TEST(Class)                                                                                            \
+    static const bool revisitRegistered_##Class =                                                                      \
         ::testing::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); });

@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QTest>
 
-
 namespace {
 
 const QString kRecord = QStringLiteral("data/hito2/101");
@@ -20,7 +19,8 @@ constexpr int over28 = int(Category::Over28Days), days15To28 = int(Category::Day
               days8To14 = int(Category::Days8To14), within7 = int(Category::Within7Days), nowhere = -1;
 
 // All four category lists of one folder, keyed by category.
-QMap<Category, QStringList> allLists(const TempProgramFolder& folder, const QStringList& persons, const QDate& reference)
+QMap<Category, QStringList> allLists(const TempProgramFolder& folder, const QStringList& persons,
+                                     const QDate& reference)
 {
     QMap<Category, QStringList> lists;
     for (Category category : kCategories) {
@@ -71,16 +71,23 @@ private slots:
         const QDate mar2(2001, 3, 2);
         const QString dated = kPerson;
         const QString undated = kPerson + QStringLiteral("(???)");
-        QTest::newRow("same day") << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00\r\n")) << within7 << dated;
+        QTest::newRow("same day") << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00\r\n")) << within7
+                                  << dated;
         QTest::newRow("7 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n")) << within7 << dated;
-        QTest::newRow("8 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/22/木･･･\r\n")) << days8To14 << dated;
-        QTest::newRow("14 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/16/金･･･\r\n")) << days8To14 << dated;
-        QTest::newRow("15 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/15/木･･･\r\n")) << days15To28 << dated;
-        QTest::newRow("28 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/02/金･･･\r\n")) << days15To28 << dated;
+        QTest::newRow("8 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/22/木･･･\r\n")) << days8To14
+                                << dated;
+        QTest::newRow("14 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/16/金･･･\r\n")) << days8To14
+                                 << dated;
+        QTest::newRow("15 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/15/木･･･\r\n")) << days15To28
+                                 << dated;
+        QTest::newRow("28 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/02/金･･･\r\n")) << days15To28
+                                 << dated;
         QTest::newRow("29 days") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/01/木･･･\r\n")) << over28 << dated;
         QTest::newRow("a year") << mar2 << bytes::sjis(QStringLiteral("●　　2000/03/02/木･･･\r\n")) << over28 << dated;
-        QTest::newRow("tomorrow") << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/03/土･･･\r\n")) << within7 << dated;
-        QTest::newRow("far future") << mar2 << bytes::sjis(QStringLiteral("●　　2002/01/01/火･･･\r\n")) << within7 << dated;
+        QTest::newRow("tomorrow") << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/03/土･･･\r\n")) << within7
+                                  << dated;
+        QTest::newRow("far future") << mar2 << bytes::sjis(QStringLiteral("●　　2002/01/01/火･･･\r\n")) << within7
+                                    << dated;
         QTest::newRow("7 days over new year")
             << QDate(2001, 1, 5) << bytes::sjis(QStringLiteral("●　　2000/12/29/金･･･\r\n")) << within7 << dated;
         QTest::newRow("8 days over new year")
@@ -91,7 +98,8 @@ private slots:
             << QDate(2000, 3, 1) << bytes::sjis(QStringLiteral("●　　2000/02/22/火･･･\r\n")) << days8To14 << dated;
         // Only characters 4-13 matter, not the marks before them or the line end.
         QTest::newRow("other marks before the date") << mar2 << QByteArray("ABC2001/02/15") << days15To28 << dated;
-        QTest::newRow("LF only") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/15/木･･･\n")) << days15To28 << dated;
+        QTest::newRow("LF only") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/15/木･･･\n")) << days15To28
+                                 << dated;
 
         QTest::newRow("recent first record over an old one")
             << mar2 << bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･\r\n　a\r\n●　　2001/01/01/月･･･\r\n　b\r\n"))
@@ -102,7 +110,8 @@ private slots:
 
         QTest::newRow("empty first line over a dated one")
             << mar2 << bytes::sjis(QStringLiteral("\r\n●　　2001/03/01/木･･･\r\n")) << within7 << undated;
-        QTest::newRow("30 February") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/30/金･･･\r\n")) << within7 << undated;
+        QTest::newRow("30 February") << mar2 << bytes::sjis(QStringLiteral("●　　2001/02/30/金･･･\r\n")) << within7
+                                     << undated;
         QTest::newRow("a first line of text")
             << mar2 << bytes::sjis(QStringLiteral("前回は留守でしたが来週また伺う予定です\r\n")) << within7 << undated;
         QTest::newRow("shorter than 13 characters")
@@ -138,8 +147,9 @@ private slots:
         const QStringList persons{QStringLiteral("103  山田"), QStringLiteral("104  鈴木"), QStringLiteral("a/b  x"),
                                   QStringLiteral("102  佐藤"), QStringLiteral("101  田中")};
         const QMap<Category, QStringList> lists = allLists(folder, persons, QDate(2001, 3, 2));
-        QCOMPARE(lists.value(Category::Within7Days), (QStringList{QStringLiteral("103  山田"), QStringLiteral("104  鈴木(???)"),
-                                                QStringLiteral("101  田中")}));
+        QCOMPARE(lists.value(Category::Within7Days),
+                 (QStringList{QStringLiteral("103  山田"), QStringLiteral("104  鈴木(???)"),
+                              QStringLiteral("101  田中")}));
         QCOMPARE(lists.value(Category::Over28Days), QStringList{QStringLiteral("102  佐藤")});
         QCOMPARE(lists.value(Category::Days15To28), QStringList());
         QCOMPARE(lists.value(Category::Days8To14), QStringList());
@@ -166,7 +176,9 @@ private slots:
 
         const QMap<Category, QStringList> lists = allLists(folder, {kPerson}, QDate(2001, 3, 2));
         QCOMPARE(lists.value(Category::Within7Days), QStringList{QStringLiteral("101  A(???)")});
-        QCOMPARE(lists.value(Category::Over28Days) + lists.value(Category::Days15To28) + lists.value(Category::Days8To14), QStringList());
+        QCOMPARE(lists.value(Category::Over28Days) + lists.value(Category::Days15To28)
+                     + lists.value(Category::Days8To14),
+                 QStringList());
         QCOMPARE(folder.read(kRecord), QByteArray("\r\n"));
     }
 
@@ -256,8 +268,8 @@ private slots:
     {
         QTest::addColumn<QList<int>>("counts");
         QTest::addColumn<QList<int>>("percent");
-        QTest::newRow("Sunday, Sunday, Wednesday") << QList<int>{2, 0, 0, 1, 0, 0, 0}
-                                                   << QList<int>{66, 0, 0, 33, 0, 0, 0};
+        QTest::newRow("Sunday, Sunday, Wednesday")
+            << QList<int>{2, 0, 0, 1, 0, 0, 0} << QList<int>{66, 0, 0, 33, 0, 0, 0};
         QTest::newRow("one in three") << QList<int>{0, 1, 1, 0, 0, 0, 1} << QList<int>{0, 33, 33, 0, 0, 0, 33};
         QTest::newRow("all") << QList<int>{0, 0, 0, 0, 0, 4, 0} << QList<int>{0, 0, 0, 0, 0, 100, 0};
         QTest::newRow("one in seven") << QList<int>{1, 1, 1, 1, 1, 1, 1} << QList<int>{14, 14, 14, 14, 14, 14, 14};
@@ -302,7 +314,8 @@ private slots:
             << QStringList{"102  青木", "101  田中"}
             << "＜青木＞\r\n●　　2001/03/02/金･･･\r\n＜田中＞\r\n●　　2001/03/01/木･･･10:00\r\n　a\r\n　目標―b";
         QTest::newRow("undated and vanished people left out")
-            << QStringList{"103  C(???)", "101  田中", "104  D"} << "＜田中＞\r\n●　　2001/03/01/木･･･10:00\r\n　a\r\n　目標―b";
+            << QStringList{"103  C(???)", "101  田中", "104  D"}
+            << "＜田中＞\r\n●　　2001/03/01/木･･･10:00\r\n　a\r\n　目標―b";
         QTest::newRow("only undated people") << QStringList{"103  C(???)"} << "";
         QTest::newRow("nobody") << QStringList() << "";
     }
@@ -312,8 +325,9 @@ private slots:
         QFETCH(QStringList, listed);
         QFETCH(QString, text);
         TempProgramFolder folder;
-        folder.write("data/hito2/101", bytes::sjis(QStringLiteral(
-                                           "●　　2001/03/01/木･･･10:00\r\n　a\r\n\r\n　目標―b\r\n●　　2001/02/01/木･･･\r\n")));
+        folder.write("data/hito2/101",
+                     bytes::sjis(QStringLiteral(
+                         "●　　2001/03/01/木･･･10:00\r\n　a\r\n\r\n　目標―b\r\n●　　2001/02/01/木･･･\r\n")));
         folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n")));
         folder.write("data/hito2/103", "\r\n");
         QCOMPARE(analysis::BuildCategoryText(folder.path(), listed), text);
@@ -325,7 +339,8 @@ private slots:
         QTest::addColumn<int>("today");
         QTest::addColumn<QString>("text");
         // Never-visited people (105 empty line, 106 no file, 107 no header) stand in every row.
-        const QStringList all{"103  鈴木", "105  高橋", "101  山田", "abc", "106  伊藤", "102  佐藤", "107  渡辺", "104  田中"};
+        const QStringList all{"103  鈴木", "105  高橋", "101  山田", "abc",
+                              "106  伊藤", "102  佐藤", "107  渡辺", "104  田中"};
         QTest::newRow("Sunday") << all << 1 << QString();
         QTest::newRow("Monday, two people")
             << all << 2
@@ -354,7 +369,8 @@ private slots:
                                                 "●　　2001/02/26/月･･･\r\n　留守\r\n●　　2001/02/20/火･･･\r\n")));
         folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/02/19/月･･･9:00\r\n　会えた\r\n")));
         folder.write("data/hito2/103",
-                     bytes::sjis(QStringLiteral("●　　2001/03/10/土･･･\r\n●　　2001/03/04/日･･･\r\n●　　2001/03/03/土･･･\r\n")));
+                     bytes::sjis(QStringLiteral(
+                         "●　　2001/03/10/土･･･\r\n●　　2001/03/04/日･･･\r\n●　　2001/03/03/土･･･\r\n")));
         folder.write("data/hito2/104",
                      bytes::sjis(QStringLiteral("●　　2001/03/09/金･･･\r\n　a\r\n●　　2001/03/07/水･･･\r\n")));
         folder.write("data/hito2/105", QByteArray("\r\n"));

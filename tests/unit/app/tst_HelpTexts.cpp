@@ -1,5 +1,5 @@
-#include "app/HelpTexts.h"
 #include "TestRegistry.h"
+#include "app/HelpTexts.h"
 
 #include <QTest>
 

@@ -71,8 +71,8 @@ private slots:
     void march2001Cells()
     {
         const MonthLayout l = calendar::layoutFor(2001, 3);
-        QCOMPARE(l.cellOfDay(1), 4);    // Thursday of row 1
-        QCOMPARE(l.cellOfDay(31), 34);  // Saturday of row 5
+        QCOMPARE(l.cellOfDay(1), 4);   // Thursday of row 1
+        QCOMPARE(l.cellOfDay(31), 34); // Saturday of row 5
         QCOMPARE(l.dateOfDay(-3), QDate(2001, 2, 25));
         QCOMPARE(l.dateOfDay(0), QDate(2001, 2, 28));
         QCOMPARE(l.dateOfDay(38), QDate(2001, 4, 7));
@@ -85,7 +85,9 @@ private slots:
         QTest::addColumn<float>("y");
         QTest::addColumn<int>("day"); // 99: no day
         const float cw = 2175.0f / 7, ch = 1455.0f / 8, xo = 75, yo = ch / 2;
-        const auto at = [&](int column, int row) { return std::pair<float, float>(column * cw + xo + 1, row * ch + yo + 1); };
+        const auto at = [&](int column, int row) {
+            return std::pair<float, float>(column * cw + xo + 1, row * ch + yo + 1);
+        };
         QTest::newRow("text of day 1") << at(4, 1).first << at(4, 1).second << 1;
         QTest::newRow("grey 25 Feb") << at(0, 1).first << at(0, 1).second << -3;
         QTest::newRow("grey 1 Apr") << at(0, 6).first << at(0, 6).second << 32;

@@ -21,8 +21,8 @@ private slots:
         const QString kept = QStringLiteral("●　　2001/03/02/金･･･10:00-11:00\r\n　雑誌\r\n●　　2001/02/23/金･･･\r\n"
                                             " 目標は空白ひとつなら残る");
         QTest::newRow("active person") << "101  田中" << record << QStringLiteral("田中 の記録\r\n\r\n") + kept;
-        QTest::newRow("temporarily deleted person") << "-101  田中" << record
-                                                    << QStringLiteral("田中 の記録\r\n\r\n") + kept;
+        QTest::newRow("temporarily deleted person")
+            << "-101  田中" << record << QStringLiteral("田中 の記録\r\n\r\n") + kept;
         QTest::newRow("no record file") << "101  田中" << QByteArray() << QStringLiteral("田中 の記録\r\n");
         QTest::newRow("only an empty line") << "101  田中" << QByteArray("\r\n") << QStringLiteral("田中 の記録\r\n");
         QTest::newRow("hand-written line") << "メモ帳  X" << record << QStringLiteral("X の記録\r\n\r\n") + kept;
@@ -52,9 +52,10 @@ private slots:
         QTest::newRow("nothing ticked") << QStringList{} << false << QString() << "-";
         QTest::newRow("only an empty weekday block") << QStringList{} << true << QString() << "-";
         QTest::newRow("only an empty category") << QStringList{""} << false << QString() << "";
-        QTest::newRow("401 and an empty 404") << QStringList{"＜A＞\r\nx", ""} << false << QString() << "＜A＞\r\nx\r\n";
-        QTest::newRow("401 and the weekday block")
-            << QStringList{"＜A＞\r\nx"} << true << "＜101  B＞\r\ny" << "＜A＞\r\nx\r\n＜101  B＞\r\ny";
+        QTest::newRow("401 and an empty 404")
+            << QStringList{"＜A＞\r\nx", ""} << false << QString() << "＜A＞\r\nx\r\n";
+        QTest::newRow("401 and the weekday block") << QStringList{"＜A＞\r\nx"} << true << "＜101  B＞\r\ny"
+                                                   << "＜A＞\r\nx\r\n＜101  B＞\r\ny";
         QTest::newRow("category and an empty weekday block") << QStringList{"a"} << true << QString() << "a";
     }
     void selection()
@@ -72,9 +73,12 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("path");
-        QTest::newRow("ordinary folder") << "/home/u/出力" << "/home/u/出力/再訪問.txt";
-        QTest::newRow("root folder") << "/" << "/再訪問.txt";
-        QTest::newRow("cancelled") << "" << "/再訪問.txt";
+        QTest::newRow("ordinary folder") << "/home/u/出力"
+                                         << "/home/u/出力/再訪問.txt";
+        QTest::newRow("root folder") << "/"
+                                     << "/再訪問.txt";
+        QTest::newRow("cancelled") << ""
+                                   << "/再訪問.txt";
     }
     void folderChoice()
     {

@@ -35,8 +35,8 @@ QByteArray defaultPlan()
 {
     // The last entry starts with a full-width space (81 40) and has one between 月 and 日.
     return bytes::sjis(QStringLiteral("一両日中に行く\r\n１週間以内に行く\r\n２週間以内に行く\r\n３週間以内に行く\r\n"
-                                      "ひと月以内に行く\r\n")) +
-           bytes::hex("81 40 8C 8E 81 40 93 FA 82 C9 8D 73 82 AD 0D 0A");
+                                      "ひと月以内に行く\r\n"))
+           + bytes::hex("81 40 8C 8E 81 40 93 FA 82 C9 8D 73 82 AD 0D 0A");
 }
 
 void makeData(const TempProgramFolder& folder)
@@ -97,7 +97,7 @@ private slots:
         folder.write("data/" + file, content);
         ChoiceLists lists;
         choicelists::loadAtStartUp(folder.path(), lists);
-        const QStringList got = file == "moku.txt" ? lists.goal
+        const QStringList got = file == "moku.txt"    ? lists.goal
                                 : file == "yotei.txt" ? lists.plan
                                 : file == "talk.txt"  ? lists.talk
                                                       : lists.area;

@@ -1,6 +1,6 @@
-#include "platform/Cp932.h"
 #include "Bytes.h"
 #include "TestRegistry.h"
+#include "platform/Cp932.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -19,8 +19,14 @@ QString units(std::initializer_list<char16_t> list)
     return s;
 }
 
-bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrail(int t) { return t >= 0x40 && t <= 0xFC && t != 0x7F; }
+bool isLead(int b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isTrail(int t)
+{
+    return t >= 0x40 && t <= 0xFC && t != 0x7F;
+}
 
 QByteArray pair(int lead, int trail)
 {
@@ -257,8 +263,8 @@ private slots:
             // Lone lead bytes meet the following byte, so duplicated codes turn up by chance; they
             // are rewritten to iconv's code of the same length (and may then pair differently
             // with a kept lead byte before them, as raw bytes always do).
-            const bool hasDuplicate = std::any_of(text.cbegin(), text.cend(),
-                                                  [&](QChar c) { return duplicated_.contains(c); });
+            const bool hasDuplicate =
+                std::any_of(text.cbegin(), text.cend(), [&](QChar c) { return duplicated_.contains(c); });
             if (hasDuplicate)
                 QCOMPARE(encoded.bytes.size(), bytes.size());
             else
@@ -281,7 +287,8 @@ private slots:
         QTest::newRow("lone high surrogate") << u"a"_s + QChar(0xD800) + u"b"_s << units({0xD800});
         QTest::newRow("high surrogate at the end") << u"再"_s + QChar(0xD83D) << units({0xD83D});
         QTest::newRow("each once, in order") << u"a"_s + grinning + u"b¥"_s + grinning << grinning + u"¥"_s;
-        QTest::newRow("pair and its lone half differ") << grinning + QChar(0xDE00) + grinning << grinning + QChar(0xDE00);
+        QTest::newRow("pair and its lone half differ")
+            << grinning + QChar(0xDE00) + grinning << grinning + QChar(0xDE00);
         QTest::newRow("among savable text") << u"再¥訪"_s << u"¥"_s;
     }
     void refused()

@@ -32,9 +32,11 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, cause);
         const textfile::WriteResult failed =
-            textfile::WriteResult::ioError(QStringLiteral("/home/a/再訪問.txt"), QStringLiteral("what the system said"), error);
+            textfile::WriteResult::ioError(QStringLiteral("/home/a/再訪問.txt"), QStringLiteral("what the system said"),
+                                           error);
         ScriptedDialogs dialogs;
-        QTest::ignoreMessage(QtWarningMsg, "/home/a/再訪問.txt: what the system said"); // and fails when it is not logged
+        QTest::ignoreMessage(QtWarningMsg,
+                             "/home/a/再訪問.txt: what the system said"); // and fails when it is not logged
         QVERIFY(!reportWriteResult(dialogs, failed));
         const QString first = QStringLiteral("ファイルを保存できませんでした：/home/a/再訪問.txt");
         QCOMPARE(dialogs.calls(),
@@ -53,8 +55,11 @@ private slots:
     void unsavableTextNamesItsCharacters()
     {
         ScriptedDialogs dialogs;
-        QVERIFY(!reportWriteResult(dialogs, textfile::WriteResult::unsavableText(QStringLiteral("/a"), QStringLiteral("🙂"))));
-        QCOMPARE(dialogs.calls(), QList<Call>({{Call::Notice, "保存できない文字が含まれています：「🙂」", "ご確認"}}));
+        QVERIFY(!reportWriteResult(dialogs,
+                                   textfile::WriteResult::unsavableText(QStringLiteral("/a"), QStringLiteral("🙂"))));
+        QCOMPARE(dialogs.calls(),
+                 QList<Call>(
+                     {{Call::Notice, "保存できない文字が含まれています：「🙂」", "ご確認"}}));
         QVERIFY(reportWriteResult(dialogs, textfile::WriteResult::done(QStringLiteral("/a"))));
         QCOMPARE(dialogs.calls().size(), 1);
     }

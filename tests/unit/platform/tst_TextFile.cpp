@@ -1,6 +1,6 @@
-#include "platform/TextFile.h"
 #include "Bytes.h"
 #include "TestRegistry.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -78,8 +78,8 @@ private slots:
         QTest::newRow("trail byte 0x5C") << bytes::hex("955C 0D0A") << QStringList{u"表"_s};
         QTest::newRow("kept raw byte") << bytes::hex("80 41 0D0A") << QStringList{QChar(0xDC80) + u"A"_s};
         QTest::newRow("only an empty line") << bytes::hex("0D0A 41") << QStringList{QString(), u"A"_s};
-        QTest::newRow("lead byte before CR LF") << bytes::hex("8D 0D0A 41")
-                                                << QStringList{QString(QChar(0xDC8D)), u"A"_s};
+        QTest::newRow("lead byte before CR LF")
+            << bytes::hex("8D 0D0A 41") << QStringList{QString(QChar(0xDC8D)), u"A"_s};
     }
     void readLines()
     {
@@ -175,7 +175,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("no lines") << QStringList{} << QByteArray();
         QTest::newRow("one empty line") << QStringList{QString()} << bytes::hex("0D0A");
-        QTest::newRow("lines") << QStringList{u"再訪"_s, QString(), u"a"_s} << bytes::hex("8DC4 964B 0D0A 0D0A 61 0D0A");
+        QTest::newRow("lines") << QStringList{u"再訪"_s, QString(), u"a"_s}
+                               << bytes::hex("8DC4 964B 0D0A 0D0A 61 0D0A");
         QTest::newRow("JIS wave dash") << QStringList{QString(QChar(0x301C))} << bytes::hex("8160 0D0A");
         QTest::newRow("kept raw byte") << QStringList{QChar(0xDC80) + u"A"_s} << bytes::hex("80 41 0D0A");
     }
@@ -270,18 +271,19 @@ private slots:
     {
         const QByteArray whole = "whole copy";
         for (const QString& name : {u"hito.kelo"_s, u"hito.kelo.cJwRyL"_s, u"hito.kelo.A1b2C3"_s, u"hito.kelo.bak"_s,
-                                    u"hito.kelo.cJwRy"_s, u"hito.kelo.cJwRyLx"_s, u"hito.kelo.cJw-yL"_s, u"other.cJwRyL"_s,
-                                    u"101"_s, u"101.Zx9Qw2"_s, u"102.Zx9Qw2"_s})
+                                    u"hito.kelo.cJwRy"_s, u"hito.kelo.cJwRyLx"_s, u"hito.kelo.cJw-yL"_s,
+                                    u"other.cJwRyL"_s, u"101"_s, u"101.Zx9Qw2"_s, u"102.Zx9Qw2"_s})
             bytes::writeFile(path(name), whole);
         QVERIFY(QFile::link(path(u"hito.kelo"_s), path(u"hito.kelo.LINKED"_s)));
         QVERIFY(QDir().mkdir(path(u"hito.kelo.FOLDER"_s)));
 
         QStringList removed = textfile::removeSaveLeftovers({path(u"hito.kelo"_s), path(u"101"_s)});
         removed.sort();
-        QCOMPARE(removed, QStringList({path(u"101.Zx9Qw2"_s), path(u"hito.kelo.A1b2C3"_s), path(u"hito.kelo.cJwRyL"_s)}));
-        QCOMPARE(tree(), QStringList({u"101"_s, u"102.Zx9Qw2"_s, u"hito.kelo"_s, u"hito.kelo.FOLDER"_s, u"hito.kelo.LINKED"_s,
-                                      u"hito.kelo.bak"_s, u"hito.kelo.cJw-yL"_s, u"hito.kelo.cJwRy"_s, u"hito.kelo.cJwRyLx"_s,
-                                      u"other.cJwRyL"_s}));
+        QCOMPARE(removed,
+                 QStringList({path(u"101.Zx9Qw2"_s), path(u"hito.kelo.A1b2C3"_s), path(u"hito.kelo.cJwRyL"_s)}));
+        QCOMPARE(tree(), QStringList({u"101"_s, u"102.Zx9Qw2"_s, u"hito.kelo"_s, u"hito.kelo.FOLDER"_s,
+                                      u"hito.kelo.LINKED"_s, u"hito.kelo.bak"_s, u"hito.kelo.cJw-yL"_s,
+                                      u"hito.kelo.cJwRy"_s, u"hito.kelo.cJwRyLx"_s, u"other.cJwRyL"_s}));
         QCOMPARE(bytes::readFile(path(u"hito.kelo"_s)), whole);
     }
 };

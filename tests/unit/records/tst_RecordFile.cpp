@@ -81,27 +81,47 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("relative"); // empty: no file
-        QTest::newRow("active person") << "101  山田" << "data/hito2/101";
-        QTest::newRow("999") << "999  X" << "data/hito2/999";
-        QTest::newRow("hand-written line") << "メモ  手書き" << "data/hito2/メモ ";
-        QTest::newRow("letters and digits") << "1a2  x" << "data/hito2/1a2";
-        QTest::newRow("space inside") << "1 2  x" << "data/hito2/1 2";
-        QTest::newRow("full-width digits") << "１２３  x" << "data/hito2/１２３";
-        QTest::newRow("leading mark") << "-101  x" << "data/hito2/-10";
-        QTest::newRow("dots and a space") << "..  x" << "data/hito2/.. ";
-        QTest::newRow("short") << "12" << "data/hito2/12";
-        QTest::newRow("parent folder") << "../  x" << "";
-        QTest::newRow("slash inside") << "a/b  x" << "";
-        QTest::newRow("backslash inside") << "a\\b  x" << "";
-        QTest::newRow("dot") << "." << "";
-        QTest::newRow("dot dot") << ".." << "";
-        QTest::newRow("tab") << "1\t2  x" << "";
-        QTest::newRow("NUL") << QString("1") + QChar(0) + "2  x" << "";
-        QTest::newRow("line feed") << "1\n2  x" << "";
-        QTest::newRow("DEL") << "12\x7f  x" << "";
+        QTest::newRow("active person") << "101  山田"
+                                       << "data/hito2/101";
+        QTest::newRow("999") << "999  X"
+                             << "data/hito2/999";
+        QTest::newRow("hand-written line") << "メモ  手書き"
+                                           << "data/hito2/メモ ";
+        QTest::newRow("letters and digits") << "1a2  x"
+                                            << "data/hito2/1a2";
+        QTest::newRow("space inside") << "1 2  x"
+                                      << "data/hito2/1 2";
+        QTest::newRow("full-width digits") << "１２３  x"
+                                           << "data/hito2/１２３";
+        QTest::newRow("leading mark") << "-101  x"
+                                      << "data/hito2/-10";
+        QTest::newRow("dots and a space") << "..  x"
+                                          << "data/hito2/.. ";
+        QTest::newRow("short") << "12"
+                               << "data/hito2/12";
+        QTest::newRow("parent folder") << "../  x"
+                                       << "";
+        QTest::newRow("slash inside") << "a/b  x"
+                                      << "";
+        QTest::newRow("backslash inside") << "a\\b  x"
+                                          << "";
+        QTest::newRow("dot") << "."
+                             << "";
+        QTest::newRow("dot dot") << ".."
+                                 << "";
+        QTest::newRow("tab") << "1\t2  x"
+                             << "";
+        QTest::newRow("NUL") << QString("1") + QChar(0) + "2  x"
+                             << "";
+        QTest::newRow("line feed") << "1\n2  x"
+                                   << "";
+        QTest::newRow("DEL") << "12\x7f  x"
+                             << "";
         QTest::newRow("C1 control") << QString("12") + QChar(0x85) << "";
-        QTest::newRow("unreadable byte") << rawByte(0x80) + "12  x" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("unreadable byte") << rawByte(0x80) + "12  x"
+                                         << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void recordFilePath()
@@ -119,8 +139,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty lines dropped") << bytes::sjis(QStringLiteral("\r\n●A\r\n\r\n　b\r\n\r\n"))
-                                             << QStringLiteral("●A\r\n　b");
+        QTest::newRow("empty lines dropped")
+            << bytes::sjis(QStringLiteral("\r\n●A\r\n\r\n　b\r\n\r\n")) << QStringLiteral("●A\r\n　b");
         QTest::newRow("lines of spaces kept") << QByteArray("a\r\n  \r\nb") << QStringLiteral("a\r\n  \r\nb");
         QTest::newRow("LF only") << QByteArray("a\nb\n") << QStringLiteral("a\r\nb");
         QTest::newRow("invalid bytes") << bytes::hex("41 80 0D 0A FD") << "A" + rawByte(0x80) + "\r\n" + rawByte(0xFD);
@@ -153,12 +173,12 @@ private slots:
                                         << "●　　2001/03/02/金･･･10:00-11:00\r\n　雑誌を配布：「」\r\n　目標―研究";
         QTest::newRow("Sunday, only a time") << entry("2001/03/04", "9:00", "") << "●　　2001/03/04/日･･･9:00\r\n　";
         QTest::newRow("Saturday, only a talk") << entry("2001/03/10", "", "留守") << "●　　2001/03/10/土･･･\r\n　留守";
-        QTest::newRow("plan without goal") << entry("2001/03/05", "", "a", "", "来週")
-                                           << "●　　2001/03/05/月･･･\r\n　a\r\n　予定―来週";
-        QTest::newRow("goal before plan") << entry("2001/03/06", "", "", "g", "p")
-                                          << "●　　2001/03/06/火･･･\r\n　\r\n　目標―g\r\n　予定―p";
-        QTest::newRow("talk line breaks, blank line kept") << entry("2001/03/07", "", "a\n\nb\r\nc")
-                                                           << "●　　2001/03/07/水･･･\r\n　a\r\n\r\nb\r\nc";
+        QTest::newRow("plan without goal")
+            << entry("2001/03/05", "", "a", "", "来週") << "●　　2001/03/05/月･･･\r\n　a\r\n　予定―来週";
+        QTest::newRow("goal before plan")
+            << entry("2001/03/06", "", "", "g", "p") << "●　　2001/03/06/火･･･\r\n　\r\n　目標―g\r\n　予定―p";
+        QTest::newRow("talk line breaks, blank line kept")
+            << entry("2001/03/07", "", "a\n\nb\r\nc") << "●　　2001/03/07/水･･･\r\n　a\r\n\r\nb\r\nc";
         QTest::newRow("nothing entered") << entry("2001/03/08", "", "") << "";
     }
 
@@ -176,18 +196,17 @@ private slots:
         QTest::addColumn<QByteArray>("after");
 
         const records::VisitEntry nothing = entry("2001/03/02", "", "");
-        QTest::newRow("first save, no record folder") << QByteArray() << workedExample()
-                                                      << workedExampleBytes() + "\r\n";
+        QTest::newRow("first save, no record folder")
+            << QByteArray() << workedExample() << workedExampleBytes() + "\r\n";
         QTest::newRow("nothing entered, new file") << QByteArray() << nothing << QByteArray("\r\n");
-        QTest::newRow("nothing entered, file of one empty line") << QByteArray("\r\n") << nothing
-                                                                 << QByteArray("\r\n");
+        QTest::newRow("nothing entered, file of one empty line") << QByteArray("\r\n") << nothing << QByteArray("\r\n");
         QTest::newRow("nothing entered, blank lines removed")
             << bytes::sjis(QStringLiteral("\r\n●A\r\n\r\n　b\r\n\r\n")) << nothing
             << bytes::sjis(QStringLiteral("●A\r\n　b\r\n"));
-        QTest::newRow("nothing entered, LF only, spaces kept") << QByteArray("A\n  \nB") << nothing
-                                                               << QByteArray("A\r\n  \r\nB\r\n");
-        QTest::newRow("record on a file of one empty line") << QByteArray("\r\n") << workedExample()
-                                                            << workedExampleBytes() + "\r\n";
+        QTest::newRow("nothing entered, LF only, spaces kept")
+            << QByteArray("A\n  \nB") << nothing << QByteArray("A\r\n  \r\nB\r\n");
+        QTest::newRow("record on a file of one empty line")
+            << QByteArray("\r\n") << workedExample() << workedExampleBytes() + "\r\n";
         QTest::newRow("invalid bytes in an older record survive")
             << bytes::hex("81 9C 41 0D 0A 81 40 80 FD 0D 0A") << workedExample()
             << workedExampleBytes() + bytes::hex("0D 0A 81 9C 41 0D 0A 81 40 80 FD 0D 0A");
@@ -209,7 +228,8 @@ private slots:
         TempProgramFolder folder;
         QVERIFY(QDir(folder.path()).mkpath("data/hito2"));
         QVERIFY(records::SaveVisitRecord(folder.path(), kPerson, entry("2001/03/02", "", "あ\nい\n\nう")).ok());
-        QCOMPARE(folder.read(kRecord), bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　あ\r\nい\r\n\r\nう\r\n")));
+        QCOMPARE(folder.read(kRecord),
+                 bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　あ\r\nい\r\n\r\nう\r\n")));
 
         QVERIFY(records::SaveVisitRecord(folder.path(), kPerson, entry("2001/03/10", "9:00", "留守", "", "来週")).ok());
         QCOMPARE(folder.read(kRecord),
@@ -329,10 +349,14 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("the person's file") << "101  A" << "data/hito2/101" << true;
-        QTest::newRow("another person's file") << "102  B" << "data/hito2/101" << false;
-        QTest::newRow("hand-written line") << "メモ  x" << "data/hito2/メモ " << true;
-        QTest::newRow("slash names no file") << "a/b  x" << "data/hito2/a/b" << false;
+        QTest::newRow("the person's file") << "101  A"
+                                           << "data/hito2/101" << true;
+        QTest::newRow("another person's file") << "102  B"
+                                               << "data/hito2/101" << false;
+        QTest::newRow("hand-written line") << "メモ  x"
+                                           << "data/hito2/メモ " << true;
+        QTest::newRow("slash names no file") << "a/b  x"
+                                             << "data/hito2/a/b" << false;
     }
 
     void removingRecordFile()
@@ -384,7 +408,8 @@ private slots:
         QTest::addColumn<QByteArray>("file"); // null: no file
         QTest::addColumn<bool>("hasLine");
         QTest::addColumn<QDate>("date"); // invalid: no date
-        QTest::newRow("header") << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00\r\n")) << true << QDate(2001, 3, 2);
+        QTest::newRow("header") << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00\r\n")) << true
+                                << QDate(2001, 3, 2);
         QTest::newRow("only the first line counts")
             << bytes::sjis(QStringLiteral("\r\n●　　2001/03/02/金･･･\r\n")) << true << QDate();
         QTest::newRow("other marks, no line end") << QByteArray("ABC2001/02/15") << true << QDate(2001, 2, 15);
@@ -414,31 +439,37 @@ private slots:
         QTest::addColumn<QList<int>>("counts"); // Sunday first
         const QList<int> none{0, 0, 0, 0, 0, 0, 0};
         QTest::newRow("Sunday, Sunday, Wednesday")
-            << bytes::sjisLines({"●　　2001/03/04/日･･･10:00", "　a", "●　　2001/02/25/日･･･", "", "●　　2001/02/21/水･･･"})
+            << bytes::sjisLines(
+                   {"●　　2001/03/04/日･･･10:00", "　a", "●　　2001/02/25/日･･･", "", "●　　2001/02/21/水･･･"})
             << "●　　2001/03/04/日･･･10:00\r\n　a" << QList<int>{2, 0, 0, 1, 0, 0, 0};
-        QTest::newRow("each day once")
-            << bytes::sjisLines({"●　　2001/03/04/日", "●　　2001/03/05/月", "●　　2001/03/06/火", "●　　2001/03/07/水",
-                                 "●　　2001/03/08/木", "●　　2001/03/09/金", "●　　2001/03/10/土･･･"})
-            << "●　　2001/03/04/日" << QList<int>{1, 1, 1, 1, 1, 1, 1};
-        QTest::newRow("exactly 15 characters") << bytes::sjisLines({"●　　2001/03/10/土"}) << "●　　2001/03/10/土"
-                                               << QList<int>{0, 0, 0, 0, 0, 0, 1};
+        QTest::newRow("each day once") << bytes::sjisLines(
+            {"●　　2001/03/04/日", "●　　2001/03/05/月", "●　　2001/03/06/火", "●　　2001/03/07/水",
+             "●　　2001/03/08/木", "●　　2001/03/09/金", "●　　2001/03/10/土･･･"})
+                                       << "●　　2001/03/04/日" << QList<int>{1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("exactly 15 characters")
+            << bytes::sjisLines({"●　　2001/03/10/土"}) << "●　　2001/03/10/土" << QList<int>{0, 0, 0, 0, 0, 0, 1};
         QTest::newRow("14 characters") << bytes::sjisLines({"●　　2001/03/10/"}) << "●　　2001/03/10/" << none;
         QTest::newRow("no weekday character") << bytes::sjisLines({"●　　2001/03/10/x土･･･", "●　　2001/03/10/曜･･･"})
                                               << "●　　2001/03/10/x土･･･" << none;
         QTest::newRow("no header line")
-            << bytes::sjisLines({"　　　2001/03/04/日･･･", " ●　2001/03/04/日･･･", "○　　2001/03/04/日･･･", "　日日日日日日日日日日日日日日日"})
-            << "　　　2001/03/04/日･･･\r\n ●　2001/03/04/日･･･\r\n○　　2001/03/04/日･･･\r\n　日日日日日日日日日日日日日日日" << none;
+            << bytes::sjisLines({"　　　2001/03/04/日･･･", " ●　2001/03/04/日･･･", "○　　2001/03/04/日･･･",
+                                 "　日日日日日日日日日日日日日日日"})
+            << "　　　2001/03/04/日･･･\r\n ●　2001/03/04/日･･･\r\n○　　2001/03/04/日･･･\r\n　日日日日日日日日日日日日日日日"
+            << none;
         QTest::newRow("three records, empty line left out")
             << bytes::sjis(QStringLiteral("●A\r\n　a\r\n\r\n　目標―g\r\n●B\r\n　b\r\n●C\r\n　c\r\n"))
             << "●A\r\n　a\r\n　目標―g" << none;
         QTest::newRow("mark inside a line does not stop")
             << bytes::sjis(QStringLiteral("●A\r\n　x●y\r\n●B\r\n")) << "●A\r\n　x●y" << none;
-        QTest::newRow("empty first line is the start") << bytes::sjis(QStringLiteral("\r\n●A\r\n　a\r\n")) << "" << none;
+        QTest::newRow("empty first line is the start")
+            << bytes::sjis(QStringLiteral("\r\n●A\r\n　a\r\n")) << "" << none;
         QTest::newRow("text and spaces before the first header")
-            << bytes::sjisLines({"メモ", "  ", "●　　2001/03/05/月･･･"}) << "メモ\r\n  " << QList<int>{0, 1, 0, 0, 0, 0, 0};
-        QTest::newRow("LF, mixed line ends, no final line end")
-            << bytes::sjis(QStringLiteral("●　　2001/03/05/月･･･10:00\r\n　雑誌\r\n\r\n●　　2001/03/03/土･･･\r\n●　　2001/02/26/月･･･\n　留守"))
-            << "●　　2001/03/05/月･･･10:00\r\n　雑誌" << QList<int>{0, 2, 0, 0, 0, 0, 1};
+            << bytes::sjisLines({"メモ", "  ", "●　　2001/03/05/月･･･"}) << "メモ\r\n  "
+            << QList<int>{0, 1, 0, 0, 0, 0, 0};
+        QTest::newRow("LF, mixed line ends, no final line end") << bytes::sjis(QStringLiteral(
+            "●　　2001/03/05/月･･･10:00\r\n　雑誌\r\n\r\n●　　2001/03/03/土･･･\r\n●　　2001/02/26/月･･･\n　留守"))
+                                                                << "●　　2001/03/05/月･･･10:00\r\n　雑誌"
+                                                                << QList<int>{0, 2, 0, 0, 0, 0, 1};
         QTest::newRow("invalid bytes") << bytes::hex("81 9C 41 0A 80 0A 0A 81 40 62")
                                        << QStringLiteral("●A\r\n") + QChar(0xDC80) + QStringLiteral("\r\n　b") << none;
         QTest::newRow("one empty line") << QByteArray("\r\n") << "" << none;
@@ -476,7 +507,8 @@ private slots:
         QTest::newRow("a lone CR") << QByteArray("\r") << QStringLiteral("\r") << 0;
         QTest::newRow("after the talk") << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌\r"))
                                         << QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌\r") << 1;
-        QTest::newRow("after a header") << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n●　　2001/02/23/金･･･\r"))
+        QTest::newRow("after a header") << bytes::sjis(
+            QStringLiteral("●　　2001/03/02/金･･･\r\n●　　2001/02/23/金･･･\r"))
                                         << QStringLiteral("●　　2001/03/02/金･･･") << 2;
     }
     void aLoneCrAtTheEndStaysInTheLine()

@@ -82,9 +82,8 @@ private slots:
             << QStringList{"103  Abe", "*101  Old", "", "-102  青木", "104  田中"}
             << QStringList{"104  田中", "-102  青木", "*101  Old", "103  Abe", ""}
             << QStringList{"104  田中", "103  Abe", ""} << QStringList{"104  田中", "-102  青木", "103  Abe", ""};
-        QTest::newRow("only free numbers")
-            << QByteArray("*101  A\r\n*102  B\r\n") << QStringList{"*101  A", "*102  B"}
-            << QStringList{"*101  A", "*102  B"} << QStringList{} << QStringList{};
+        QTest::newRow("only free numbers") << QByteArray("*101  A\r\n*102  B\r\n") << QStringList{"*101  A", "*102  B"}
+                                           << QStringList{"*101  A", "*102  B"} << QStringList{} << QStringList{};
         QTest::newRow("LF only, no final line end, invalid bytes")
             << bytes::hex("31 30 31 20 20 80 0A 31 30 32 20 20 41")
             << QStringList{QStringLiteral("101  ") + QChar(0xDC80), "102  A"}
@@ -135,22 +134,20 @@ private slots:
         QTest::newRow("zero-byte file") << QByteArray("") << "101" << QStringList{};
         QTest::newRow("first free number is offered")
             << QByteArray("101  A\r\n*102  B\r\n103  C\r\n") << "102" << QStringList{"101  A", "103  C"};
-        QTest::newRow("after the highest") << QByteArray("101  A\r\n105  B\r\n") << "106"
-                                           << QStringList{"101  A", "105  B"};
-        QTest::newRow("999 taken, no free number") << QByteArray("101  A\r\n999  Z\r\n") << ""
-                                                   << QStringList{"101  A", "999  Z"};
-        QTest::newRow("free number after 999") << QByteArray("999  Z\r\n*250  X\r\n") << "250"
-                                               << QStringList{"999  Z"};
+        QTest::newRow("after the highest")
+            << QByteArray("101  A\r\n105  B\r\n") << "106" << QStringList{"101  A", "105  B"};
+        QTest::newRow("999 taken, no free number")
+            << QByteArray("101  A\r\n999  Z\r\n") << "" << QStringList{"101  A", "999  Z"};
+        QTest::newRow("free number after 999") << QByteArray("999  Z\r\n*250  X\r\n") << "250" << QStringList{"999  Z"};
         QTest::newRow("free number before 999, a second one stays")
             << QByteArray("*250  X\r\n999  Z\r\n*300  Y\r\n") << "250" << QStringList{"999  Z", "*300  Y"};
-        QTest::newRow("temporarily deleted highest") << QByteArray("101  A\r\n-104  X\r\n") << "105"
-                                                     << QStringList{"101  A", "-104  X"};
-        QTest::newRow("temporarily deleted 999") << QByteArray("-999  X\r\n") << ""
-                                                 << QStringList{"-999  X"};
+        QTest::newRow("temporarily deleted highest")
+            << QByteArray("101  A\r\n-104  X\r\n") << "105" << QStringList{"101  A", "-104  X"};
+        QTest::newRow("temporarily deleted 999") << QByteArray("-999  X\r\n") << "" << QStringList{"-999  X"};
         QTest::newRow("lines after the taken free number change nothing")
             << QByteArray("*102  B\r\n500  C\r\n-600  D\r\n") << "102" << QStringList{"500  C", "-600  D"};
-        QTest::newRow("free numbers 101 and 999") << QByteArray("*101  A\r\n*999  B\r\n") << "101"
-                                                  << QStringList{"*999  B"};
+        QTest::newRow("free numbers 101 and 999")
+            << QByteArray("*101  A\r\n*999  B\r\n") << "101" << QStringList{"*999  B"};
         QTest::newRow("free number 999") << QByteArray("*999  B\r\n") << "999" << QStringList{};
         QTest::newRow("damaged free numbers are kept and ignored")
             << QByteArray("*1x2  A\r\n*100  B\r\n*050  C\r\n*12\r\n*\r\n101  D\r\n") << "102"
@@ -158,12 +155,11 @@ private slots:
         QTest::newRow("hand-written lines count by their leading digits")
             << QByteArray("101  A\r\n\r\nnote\r\n500x note\r\n-7b\r\n") << "501"
             << QStringList{"101  A", "note", "500x note", "-7b"};
-        QTest::newRow("digits past the third do not count") << QByteArray("1234 A\r\n") << "124"
-                                                            << QStringList{"1234 A"};
-        QTest::newRow("full-width digits are no number") << bytes::sjis(QStringLiteral("５００  A\r\n")) << "101"
-                                                         << QStringList{"５００  A"};
-        QTest::newRow("only free numbers") << QByteArray("*103  A\r\n*102  B\r\n") << "103"
-                                           << QStringList{"*102  B"};
+        QTest::newRow("digits past the third do not count")
+            << QByteArray("1234 A\r\n") << "124" << QStringList{"1234 A"};
+        QTest::newRow("full-width digits are no number")
+            << bytes::sjis(QStringLiteral("５００  A\r\n")) << "101" << QStringList{"５００  A"};
+        QTest::newRow("only free numbers") << QByteArray("*103  A\r\n*102  B\r\n") << "103" << QStringList{"*102  B"};
     }
 
     void nextNumber()
@@ -196,8 +192,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("after");
 
-        QTest::newRow("first person, no data folder") << QByteArray() << "田中 一郎"
-                                                      << bytes::sjis(QStringLiteral("101  田中 一郎\r\n"));
+        QTest::newRow("first person, no data folder")
+            << QByteArray() << "田中 一郎" << bytes::sjis(QStringLiteral("101  田中 一郎\r\n"));
         QTest::newRow("free number reused at the end")
             << QByteArray("101  A\r\n*102  B\r\n103  C\r\n") << "D" << QByteArray("101  A\r\n103  C\r\n102  D\r\n");
         QTest::newRow("blank lines dropped, invalid bytes kept")
@@ -267,8 +263,7 @@ private slots:
 
         using registry::LineAction;
         QTest::newRow("temporary deletion") << QByteArray("101  A\r\n102  B\r\n") << "102  B"
-                                            << LineAction::TemporaryDeletion
-                                            << QByteArray("101  A\r\n-102  B\r\n");
+                                            << LineAction::TemporaryDeletion << QByteArray("101  A\r\n-102  B\r\n");
         QTest::newRow("complete deletion of an active person")
             << QByteArray("101  A\r\n102  B\r\n") << "101  A" << LineAction::CompleteDeletion
             << QByteArray("*101  A\r\n102  B\r\n");
@@ -287,11 +282,11 @@ private slots:
         QTest::newRow("selected line with invalid bytes")
             << bytes::hex("31 30 31 20 20 41 80 0D 0A") << QStringLiteral("101  A") + QChar(0xDC80)
             << LineAction::TemporaryDeletion << bytes::hex("2D 31 30 31 20 20 41 80 0D 0A");
-        QTest::newRow("double-byte name") << bytes::sjis(QStringLiteral("101  田中\r\n")) << "101  田中"
-                                          << LineAction::CompleteDeletion
-                                          << bytes::sjis(QStringLiteral("*101  田中\r\n"));
-        QTest::newRow("no line matches") << QByteArray("101  A\r\n\r\n") << "102  B"
-                                         << LineAction::CompleteDeletion << QByteArray("101  A\r\n\r\n");
+        QTest::newRow("double-byte name")
+            << bytes::sjis(QStringLiteral("101  田中\r\n")) << "101  田中" << LineAction::CompleteDeletion
+            << bytes::sjis(QStringLiteral("*101  田中\r\n"));
+        QTest::newRow("no line matches") << QByteArray("101  A\r\n\r\n") << "102  B" << LineAction::CompleteDeletion
+                                         << QByteArray("101  A\r\n\r\n");
     }
 
     void rewriting()
