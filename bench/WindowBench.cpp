@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -133,9 +134,13 @@ int main(int argc, char** argv)
     }
     const QString folder = args[1];
     int runs = 9;
-    for (int i = 2; i + 1 < args.size(); ++i)
+    QString only; // rows whose name holds this text, for profiling one action
+    for (int i = 2; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs"))
             runs = qMax(1, args[i + 1].toInt());
+        if (args[i] == QLatin1String("--only"))
+            only = args[i + 1];
+    }
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         std::fprintf(stderr, "window bench: platform %s, not an X server: the figures are not the real window's\n",
                      qPrintable(QGuiApplication::platformName()));
@@ -150,26 +155,33 @@ int main(int argc, char** argv)
 
     BenchClock clock;
     BenchDialogs dialogs;
-    MainWindow window(folder, clock, dialogs);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window, 20000)) {
-        std::fprintf(stderr, "window bench: the window was never shown\n");
-        return 1;
-    }
-    QApplication::setActiveWindow(&window);
-    FrameWatch watch(&window);
+    // A window of its own for each cold start; the rest share one, as a user's session does.
+    std::unique_ptr<MainWindow> windowPtr;
+    std::unique_ptr<FrameWatch> watchPtr;
+    const auto openWindow = [&] {
+        watchPtr.reset();
+        windowPtr = std::make_unique<MainWindow>(folder, clock, dialogs);
+        windowPtr->show();
+        if (!QTest::qWaitForWindowExposed(windowPtr.get(), 20000)) {
+            std::fprintf(stderr, "window bench: the window was never shown\n");
+            std::exit(1);
+        }
+        QApplication::setActiveWindow(windowPtr.get());
+        watchPtr = std::make_unique<FrameWatch>(windowPtr.get());
+    };
+    openWindow();
 
     // Lets the window settle: every posted event handled and the last frame on screen.
     const auto settle = [&] {
         for (int quiet = 0, i = 0; quiet < 3 && i < 1000; ++i) {
-            const int before = watch.frames;
+            const int before = watchPtr->frames;
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-            quiet = watch.frames == before ? quiet + 1 : 0;
+            quiet = watchPtr->frames == before ? quiet + 1 : 0;
         }
     };
-    const auto widget = [&](const char* name) { return window.findChild<QWidget*>(QString::fromLatin1(name)); };
+    const auto widget = [&](const char* name) { return windowPtr->findChild<QWidget*>(QString::fromLatin1(name)); };
     const auto key = [&](Qt::Key k) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : windowPtr.get();
         QTest::keyClick(target, k);
     };
     const auto click = [&](const char* name) {
@@ -179,14 +191,14 @@ int main(int argc, char** argv)
     // From just before the input event to the first frame after it, the event loop running.
     const auto timedAction = [&](const std::function<void()>& action) {
         settle();
-        const int before = watch.frames;
+        const int before = watchPtr->frames;
         const qint64 start = g_clock.nsecsElapsed();
         action();
         QElapsedTimer ceiling;
         ceiling.start();
-        while (watch.frames == before && ceiling.elapsed() < 5000)
+        while (watchPtr->frames == before && ceiling.elapsed() < 5000)
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        return static_cast<double>(watch.lastFrameNs - start) / 1e6;
+        return static_cast<double>(watchPtr->lastFrameNs - start) / 1e6;
     };
     const auto timedFloor = [&](const std::function<void()>& floor) {
         QElapsedTimer t;
@@ -200,6 +212,8 @@ int main(int argc, char** argv)
     const auto measure = [&](const QString& name, const std::function<void()>& setup,
                              const std::function<void()>& action, const QString& floorName = {},
                              const std::function<void()>& floor = {}, bool single = true) {
+        if (!name.contains(only))
+            return;
         std::vector<double> samples, floors;
         for (int i = 0; i < runs; ++i) {
             setup();
@@ -319,14 +333,14 @@ int main(int argc, char** argv)
     };
     measure(QStringLiteral("export page: ticking a box"), exportPage, [&] { click("Check1_0"); });
     // The selection export of a new file, from the click until its notice shows.
-    {
+    if (QStringLiteral("selection export, click to notice").contains(only)) {
         QTemporaryDir out;
         const QString exported = out.filePath(QStringLiteral("再訪問.txt"));
         exportPage();
-        if (auto* path = window.findChild<QLineEdit*>(QStringLiteral("Text6")))
+        if (auto* path = windowPtr->findChild<QLineEdit*>(QStringLiteral("Text6")))
             path->setText(exported);
         for (int i = 0; i < 5; ++i)
-            if (auto* box = window.findChild<QCheckBox*>(QStringLiteral("Check1_%1").arg(i)))
+            if (auto* box = windowPtr->findChild<QCheckBox*>(QStringLiteral("Check1_%1").arg(i)))
                 box->setChecked(true);
         std::vector<double> samples, floors;
         for (int i = 0; i < runs; ++i) {
@@ -343,12 +357,13 @@ int main(int argc, char** argv)
     }
 
     // The first F4 with nothing in the file cache, against reading the first lines from the disk.
-    {
+    if (QStringLiteral("first F4, cold file cache").contains(only)) {
         std::vector<double> samples, floors;
         for (int i = 0; i < std::min(runs, 5); ++i) {
-            cover();
             dropFromCache(dataFiles);
             floors.push_back(timedFloor(firstLines));
+            openWindow(); // a cold start: nothing of the files is known yet
+            settle();
             dropFromCache(dataFiles);
             samples.push_back(timedAction([&] { key(Qt::Key_F4); }));
         }
