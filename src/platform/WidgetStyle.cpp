@@ -34,6 +34,15 @@ class ShortTextDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // With uniform item sizes the view asks for one row's size only: the widest, so the
+    // horizontal scroll range is what measuring every row would give.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QModelIndex widest = widestRow >= 0 ? index.sibling(widestRow, index.column()) : QModelIndex();
+        return QStyledItemDelegate::sizeHint(option, widest.isValid() ? widest : index);
+    }
+    int widestRow = -1;
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
@@ -107,6 +116,23 @@ void limitShownText(QAbstractItemView* view)
 
 void fillList(QListWidget* list, const QStringList& lines)
 {
+    // One size for every row spares laying out each of hundreds of lines; the delegate measures
+    // the row that is widest on screen (a full-width character counts twice) for them all.
+    if (auto* delegate = dynamic_cast<ShortTextDelegate*>(list->itemDelegate())) {
+        qsizetype widest = -1;
+        delegate->widestRow = -1;
+        for (qsizetype row = 0; row < lines.size(); ++row) {
+            const QString shown = shownText(lines[row]);
+            qsizetype width = 0;
+            for (const QChar c : shown)
+                width += c.unicode() < 0x2000 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 1 : 2;
+            if (width > widest) {
+                widest = width;
+                delegate->widestRow = int(row);
+            }
+        }
+        list->setUniformItemSizes(true);
+    }
     list->clear();
     list->addItems(lines);
     // Through the view, so that it counts as set and the next focus leaves it alone.
