@@ -142,7 +142,7 @@ void AnalysisPage::FillContactList()
     bool reached = false;
     const std::optional<analysis::Category> category = categoryOf(m_state.pageCode);
     const QStringList lines = category ? analysis::contactList(m_state.programFolder, m_state.personList, *category,
-                                                               today, &failures, &reached)
+                                                               today, &failures, &reached, &m_firstLines)
                                        : QStringList();
     if (reached) {
         // Looking at the records puts the calendar and the entry page back on today.

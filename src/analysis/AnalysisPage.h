@@ -66,5 +66,6 @@ private:
     const Clock& m_clock;
     Dialogs& m_dialogs;
     QString m_recordBoxText;
-    bool m_createFailureShown = false; // a record file that cannot be made is told once per showing
+    bool m_createFailureShown = false;     // a record file that cannot be made is told once per showing
+    textfile::FirstLineCache m_firstLines; // every record file's first line, read afresh when the file changed
 };

@@ -1,5 +1,6 @@
 #include "analysis/ContactAnalysis.h"
 
+#include "notebook/DataPaths.h"
 #include "notebook/DateText.h"
 #include "records/RecordFile.h"
 
@@ -57,16 +58,21 @@ int mostFrequentWeekday(const WeekdayCounts& counts)
 }
 
 QStringList contactList(const QString& programFolder, const QStringList& personList, Category category,
-                        const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached)
+                        const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached,
+                        textfile::FirstLineCache* firstLines)
 {
     QStringList listed;
     if (personList.isEmpty() || personList.first().isEmpty())
         return listed; // the page reloads such a list once; still empty, it lists nobody
+    textfile::FirstLineCache once;
+    textfile::FirstLineCache& lines = firstLines ? *firstLines : once;
+    const QString folder = datapaths::recordFolder(programFolder) + QLatin1Char('/');
     for (const QString& person : personList) {
-        const std::optional<QString> path = records::RecordFilePath(programFolder, person);
-        if (!path)
+        const std::optional<QString> name = records::RecordFileName(person);
+        if (!name)
             continue; // an empty or damaged entry names no record file
-        if (!QFileInfo::exists(*path)) {
+        const textfile::FirstLineCache::FirstLine first = lines.firstLine(folder + *name);
+        if (first.found == textfile::FirstLineCache::Found::Missing) {
             const textfile::WriteResult created = records::ensureRecordFile(programFolder, person);
             if (!created && createFailures)
                 *createFailures << created;
@@ -74,7 +80,8 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
         }
         if (reached)
             *reached = true;
-        const records::LastContact last = records::readLastContact(*path);
+        const records::LastContact last = records::lastContactOf(
+            first.found == textfile::FirstLineCache::Found::Line ? std::optional<QString>(first.line) : std::nullopt);
         if (!last.hasLine)
             continue; // a file without any line lists the person nowhere
         if (last.date) {

@@ -36,8 +36,10 @@ int mostFrequentWeekday(const WeekdayCounts& counts);
 // empty or its first entry is. A person without a record file gets one holding an empty line
 // (reported in createFailures) and is listed in no category this time.
 // reached is set when some person's file was looked at, which resets the calendar to today.
+// firstLines keeps the files' first lines between calls (a page keeps one); none reads them all.
 QStringList contactList(const QString& programFolder, const QStringList& personList, Category category,
-                        const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached);
+                        const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached,
+                        textfile::FirstLineCache* firstLines = nullptr);
 
 // A category list line of a person without a readable date.
 inline bool isUndatedLine(const QString& line)

@@ -115,19 +115,73 @@ std::optional<QStringList> readLines(const QString& path)
     return decodeLines(*bytes);
 }
 
-std::optional<QString> readFirstLine(const QString& path)
+namespace {
+
+// The first line of an open file, read in small pieces up to its LF: a record file's first line
+// is short, and the rest of the file is never touched.
+std::optional<QString> firstLineOf(int fd)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray chunk = file.readLine(); // one line, with its LF when it has one
+    QByteArray chunk;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        const char* lf = static_cast<const char*>(std::memchr(buffer, '\n', size_t(n)));
+        chunk.append(buffer, lf ? lf - buffer + 1 : n);
+        if (lf)
+            break;
+    }
     if (chunk.isEmpty())
-        return std::nullopt;
+        return std::nullopt; // no line at all
     QString first;
     forEachLine(chunk, [&](const char* start, qsizetype length) {
-        first = cp932::decode(QByteArray::fromRawData(start, length));
+        if (first.isNull())
+            first = cp932::decode(QByteArray::fromRawData(start, length));
     });
+    return first.isNull() ? QString(QLatin1String("")) : first;
+}
+
+std::optional<QString> readFirstLineAt(const QByteArray& nativePath)
+{
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const std::optional<QString> first = firstLineOf(fd);
+    ::close(fd);
     return first;
+}
+
+} // namespace
+
+std::optional<QString> readFirstLine(const QString& path)
+{
+    return readFirstLineAt(QFile::encodeName(path));
+}
+
+FirstLineCache::FirstLine FirstLineCache::firstLine(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(native.constData(), &status) != 0) {
+        m_entries.remove(path);
+        return {};
+    }
+    // The status change time too: it moves on every write and rename, even where mtime is set back.
+    const qint64 modifiedNs = (qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec)
+                              ^ (qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec) * 31;
+    auto it = m_entries.find(path);
+    if (it != m_entries.end() && it->device == quint64(status.st_dev) && it->inode == quint64(status.st_ino)
+        && it->size == qint64(status.st_size) && it->modifiedNs == modifiedNs)
+        return it->value;
+    const std::optional<QString> first = readFirstLineAt(native);
+    const FirstLine value{first ? Found::Line : Found::NoLine, first.value_or(QString())};
+    m_entries.insert(path, {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), modifiedNs, value});
+    return value;
 }
 
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,29 @@ std::optional<QStringList> readLines(const QString& path);
 // The decoded first line of a file, reading no further than its end: nullopt when the file is
 // missing, unreadable or holds no line at all.
 std::optional<QString> readFirstLine(const QString& path);
+
+// The first lines of files read again and again (every record file at each showing of the
+// analysis), each kept with its file's identity: device, inode, size, modification and change time.
+// A file whose identity differs, changed outside the program too, is read afresh.
+class FirstLineCache {
+public:
+    enum class Found { Missing, NoLine, Line }; // Missing: no such file; NoLine: unreadable or empty
+    struct FirstLine {
+        Found found = Found::Missing;
+        QString line;
+    };
+    FirstLine firstLine(const QString& path);
+
+private:
+    struct Entry {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0; // modification and status change times together
+        FirstLine value;
+    };
+    QHash<QString, Entry> m_entries;
+};
 
 // Raw bytes of a file, or nullopt when it is missing or cannot be read.
 std::optional<QByteArray> readBytes(const QString& path);

@@ -115,13 +115,21 @@ void makeRecordFolder(const QString& programFolder)
 
 } // namespace
 
-std::optional<QString> RecordFilePath(const QString& programFolder, const QString& personLine)
+std::optional<QString> RecordFileName(const QString& personLine)
 {
     const QString name = personLine.left(3);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
         || !std::all_of(name.begin(), name.end(), canNameAFile))
         return std::nullopt;
-    return QDir(datapaths::recordFolder(programFolder)).filePath(name);
+    return name;
+}
+
+std::optional<QString> RecordFilePath(const QString& programFolder, const QString& personLine)
+{
+    const std::optional<QString> name = RecordFileName(personLine);
+    if (!name)
+        return std::nullopt;
+    return QDir(datapaths::recordFolder(programFolder)).filePath(*name);
 }
 
 std::optional<QString> ReadRecordText(const QString& path)
@@ -158,12 +166,16 @@ std::optional<QDate> headerDate(QStringView line)
     return parseRecordDate(line.mid(kDateStart, kDateLength));
 }
 
+LastContact lastContactOf(const std::optional<QString>& firstLine)
+{
+    if (!firstLine)
+        return {};
+    return {true, headerDate(*firstLine)};
+}
+
 LastContact readLastContact(const QString& path)
 {
-    const std::optional<QString> first = textfile::readFirstLine(path);
-    if (!first)
-        return {};
-    return {true, headerDate(*first)};
+    return lastContactOf(textfile::readFirstLine(path));
 }
 
 std::optional<RecordSummary> CountWeekdays(const QString& path)

@@ -17,6 +17,8 @@ namespace records {
 // file name: not empty, "." or "..", no "/", "\\", control character or byte the code page could not
 // read. nullopt otherwise, so nothing outside the record folder is ever named.
 std::optional<QString> RecordFilePath(const QString& programFolder, const QString& personLine);
+// The same file's name alone, for callers that join it to the record folder once for many people.
+std::optional<QString> RecordFileName(const QString& personLine);
 
 // Non-empty lines joined by CR LF, no CR LF after the last; nullopt when the file cannot be read.
 std::optional<QString> ReadRecordText(const QString& path);
@@ -35,6 +37,8 @@ struct LastContact {
     std::optional<QDate> date;
 };
 LastContact readLastContact(const QString& path);
+// The same from a first line already read.
+LastContact lastContactOf(const std::optional<QString>& firstLine);
 
 struct WeekdayCounts {
     std::array<int, 7> counts{}; // Sunday first

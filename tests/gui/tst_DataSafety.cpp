@@ -7,6 +7,7 @@
 
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -125,6 +126,29 @@ private slots:
         d.key(Qt::Key_F1); // leaving asks nothing: nobody typed a name
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
         QCOMPARE(d.visibleFrame(), 1);
+    }
+
+    void aRecordEditedOutsideShowsAtOnce()
+    {
+        // The analysis keeps what it read of each file; a file changed since is read afresh.
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
+        d.folder.write("data/hito2/101", bytes::sjis(QStringLiteral("●　　2001/01/05/金･･･\r\n　前回\r\n")));
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F4);
+        QCOMPARE(itemsOf(w.findChild<QListWidget*>(QStringLiteral("List3"))), QStringList({"101  田中"}));
+        d.key(Qt::Key_F1);
+        // Edited in place to the same size, some seconds later, as a user's editor may.
+        d.folder.write("data/hito2/101", bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･\r\n　今回\r\n")));
+        QFile edited(d.folder.file("data/hito2/101"));
+        QVERIFY(edited.open(QIODevice::ReadWrite)
+                && edited.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+        edited.close();
+        d.key(Qt::Key_F4);
+        QCOMPARE(itemsOf(w.findChild<QListWidget*>(QStringLiteral("List3"))), QStringList());
+        for (int i = 0; i < 3; ++i)
+            d.key(Qt::Key_Right);
+        QCOMPARE(itemsOf(w.findChild<QListWidget*>(QStringLiteral("List3"))), QStringList({"101  田中"}));
     }
 
     void startUpRemovesWhatInterruptedSavesLeft()

@@ -2,12 +2,14 @@
 #include "TestRegistry.h"
 #include "platform/TextFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include <sys/stat.h>
@@ -223,6 +225,37 @@ private slots:
         if (existing)
             QCOMPARE(bytes::readFile(target).toHex(' '), oldBytes_.toHex(' '));
     }
+    void firstLineCacheReadsAChangedFileAfresh()
+    {
+        using Found = textfile::FirstLineCache::Found;
+        textfile::FirstLineCache cache;
+        const QString file = path(u"101"_s);
+        QCOMPARE(cache.firstLine(file).found, Found::Missing);
+        bytes::writeFile(file, bytes::hex("8140 61 0D0A 62 0D0A")); // "　a", "b"
+        QCOMPARE(cache.firstLine(file).line, u"\u3000a"_s);
+
+        // Edited in place to the same size, as an editor may; the times then differ.
+        QFile inPlace(file);
+        QVERIFY(inPlace.open(QIODevice::ReadWrite));
+        QVERIFY(inPlace.write("zz\r\n") == 4);
+        QVERIFY(inPlace.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        inPlace.close();
+        QCOMPARE(cache.firstLine(file).line, u"zz"_s);
+
+        // Replaced by another file, as every save of the program does.
+        const QString other = path(u"other"_s);
+        bytes::writeFile(other, QByteArray("new\r\n"));
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()) == 0);
+        QCOMPARE(cache.firstLine(file).line, u"new"_s);
+
+        bytes::writeFile(file, QByteArray());
+        QCOMPARE(cache.firstLine(file).found, Found::NoLine);
+        QVERIFY(QFile::remove(file) && QDir().mkdir(file));
+        QCOMPARE(cache.firstLine(file).found, Found::NoLine); // a folder holds no line
+        QVERIFY(QDir().rmdir(file));
+        QCOMPARE(cache.firstLine(file).found, Found::Missing);
+    }
+
     void dataFileThatIsNoPlainFileIsRefused_data()
     {
         QTest::addColumn<QString>("kind");
