@@ -220,12 +220,12 @@ void AnalysisPage::ShowWeekdayLikelihood(const analysis::WeekdayCounts& counts)
         Label17[k]->setText(QString::number(figures[k]));
 }
 
-QString AnalysisPage::BuildCategoryText()
+QString AnalysisPage::BuildCategoryText(records::SummaryMemo* memo)
 {
     QStringList listed;
     for (int row = 0; row < List3->count(); ++row)
         listed << List3->item(row)->text();
-    const QString text = analysis::BuildCategoryText(m_state.programFolder, listed);
+    const QString text = analysis::BuildCategoryText(m_state.programFolder, listed, memo);
     // Selecting each person in turn for the text would leave the last dated one selected.
     for (int row = List3->count() - 1; row >= 0; --row) {
         if (analysis::isUndatedLine(listed.at(row)))

@@ -39,7 +39,7 @@ public:
     // The arrows page through the categories.
     void keyReleased(int key);
     // The export block of the people now listed: their newest records, undated people left out.
-    QString BuildCategoryText();
+    QString BuildCategoryText(records::SummaryMemo* memo = nullptr);
     void clearFigures();
     // The exact text of the previous-record box, line ends as CR LF.
     const QString& recordBoxText() const { return m_recordBoxText; }

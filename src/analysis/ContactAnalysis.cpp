@@ -94,14 +94,14 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
     return listed;
 }
 
-QString BuildCategoryText(const QString& programFolder, const QStringList& listed)
+QString BuildCategoryText(const QString& programFolder, const QStringList& listed, records::SummaryMemo* memo)
 {
     QString text;
     for (const QString& line : listed) {
         if (isUndatedLine(line))
             continue;
         const std::optional<QString> path = records::RecordFilePath(programFolder, line);
-        const std::optional<RecordSummary> summary = path ? CountWeekdays(*path) : std::nullopt;
+        const std::optional<RecordSummary> summary = path ? records::CountWeekdays(*path, memo) : std::nullopt;
         if (!summary)
             continue; // gone since the list was filled
         text += QStringLiteral("＜") + line.mid(5) + QStringLiteral("＞") + kCrLf + summary->firstRecord + kCrLf;
@@ -110,14 +110,15 @@ QString BuildCategoryText(const QString& programFolder, const QStringList& liste
     return text;
 }
 
-QString BuildTodayWeekdayText(const QString& programFolder, const QStringList& personList, int todayWeekday)
+QString BuildTodayWeekdayText(const QString& programFolder, const QStringList& personList, int todayWeekday,
+                              records::SummaryMemo* memo)
 {
     QString text;
     for (const QString& person : personList) {
         const std::optional<QString> path = records::RecordFilePath(programFolder, person);
         if (!path)
             continue;
-        const std::optional<RecordSummary> summary = CountWeekdays(*path);
+        const std::optional<RecordSummary> summary = records::CountWeekdays(*path, memo);
         if (!summary || summary->weekdays.total == 0)
             continue;
         if (mostFrequentWeekday(summary->weekdays) == todayWeekday)

@@ -49,9 +49,11 @@ inline bool isUndatedLine(const QString& line)
 
 // The export block of the listed lines of a category: "＜", the line without its number, "＞" and
 // the person's first record for each dated person, joined by CR LF; undated people left out.
-QString BuildCategoryText(const QString& programFolder, const QStringList& listed);
+QString BuildCategoryText(const QString& programFolder, const QStringList& listed,
+                          records::SummaryMemo* memo = nullptr);
 
 // The export block of the people whose most frequent visit weekday is today's.
-QString BuildTodayWeekdayText(const QString& programFolder, const QStringList& personList, int todayWeekday);
+QString BuildTodayWeekdayText(const QString& programFolder, const QStringList& personList, int todayWeekday,
+                              records::SummaryMemo* memo = nullptr);
 
 } // namespace analysis

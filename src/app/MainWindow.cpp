@@ -75,9 +75,9 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     Frame4 = new AnalysisPage(m_state, m_clock, m_dialogs, this);
     Frame4->loadPersonRegistry = [this] { LoadPersonRegistry(); };
     Frame5 = new SettingsExportPage(m_state, m_clock, m_dialogs, this);
-    Frame5->categoryText = [this] {
+    Frame5->categoryText = [this](records::SummaryMemo* memo) {
         Frame4->FillContactList();
-        return Frame4->BuildCategoryText();
+        return Frame4->BuildCategoryText(memo);
     };
     Frame6 = new HelpPage(m_state, this);
 

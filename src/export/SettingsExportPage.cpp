@@ -216,18 +216,19 @@ void SettingsExportPage::ExportText()
     }
     // Filling each category on the analysis page and taking its text, as the analysis shows them;
     // the analysis is left on the last category used.
+    records::SummaryMemo memo; // the weekday block reads again what the category blocks read
     QStringList categoryBlocks;
     for (int i = 0; i < 4; ++i) {
         if (!Check1[i]->isChecked() || !categoryText)
             continue;
         m_state.pageCode =
             static_cast<qint16>(pagecode::AnalysisOver28Days + i); // the analysis page showing category i
-        categoryBlocks << categoryText();
+        categoryBlocks << categoryText(&memo);
     }
     std::optional<QString> weekdayBlock;
     if (Check1[4]->isChecked()) {
         const int today = datetext::weekdayNumber(m_clock.today());
-        weekdayBlock = analysis::BuildTodayWeekdayText(m_state.programFolder, m_state.personList, today);
+        weekdayBlock = analysis::BuildTodayWeekdayText(m_state.programFolder, m_state.personList, today, &memo);
     }
     if (const std::optional<QString> text = exporttext::selectionText(categoryBlocks, weekdayBlock))
         WriteExportFile(*text);

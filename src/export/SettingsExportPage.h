@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/RecordFile.h"
+
 #include <QWidget>
 
 #include <array>
@@ -56,7 +58,7 @@ public:
     void WriteExportFile(const QString& text);
 
     // The analysis page filled with the category of the page code, and that category's export block.
-    std::function<QString()> categoryText;
+    std::function<QString(records::SummaryMemo*)> categoryText;
 
 signals:
     // The folder button was pressed; the steps every list button runs first come before its own.

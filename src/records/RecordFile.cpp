@@ -178,6 +178,18 @@ LastContact readLastContact(const QString& path)
     return lastContactOf(textfile::readFirstLine(path));
 }
 
+std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* memo)
+{
+    if (!memo)
+        return CountWeekdays(path);
+    const auto known = memo->constFind(path);
+    if (known != memo->constEnd())
+        return *known;
+    const std::optional<RecordSummary> summary = CountWeekdays(path);
+    memo->insert(path, summary);
+    return summary;
+}
+
 std::optional<RecordSummary> CountWeekdays(const QString& path)
 {
     const std::optional<QByteArray> bytes = textfile::readBytes(path);

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -52,6 +53,10 @@ struct RecordSummary {
     WeekdayCounts weekdays;
 };
 std::optional<RecordSummary> CountWeekdays(const QString& path);
+// The summaries of one action that reads the same files twice (an export's category and weekday
+// blocks): each file is read once, by path, for as long as the action runs.
+using SummaryMemo = QHash<QString, std::optional<RecordSummary>>;
+std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* memo);
 
 // A goal or plan line: its first three characters are "　目標" or "　予定".
 bool isGoalOrPlanLine(QStringView line);
