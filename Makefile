@@ -91,4 +91,8 @@ clean:
 bench: bootstrap
 	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)-release -j $(JOBS) --target revisit_bench
-	$(BUILD)-release/bench/revisit_bench $(BENCH_ARGS)
+	@if [ -z "$$DISPLAY" ]; then \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)-release/bench/revisit_bench $(BENCH_ARGS); \
+	else \
+	  $(BUILD)-release/bench/revisit_bench $(BENCH_ARGS); \
+	fi

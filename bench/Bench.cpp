@@ -106,6 +106,8 @@ void readFirstLineOnly(const QString& path)
 
 int main(int argc, char** argv)
 {
+    // The in-process rows need no display; the window rows and one start-up run use the X server.
+    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -204,50 +206,34 @@ int main(int argc, char** argv)
                     timeIt([&] { analysis::BuildTodayWeekdayText(folder, loaded.personList, today); }), "all files",
                     allFilesFloor, false});
 
-    // The pages, through the real window.
-    BenchClock clock(options.today);
-    BenchDialogs dialogs;
-    MainWindow window(folder, clock, dialogs);
-    window.show();
-    QApplication::processEvents();
-    const std::pair<int, const char*> pages[] = {{1, "page button 再訪問の記入"},
-                                                 {2, "page button 登録 削除"},
-                                                 {3, "page button 考察"},
-                                                 {4, "page button 設定 出力"}};
-    for (const auto& [index, name] : pages) {
-        rows.push_back({QString::fromUtf8(name),
-                        timeIt([&] { window.Label1_Click(index); },
-                               [&] {
-                                   window.Label1_Click(0);
-                                   QApplication::processEvents();
-                               }),
-                        "", 0, true});
+    // The user's actions, in the real window on the X server, from a process of its own.
+    struct WindowRow {
+        QString name;
+        double ms = 0;
+        QString floorName;
+        double floorMs = 0;
+    };
+    QList<WindowRow> windowRows;
+    if (hasDisplay) {
+        QProcess windowBench;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        windowBench.setProcessEnvironment(env);
+        windowBench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        windowBench.start(QStringLiteral(REVISIT_WINDOW_BENCH),
+                          {folder, QStringLiteral("--runs"), QString::number(g_runs)});
+        if (!windowBench.waitForFinished(600000) || windowBench.exitCode() != 0) {
+            std::fprintf(stderr, "the window bench failed\n");
+            return 1;
+        }
+        for (const QString& line : QString::fromUtf8(windowBench.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QStringList f = line.split(QLatin1Char('\t'));
+            if (f.size() == 5 && f[0] == QLatin1String("row"))
+                windowRows.push_back({f[1], f[2].toDouble(), f[3], f[4].toDouble()});
+        }
+    } else {
+        std::fprintf(stderr, "no display: the real-window rows need an X server (make bench starts Xvfb)\n");
     }
-    for (qint16 from = 401; from <= 403; ++from) {
-        rows.push_back({QStringLiteral("analysis paging %1 to %2").arg(from).arg(from + 1),
-                        timeIt([&] { window.Frame4->Label10_Click(2); },
-                               [&] {
-                                   window.Label1_Click(3);
-                                   while (window.state().pageCode < from)
-                                       window.Frame4->Label10_Click(2);
-                               }),
-                        "", 0, true});
-    }
-    for (qint16 category = 401; category <= 404; ++category) {
-        rows.push_back({QStringLiteral("BuildCategoryText %1").arg(category), timeIt([&] {
-                            window.state().pageCode = category;
-                            window.Frame4->FillContactList();
-                            window.Frame4->BuildCategoryText();
-                        }),
-                        "all files", allFilesFloor, false});
-    }
-    window.Label1_Click(4);
-    SettingsExportPage* exportPage = window.Frame5;
-    exportPage->Text6->setText(QDir(temporary.path()).filePath(QStringLiteral("再訪問.txt")));
-    for (int i = 0; i < 5; ++i)
-        exportPage->Check1[i]->setChecked(true);
-    rows.push_back({"full selection export (all five boxes)", timeIt([&] { exportPage->ExportText(); }), "all files",
-                    allFilesFloor, false});
 
     std::printf("\n%-44s %10s   %-12s %10s %8s\n", "operation", "median ms", "floor", "floor ms", "ratio");
     for (const Row& r : rows) {
@@ -258,33 +244,61 @@ int main(int argc, char** argv)
             std::printf("%-44s %10.2f\n", qPrintable(r.name), r.medianMs);
     }
 
+    for (const WindowRow& r : windowRows) {
+        if (r.floorMs > 0)
+            std::printf("window: %-36s %10.2f   %-12s %10.2f %7.2fx\n", qPrintable(r.name), r.ms,
+                        qPrintable(r.floorName), r.floorMs, r.ms / r.floorMs);
+        else
+            std::printf("window: %-36s %10.2f\n", qPrintable(r.name), r.ms);
+    }
+
+    // The goals, judged on what the user feels: the real-window rows.
     double slowestAction = 0;
     QString slowestName;
     double worstFill = 0;
     double exportRatio = 0;
-    for (const Row& r : rows) {
-        if (r.singleAction && r.medianMs > slowestAction) {
-            slowestAction = r.medianMs;
-            slowestName = r.name;
-        }
+    double coldRatio = 0;
+    for (const Row& r : rows)
         if (r.name.startsWith(QLatin1String("FillContactList")))
             worstFill = std::max(worstFill, r.medianMs / r.floorMs);
-        if (r.name.startsWith(QLatin1String("full selection export")))
-            exportRatio = r.medianMs / r.floorMs;
+    for (const WindowRow& r : windowRows) {
+        if (r.name.startsWith(QLatin1String("selection export")))
+            exportRatio = r.ms / r.floorMs;
+        else if (r.name.startsWith(QLatin1String("first F4")))
+            coldRatio = r.ms / r.floorMs;
+        else if (r.ms > slowestAction) {
+            slowestAction = r.ms;
+            slowestName = r.name;
+        }
     }
     const auto verdict = [](bool ok) { return ok ? "yes" : "NO"; };
-    QString summary = QStringLiteral("summary: single actions <= 16 ms: %1 (slowest %2 ms, %3); "
-                                     "FillContactList <= 2x first lines: %4 (%5x); full export <= 2.5x floor: %6 (%7x)")
-                          .arg(QLatin1String(verdict(slowestAction <= 16.0)))
-                          .arg(slowestAction, 0, 'f', 2)
-                          .arg(slowestName)
-                          .arg(QLatin1String(verdict(worstFill <= 2.0)))
-                          .arg(worstFill, 0, 'f', 2)
-                          .arg(QLatin1String(verdict(exportRatio <= 2.5)))
-                          .arg(exportRatio, 0, 'f', 2);
-    if (startup) {
+    QString summary =
+        windowRows.isEmpty()
+            ? QStringLiteral("summary: real-window rows not measured (no display)")
+            : QStringLiteral("summary: single actions <= 16 ms: %1 (slowest %2 ms, %3); export <= 2x floor: %4 (%5x); "
+                             "first F4 cold <= 3x cold floor: %6 (%7x)")
+                  .arg(QLatin1String(verdict(slowestAction <= 16.0)))
+                  .arg(slowestAction, 0, 'f', 2)
+                  .arg(slowestName)
+                  .arg(QLatin1String(verdict(exportRatio <= 2.0)))
+                  .arg(exportRatio, 0, 'f', 2)
+                  .arg(QLatin1String(verdict(coldRatio <= 3.0)))
+                  .arg(coldRatio, 0, 'f', 2);
+    summary += QStringLiteral("; FillContactList <= 2x first lines: %1 (%2x)")
+                   .arg(QLatin1String(verdict(worstFill <= 2.0)))
+                   .arg(worstFill, 0, 'f', 2);
+    // Start-up on the offscreen platform and, with a display, under the X server.
+    QStringList platforms{QStringLiteral("offscreen")};
+    if (hasDisplay)
+        platforms << QStringLiteral("xcb");
+    for (const QString& platform : platforms) {
+        if (!startup)
+            break;
         // Measured from a small process of its own: a child's peak RSS starts at its parent's.
         QProcess measure;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        measure.setProcessEnvironment(env);
         measure.start(QStringLiteral(REVISIT_STARTUP_BENCH),
                       {QStringLiteral(REVISIT_BARE_WINDOW), QStringLiteral(REVISIT_PROGRAM), folder,
                        QStringLiteral("--runs"), QString::number(qMax(g_runs, 7))});
@@ -309,12 +323,14 @@ int main(int argc, char** argv)
         }
         const double wall = s.revisitMs / s.bareMs;
         const double rss = static_cast<double>(s.revisitRssKiB) / static_cast<double>(s.bareRssKiB);
-        std::printf("%-44s %10.2f   %-12s %10.2f %7.2fx\n", "start-up (wall)", s.revisitMs, "bare window", s.bareMs,
-                    wall);
-        std::printf("%-44s %10ld   %-12s %10ld %7.2fx   (KiB)\n", "start-up (peak RSS)", s.revisitRssKiB, "bare window",
+        std::printf("%-44s %10.2f   %-12s %10.2f %7.2fx\n",
+                    qPrintable(QStringLiteral("start-up, %1 (wall)").arg(platform)), s.revisitMs, "bare window",
+                    s.bareMs, wall);
+        std::printf("%-44s %10ld   %-12s %10ld %7.2fx   (KiB)\n",
+                    qPrintable(QStringLiteral("start-up, %1 (peak RSS)").arg(platform)), s.revisitRssKiB, "bare window",
                     s.bareRssKiB, rss);
-        summary += QStringLiteral("; start-up <= 1.3x: %1 (%2x); peak RSS <= 1.3x: %3 (%4x)")
-                       .arg(QLatin1String(verdict(wall <= 1.3)))
+        summary += QStringLiteral("; start-up %1 <= 1.3x: %2 (%3x); peak RSS <= 1.3x: %4 (%5x)")
+                       .arg(platform, QLatin1String(verdict(wall <= 1.3)))
                        .arg(wall, 0, 'f', 2)
                        .arg(QLatin1String(verdict(rss <= 1.3)))
                        .arg(rss, 0, 'f', 2);

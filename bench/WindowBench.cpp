@@ -371,12 +371,8 @@ int main(int argc, char** argv)
                         median(floors), false});
     }
 
-    for (const Row& r : rows) {
-        if (r.floorMs > 0)
-            std::printf("window %-40s %10.2f   %-12s %10.2f %7.2fx\n", qPrintable(r.name), r.medianMs,
-                        qPrintable(r.floorName), r.floorMs, r.medianMs / r.floorMs);
-        else
-            std::printf("window %-40s %10.2f\n", qPrintable(r.name), r.medianMs);
-    }
+    // One line a row, for the benchmark that runs this one: name, median, floor name, floor.
+    for (const Row& r : rows)
+        std::printf("row\t%s\t%.3f\t%s\t%.3f\n", qPrintable(r.name), r.medianMs, qPrintable(r.floorName), r.floorMs);
     return 0;
 }
