@@ -166,15 +166,29 @@ void MainWindow::removeSaveLeftovers()
 {
     // Copies left by a save killed just before its rename; the files themselves are whole.
     const QString& folder = m_state.programFolder;
-    QStringList own{settings::filePath(folder), registry::registryPath(folder)};
-    for (const ChoiceList list : {ChoiceList::Area, ChoiceList::Talk, ChoiceList::Goal, ChoiceList::Plan})
-        own << choicelists::filePath(folder, list);
-    for (const QString& line : textfile::readLines(registry::registryPath(folder)).value_or(QStringList())) {
-        const QString person = line.startsWith(QLatin1Char('-')) ? line.mid(1) : line;
-        if (const std::optional<QString> path = records::RecordFilePath(folder, person))
-            own << *path;
-    }
-    textfile::removeSaveLeftovers(own);
+    const auto nameOf = [](const QString& path) { return QFileInfo(path).fileName(); };
+    textfile::removeSaveLeftovers(folder,
+                                  [&](const QString& name) { return name == nameOf(settings::filePath(folder)); });
+    textfile::removeSaveLeftovers(datapaths::dataFolder(folder), [&](const QString& name) {
+        if (name == nameOf(registry::registryPath(folder)))
+            return true;
+        for (const ChoiceList list : {ChoiceList::Area, ChoiceList::Talk, ChoiceList::Goal, ChoiceList::Plan})
+            if (name == choicelists::fileName(list))
+                return true;
+        return false;
+    });
+    // The record files are the ones the registry names; it is read only when a copy is there.
+    std::optional<QSet<QString>> recordNames;
+    textfile::removeSaveLeftovers(datapaths::recordFolder(folder), [&](const QString& name) {
+        if (!recordNames) {
+            recordNames.emplace();
+            for (const QString& line : textfile::readLines(registry::registryPath(folder)).value_or(QStringList()))
+                if (const std::optional<QString> file =
+                        records::RecordFileName(line.startsWith(QLatin1Char('-')) ? line.mid(1) : line))
+                    recordNames->insert(*file);
+        }
+        return recordNames->contains(name);
+    });
 }
 
 void MainWindow::Label1_Click(int index)

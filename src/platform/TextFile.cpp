@@ -9,8 +9,10 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -248,35 +250,34 @@ WriteResult writeLines(const QString& path, const QStringList& lines, Destinatio
     return writeText(path, text, destination);
 }
 
-QStringList removeSaveLeftovers(const QStringList& files)
+QStringList removeSaveLeftovers(const QString& folder, const std::function<bool(const QString&)>& isOwnName)
 {
-    QHash<QString, QSet<QString>> namesByFolder;
-    for (const QString& file : files) {
-        const QFileInfo info(file);
-        namesByFolder[info.absolutePath()].insert(info.fileName());
-    }
-    const auto isSuffix = [](QStringView suffix) {
-        if (suffix.size() != 7 || suffix.front() != QLatin1Char('.'))
-            return false;
-        for (const QChar c : suffix.sliced(1))
-            if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                  || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
-                return false;
-        return true;
-    };
+    // One pass over the names, by readdir: at every start, in a folder of some 900 record files.
     QStringList removed;
-    for (auto it = namesByFolder.cbegin(); it != namesByFolder.cend(); ++it) {
-        const QDir folder(it.key());
-        for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (entry.size() < 8 || !isSuffix(QStringView(entry).last(7)) || !it.value().contains(entry.chopped(7)))
-                continue;
-            const QString path = folder.filePath(entry);
-            struct stat status;
-            // Only a regular file of our own making; a link is left alone, like everything else.
-            if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
-                && QFile::remove(path))
-                removed << path;
-        }
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return removed;
+    QList<QByteArray> candidates;
+    while (const dirent* entry = ::readdir(dir)) {
+        const size_t length = std::strlen(entry->d_name);
+        if (length < 8 || entry->d_name[length - 7] != '.')
+            continue;
+        bool suffix = true;
+        for (size_t k = length - 6; k < length && suffix; ++k)
+            suffix = std::isalnum(static_cast<unsigned char>(entry->d_name[k])) != 0;
+        if (suffix)
+            candidates << QByteArray(entry->d_name, qsizetype(length));
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : candidates) {
+        const QString path = QDir(folder).filePath(QFile::decodeName(name));
+        struct stat status;
+        // Only a regular file of our own making; a link is left alone, like everything else.
+        if (!isOwnName(QFile::decodeName(name.chopped(7))) || ::lstat(QFile::encodeName(path).constData(), &status) != 0
+            || !S_ISREG(status.st_mode))
+            continue;
+        if (QFile::remove(path))
+            removed << path;
     }
     return removed;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Whole-file reading and atomic writing of CP932 text with CR LF line ends.
@@ -109,8 +110,9 @@ WriteResult writeUtf8(const QString& path, const QString& text);
 WriteResult writeLines(const QString& path, const QStringList& lines, Destination destination = Destination::DataFile);
 
 // Removes the complete copies that a save interrupted between placing its temporary and
-// renaming it leaves beside a file: "<name>.<six letters or digits>", for exactly these files,
-// in the folder each lives in. Anything else there stays. Returns the paths removed.
-QStringList removeSaveLeftovers(const QStringList& files);
+// renaming it leaves beside a file: regular files in folder named "<name>.<six letters or
+// digits>" for a name that isOwnName accepts (asked only when such a file is there). Anything
+// else stays. Returns the paths removed.
+QStringList removeSaveLeftovers(const QString& folder, const std::function<bool(const QString&)>& isOwnName);
 
 } // namespace textfile

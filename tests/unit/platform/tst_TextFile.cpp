@@ -310,7 +310,9 @@ private slots:
         QVERIFY(QFile::link(path(u"hito.kelo"_s), path(u"hito.kelo.LINKED"_s)));
         QVERIFY(QDir().mkdir(path(u"hito.kelo.FOLDER"_s)));
 
-        QStringList removed = textfile::removeSaveLeftovers({path(u"hito.kelo"_s), path(u"101"_s)});
+        QStringList removed = textfile::removeSaveLeftovers(dir_->path(), [](const QString& name) {
+            return name == u"hito.kelo"_s || name == u"101"_s;
+        });
         removed.sort();
         QCOMPARE(removed,
                  QStringList({path(u"101.Zx9Qw2"_s), path(u"hito.kelo.A1b2C3"_s), path(u"hito.kelo.cJwRyL"_s)}));
