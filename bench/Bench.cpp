@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -104,6 +106,67 @@ void readFirstLineOnly(const QString& path)
 
 } // namespace
 
+// How the core operations grow with the house: each is timed on generated folders of 100, 450
+// and 899 persons (520 visits each) and of 52, 520 and 2000 visits (899 persons), and the
+// exponent of the growth is printed (1 is linear; the slope of log time over log size).
+QString scalingReport(const QDate& today)
+{
+    struct Size {
+        int persons;
+        int records;
+    };
+    const auto exponent = [](double n1, double t1, double n2, double t2) {
+        return std::log(t2 / t1) / std::log(n2 / n1);
+    };
+    const auto measureAll = [&](const Size& size) {
+        QTemporaryDir dir;
+        benchdata::Options o;
+        o.persons = size.persons;
+        o.records = size.records;
+        o.today = today;
+        QString error;
+        if (!benchdata::generate(dir.path(), o, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return std::array<double, 4>{};
+        }
+        const registry::LoadedRegistry loaded = registry::LoadPersonRegistry(dir.path());
+        const QString one = QDir(dir.path()).filePath(QStringLiteral("data/hito2/101"));
+        const int weekday = today.dayOfWeek() % 7 + 1;
+        return std::array<double, 4>{timeIt([&] { registry::LoadPersonRegistry(dir.path()); }), timeIt([&] {
+                                         analysis::contactList(dir.path(), loaded.personList,
+                                                               analysis::Category::Over28Days, today, nullptr, nullptr);
+                                     }),
+                                     timeIt([&] { records::CountWeekdays(one); }), timeIt([&] {
+                                         analysis::BuildTodayWeekdayText(dir.path(), loaded.personList, weekday);
+                                     })};
+    };
+    const char* names[] = {"LoadPersonRegistry", "FillContactList (cold)", "one record file",
+                           "weekday text (every file)"};
+    const QList<Size> byPersons{{100, 520}, {450, 520}, {899, 520}};
+    const QList<Size> byRecords{{899, 52}, {899, 520}, {899, 2000}};
+    QList<std::array<double, 4>> p, r;
+    for (const Size& size : byPersons)
+        p << measureAll(size);
+    for (const Size& size : byRecords)
+        r << measureAll(size);
+    std::printf("\n%-28s %32s %32s\n", "scaling (median ms)", "100 / 450 / 899 persons", "52 / 520 / 2000 records");
+    double worst = 0;
+    for (int k = 0; k < 4; ++k) {
+        const double ep = exponent(100, p[0][k], 899, p[2][k]);
+        const double er = exponent(52, r[0][k], 2000, r[2][k]);
+        std::printf("%-28s %8.2f %7.2f %7.2f  ^%4.2f %8.2f %7.2f %7.2f  ^%4.2f\n", names[k], p[0][k], p[1][k], p[2][k],
+                    ep, r[0][k], r[1][k], r[2][k], er);
+        // The registry does not grow with the visits, nor one person's file with the people.
+        if (k != 2)
+            worst = std::max(worst, ep);
+        if (k != 0)
+            worst = std::max(worst, er);
+    }
+    return QStringLiteral("; scaling linear or better: %1 (largest exponent %2)")
+        .arg(QLatin1String(worst <= 1.15 ? "yes" : "NO"))
+        .arg(worst, 0, 'f', 2);
+}
+
 int main(int argc, char** argv)
 {
     // The in-process rows need no display; the window rows and one start-up run use the X server.
@@ -115,6 +178,7 @@ int main(int argc, char** argv)
     benchdata::Options options;
     QString folderArg;
     bool startup = true;
+    bool scaling = true;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -136,9 +200,11 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == QLatin1String("--no-startup")) {
             startup = false;
+        } else if (a == QLatin1String("--no-scaling")) {
+            scaling = false;
         } else {
             std::fprintf(stderr, "usage: revisit_bench [--persons N] [--records N] [--seed S] [--runs N] "
-                                 "[--folder DIR] [--no-startup]\n");
+                                 "[--folder DIR] [--no-startup] [--no-scaling]\n");
             return 2;
         }
     }
@@ -335,6 +401,8 @@ int main(int argc, char** argv)
                        .arg(QLatin1String(verdict(rss <= 1.3)))
                        .arg(rss, 0, 'f', 2);
     }
+    if (scaling)
+        summary += scalingReport(options.today);
     std::printf("\n%s\n", qPrintable(summary));
     return 0;
 }
