@@ -174,15 +174,15 @@ FirstLineCache::FirstLine FirstLineCache::firstLine(const QString& path)
         return {};
     }
     // The status change time too: it moves on every write and rename, even where mtime is set back.
-    const qint64 modifiedNs = (qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec)
-                              ^ (qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec) * 31;
+    const Times times{qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec), qint64(status.st_ctim.tv_sec),
+                      qint64(status.st_ctim.tv_nsec)};
     auto it = m_entries.find(path);
     if (it != m_entries.end() && it->device == quint64(status.st_dev) && it->inode == quint64(status.st_ino)
-        && it->size == qint64(status.st_size) && it->modifiedNs == modifiedNs)
+        && it->size == qint64(status.st_size) && it->times == times)
         return it->value;
     const std::optional<QString> first = readFirstLineAt(native);
     const FirstLine value{first ? Found::Line : Found::NoLine, first.value_or(QString())};
-    m_entries.insert(path, {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), modifiedNs, value});
+    m_entries.insert(path, {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), times, value});
     return value;
 }
 

@@ -55,11 +55,18 @@ public:
     FirstLine firstLine(const QString& path);
 
 private:
+    struct Times {
+        qint64 modifiedSeconds = 0;
+        qint64 modifiedNanoseconds = 0;
+        qint64 changedSeconds = 0;
+        qint64 changedNanoseconds = 0;
+        bool operator==(const Times&) const = default;
+    };
     struct Entry {
         quint64 device = 0;
         quint64 inode = 0;
         qint64 size = -1;
-        qint64 modifiedNs = 0; // modification and status change times together
+        Times times;
         FirstLine value;
     };
     QHash<QString, Entry> m_entries;
