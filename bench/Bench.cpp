@@ -1,5 +1,6 @@
 // Times every operation on a full house against what it cannot beat: reading and decoding the bytes.
 #include "DataGenerator.h"
+#include "Floors.h"
 #include "StartupBench.h"
 
 #include "analysis/AnalysisPage.h"
@@ -59,12 +60,6 @@ struct Row {
 
 int g_runs = 9;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // Median wall time in ms of body, with setup run untimed before each run.
 double timeIt(const std::function<void()>& body, const std::function<void()>& setup = {})
 {
@@ -77,31 +72,7 @@ double timeIt(const std::function<void()>& body, const std::function<void()>& se
         body();
         samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    return median(samples);
-}
-
-QStringList recordFiles(const QString& folder)
-{
-    QDir dir(QDir(folder).filePath(QStringLiteral("data/hito2")));
-    QStringList files;
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
-        files << dir.filePath(name);
-    return files;
-}
-
-volatile qsizetype g_sink = 0; // keeps the floors from being optimised away
-
-void readAndDecode(const QString& path)
-{
-    if (const std::optional<QByteArray> bytes = textfile::readBytes(path))
-        g_sink = g_sink + cp932::decode(*bytes).size();
-}
-
-void readFirstLineOnly(const QString& path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        g_sink = g_sink + file.readLine().size();
+    return floors::median(samples);
 }
 
 } // namespace
@@ -220,7 +191,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const QStringList files = recordFiles(folder);
+    const QStringList files = floors::recordFiles(folder);
     qint64 totalBytes = 0;
     for (const QString& f : files)
         totalBytes += QFileInfo(f).size();
@@ -229,17 +200,17 @@ int main(int argc, char** argv)
 
     // Floors: the reading and decoding each operation has to do at the least.
     const QString registryFile = registry::registryPath(folder);
-    const double registryFloor = timeIt([&] { readAndDecode(registryFile); });
+    const double registryFloor = timeIt([&] { floors::readAndDecode(registryFile); });
     const double allFilesFloor = timeIt([&] {
         for (const QString& f : files)
-            readAndDecode(f);
+            floors::readAndDecode(f);
     });
     const double firstLinesFloor = timeIt([&] {
         for (const QString& f : files)
-            readFirstLineOnly(f);
+            floors::readFirstLine(f);
     });
     const QString personFile = QDir(folder).filePath(QStringLiteral("data/hito2/101"));
-    const double oneFileFloor = timeIt([&] { readAndDecode(personFile); });
+    const double oneFileFloor = timeIt([&] { floors::readAndDecode(personFile); });
 
     std::vector<Row> rows;
     registry::LoadedRegistry loaded;

@@ -4,6 +4,8 @@
 //   revisit_window_bench <program folder> [--runs N]
 // Each row prints its median with, where one applies, the floor it cannot beat (reading and
 // decoding the bytes it must touch), measured alternately with the action in the same run.
+#include "Floors.h"
+
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
@@ -80,27 +82,6 @@ private:
     bool m_inside = false;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-volatile qsizetype g_sink = 0; // keeps the floors from being optimised away
-
-void readAndDecode(const QString& path)
-{
-    if (const std::optional<QByteArray> bytes = textfile::readBytes(path))
-        g_sink = g_sink + cp932::decode(*bytes).size();
-}
-
-void readFirstLine(const QString& path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        g_sink = g_sink + file.readLine().size();
-}
-
 // Drops the files' pages from the cache, so the next read comes from the disk.
 void dropFromCache(const QStringList& files)
 {
@@ -146,10 +127,8 @@ int main(int argc, char** argv)
                      qPrintable(QGuiApplication::platformName()));
     g_clock.start();
 
-    QStringList recordFiles;
+    const QStringList recordFiles = floors::recordFiles(folder);
     const QDir records(QDir(folder).filePath(QStringLiteral("data/hito2")));
-    for (const QString& name : records.entryList(QDir::Files, QDir::Name))
-        recordFiles << records.filePath(name);
     QStringList dataFiles = recordFiles;
     dataFiles << QDir(folder).filePath(QStringLiteral("data/hito.kelo"));
 
@@ -221,20 +200,20 @@ int main(int argc, char** argv)
                 floors.push_back(timedFloor(floor));
             samples.push_back(timedAction(action));
         }
-        rows.push_back({name, median(samples), floorName, floors.empty() ? 0 : median(floors), single});
+        rows.push_back({name, floors::median(samples), floorName, floors.empty() ? 0 : floors::median(floors), single});
         std::fprintf(stderr, "  %s\n", qPrintable(name));
     };
 
     const auto firstLines = [&] {
         for (const QString& f : recordFiles)
-            readFirstLine(f);
+            floors::readFirstLine(f);
     };
     const auto allFiles = [&] {
         for (const QString& f : recordFiles)
-            readAndDecode(f);
+            floors::readAndDecode(f);
     };
     const QString personFile = records.filePath(QStringLiteral("101"));
-    const auto oneFile = [&] { readAndDecode(personFile); };
+    const auto oneFile = [&] { floors::readAndDecode(personFile); };
     const QByteArray original = textfile::readBytes(personFile).value_or(QByteArray());
     const auto restorePerson = [&] { textfile::writeBytes(personFile, original); };
     const auto cover = [&] {
@@ -352,8 +331,8 @@ int main(int argc, char** argv)
             click("Label16");
             samples.push_back(static_cast<double>(dialogs.lastBoxNs - start) / 1e6);
         }
-        rows.push_back({QStringLiteral("selection export, click to notice"), median(samples),
-                        QStringLiteral("all files"), median(floors), false});
+        rows.push_back({QStringLiteral("selection export, click to notice"), floors::median(samples),
+                        QStringLiteral("all files"), floors::median(floors), false});
     }
 
     // The first F4 with nothing in the file cache, against reading the first lines from the disk.
@@ -367,8 +346,8 @@ int main(int argc, char** argv)
             dropFromCache(dataFiles);
             samples.push_back(timedAction([&] { key(Qt::Key_F4); }));
         }
-        rows.push_back({QStringLiteral("first F4, cold file cache"), median(samples), QStringLiteral("cold lines"),
-                        median(floors), false});
+        rows.push_back({QStringLiteral("first F4, cold file cache"), floors::median(samples),
+                        QStringLiteral("cold lines"), floors::median(floors), false});
     }
 
     // One line a row, for the benchmark that runs this one: name, median, floor name, floor.

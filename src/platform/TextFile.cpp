@@ -26,17 +26,26 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// Whether path may be replaced as a data file: absent, or a regular file that is not a link.
-bool isPlainOrAbsent(const QString& path, QString* error)
+// The kind of file path names itself, a link not followed; nullopt when nothing is there (errno says why).
+std::optional<mode_t> kindOf(const QString& path)
 {
     struct stat status;
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status.st_mode;
+}
+
+// Whether path may be replaced as a data file: absent, or a regular file that is not a link.
+bool isPlainOrAbsent(const QString& path, QString* error)
+{
+    const std::optional<mode_t> kind = kindOf(path);
+    if (!kind)
         return errno == ENOENT;
-    if (S_ISLNK(status.st_mode))
+    if (S_ISLNK(*kind))
         *error = QStringLiteral("a symbolic link");
-    else if (!S_ISREG(status.st_mode))
-        *error = systemError(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-    return S_ISREG(status.st_mode);
+    else if (!S_ISREG(*kind))
+        *error = systemError(S_ISDIR(*kind) ? EISDIR : EINVAL);
+    return S_ISREG(*kind);
 }
 
 // Makes the folder's new entry durable; the file's own data were synced before it was placed.
@@ -271,10 +280,9 @@ QStringList removeSaveLeftovers(const QString& folder, const std::function<bool(
     ::closedir(dir);
     for (const QByteArray& name : candidates) {
         const QString path = QDir(folder).filePath(QFile::decodeName(name));
-        struct stat status;
         // Only a regular file of our own making; a link is left alone, like everything else.
-        if (!isOwnName(QFile::decodeName(name.chopped(7))) || ::lstat(QFile::encodeName(path).constData(), &status) != 0
-            || !S_ISREG(status.st_mode))
+        const std::optional<mode_t> kind = isOwnName(QFile::decodeName(name.chopped(7))) ? kindOf(path) : std::nullopt;
+        if (!kind || !S_ISREG(*kind))
             continue;
         if (QFile::remove(path))
             removed << path;

@@ -41,8 +41,6 @@ public:
     void PrepareRegistrationPage();
     // Registers the typed name; false when nothing was registered.
     bool Label8_Click();
-    // Whether the name box holds a name the user typed (and could still register).
-    bool hasTypedName() const;
     // 0 temporary deletion, 1 complete deletion, 2 re-registration.
     void Label9_Click(int index);
     // Opens or closes the area pick list, filled afresh from the area file.
@@ -61,6 +59,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the name box holds a name the user typed (and could still register).
+    bool hasTypedName() const;
     void List4_Click(const QString& entry);
 
     AppState& m_state;
