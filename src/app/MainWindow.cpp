@@ -220,10 +220,7 @@ bool MainWindow::runLeaveAction()
 void MainWindow::ShowPage(int index)
 {
     m_state.requestedPage = static_cast<qint16>(index);
-    for (int i = 0; i < 6; ++i)
-        frame(i)->hide();
-    Frame3->hideAreaList();
-    Frame2->hidePickList();
+    hidePages();
 
     switch (index) {
     case 0: Frame1->show(); break;
@@ -261,6 +258,42 @@ void MainWindow::enterInputStateForNewPerson(const QString& personLine)
         frame(i)->hide();
     Frame2->enterPageForPerson(personLine);
     LoadPersonRegistry();
+}
+
+bool MainWindow::openPersonForEntry(const QString& personLine)
+{
+    if (!runLeaveAction())
+        return false;
+    LoadPersonRegistry();
+    hidePages();
+    m_state.requestedPage = 1;
+    Frame2->enterPageForPerson(personLine);
+    activateWindow();
+    return true;
+}
+
+bool MainWindow::openRecordsForPerson(const QString& personLine, int caretLine)
+{
+    if (!runLeaveAction())
+        return false;
+    LoadPersonRegistry();
+    if (!Frame2->openRecordsFromAnalysis(personLine)) {
+        ShowPage(m_state.requestedPage); // the page just left is entered again
+        return false;
+    }
+    hidePages();
+    m_state.requestedPage = 1;
+    Frame2->showOpenedRecords(caretLine);
+    activateWindow();
+    return true;
+}
+
+void MainWindow::hidePages()
+{
+    for (int i = 0; i < 6; ++i)
+        frame(i)->hide();
+    Frame3->hideAreaList();
+    Frame2->hidePickList();
 }
 
 bool MainWindow::Form_KeyUp(int key)

@@ -41,6 +41,11 @@ public:
     bool Form_KeyUp(int key);
     // Reads the registry afresh into the person list and the deletion list.
     void LoadPersonRegistry();
+    // A person chosen in a window of its own: the entry page in the input state for that person,
+    // after the leave action of what is open, as a page switch runs it; false when that was refused.
+    bool openPersonForEntry(const QString& personLine);
+    // The same for a person's previous records, with the caret at the start of a line of them.
+    bool openRecordsForPerson(const QString& personLine, int caretLine);
     // The page frame of a page index 0..5.
     QWidget* frame(int index) const;
 
@@ -55,6 +60,7 @@ private:
     // false when the leave action takes over and the requested page is not shown.
     bool runLeaveAction();
     bool endWithoutStoring();
+    void hidePages();
     void enterInputStateForNewPerson(const QString& personLine);
 
     AppState m_state;

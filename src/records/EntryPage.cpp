@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <cmath>
 
@@ -567,9 +569,15 @@ void EntryPage::hidePickList()
         List5->hide();
 }
 
-void EntryPage::showOpenedRecords()
+void EntryPage::showOpenedRecords(int caretLine)
 {
     show();
+    const QTextBlock block = Text2->document()->findBlockByNumber(caretLine);
+    if (block.isValid()) {
+        QTextCursor cursor(block);
+        Text2->setTextCursor(cursor);
+        Text2->centerCursor();
+    }
     Text2->setFocus();
 }
 

@@ -61,7 +61,8 @@ public:
     // The previous-records state straight from the analysis page; false when the file could not be read.
     bool openRecordsFromAnalysis(const QString& categoryLine);
     // Showing the page on the records opened from the analysis page, the keyboard in the editor.
-    void showOpenedRecords();
+    // Shows the opened records with the caret at the start of a line of the text (0 the first).
+    void showOpenedRecords(int caretLine = 0);
     // Text size: 0 enlarge, 1 standard, 2 shrink, for the list or box of the current state.
     void Label6_Click(int index);
 

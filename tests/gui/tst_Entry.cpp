@@ -225,6 +225,61 @@ private slots:
         }
     }
 
+    // A person chosen in another window: what is open is stored first, then the input state or
+    // the previous records for the chosen person, the caret on the chosen line.
+    void openingAPersonFromElsewhere_data()
+    {
+        QTest::addColumn<bool>("records");
+        QTest::newRow("input state") << false;
+        QTest::newRow("previous records") << true;
+    }
+    void openingAPersonFromElsewhere()
+    {
+        QFETCH(bool, records);
+        WindowDriver d;
+        EntryPage* entry = openWithSelection(d);
+        d.folder.write(kRecord, bytes::sjis(QStringLiteral("●　　2001/02/01/木･･･\r\n　前回\r\n")));
+        d.folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/02/02/金･･･\r\n　一\r\n　二\r\n")));
+        d.click("Label4_2");
+        typeVisit(entry, {}, QStringLiteral("今日"), {}, {});
+        const QString aoki = QStringLiteral("102  青木");
+        MainWindow& w = *d.window;
+        QVERIFY(records ? w.openRecordsForPerson(aoki, 2) : w.openPersonForEntry(aoki));
+        QCOMPARE(d.folder.read(kRecord),
+                 bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　今日\r\n●　　2001/02/01/木･･･\r\n　前回\r\n")));
+        QCOMPARE(d.visibleFrame(), 2);
+        QCOMPARE(entry->Label4[0]->text(), aoki);
+        QCOMPARE(entry->chosenPersonLine(), aoki);
+        if (records) {
+            QCOMPARE(d.pageCode(), qint16(203));
+            QVERIFY(!entry->Text2->isHidden());
+            QCOMPARE(entry->Text2->textCursor().blockNumber(), 2);
+            QCOMPARE(entry->Text2->textCursor().positionInBlock(), 0);
+        } else {
+            QCOMPARE(d.pageCode(), qint16(202));
+            QVERIFY(entry->List1->isHidden());
+            for (int i = 1; i < 5; ++i)
+                QVERIFY2(entry->entryText(i).isEmpty(), qPrintable(QString::number(i)));
+        }
+    }
+
+    void aFailedStoreKeepsWhatIsOpenWhenAPersonIsChosenElsewhere()
+    {
+        WindowDriver d;
+        EntryPage* entry = openWithSelection(d);
+        d.folder.write(kRecord, "old\r\n");
+        d.click("Label4_2");
+        typeVisit(entry, {}, QStringLiteral("😀だよ"), {}, {});
+        QVERIFY(!d.window->openPersonForEntry(QStringLiteral("102  青木")));
+        const QList<Call> calls = d.dialogs.takeCalls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().kind, Call::Notice);
+        QCOMPARE(d.pageCode(), qint16(202));
+        QCOMPARE(entry->Label4[0]->text(), QStringLiteral("101  田中"));
+        QCOMPARE(entry->talkBox()->toPlainText(), QStringLiteral("😀だよ"));
+        QCOMPARE(d.folder.read(kRecord), QByteArray("old\r\n"));
+    }
+
     void nothingEnteredStillNormalisesTheFile()
     {
         WindowDriver d;
