@@ -146,6 +146,11 @@ int main(int argc, char** argv)
             std::exit(1);
         }
         QApplication::setActiveWindow(windowPtr.get());
+        // A user's first key comes after the pages not on show have been built.
+        if (!QTest::qWaitFor([&] { return windowPtr->pagesReady(); }, 20000)) {
+            std::fprintf(stderr, "window bench: the window never built its pages\n");
+            std::exit(1);
+        }
         watchPtr = std::make_unique<FrameWatch>(windowPtr.get());
     };
     openWindow();

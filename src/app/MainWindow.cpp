@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cmath>
 
@@ -70,16 +71,6 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
 
     Frame1 = new CoverPage(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame2 = new EntryPage(m_state, m_dialogs, this);
-    Frame3 = new RegistrationPage(m_state, m_dialogs, this);
-    Frame4 = new AnalysisPage(m_state, m_clock, m_dialogs, this);
-    Frame4->loadPersonRegistry = [this] { LoadPersonRegistry(); };
-    Frame5 = new SettingsExportPage(m_state, m_clock, m_dialogs, this);
-    Frame5->categoryText = [this](records::SummaryMemo* memo) {
-        Frame4->FillContactList();
-        return Frame4->BuildCategoryText(memo);
-    };
-    Frame6 = new HelpPage(m_state, this);
 
     for (int i = 0; i < 7; ++i) {
         const PageButton& b = pageButtons()[i];
@@ -100,6 +91,40 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
         connect(Label3[i], &ClickableLabel::clicked, this, [this, i] { Label1_Click(i); });
     }
 
+    Form_Load();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // The pages not on show are built once the cover page is on the screen, so that the window
+    // appears as soon as it can: in the loop's pass after the one that finished the frame, so that
+    // what was queued meanwhile comes first. Anything that needs them earlier builds them then.
+    if (event->type() == QEvent::Paint && !m_pagesQueued && !pagesReady()) {
+        m_pagesQueued = true;
+        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { ensurePages(); }); });
+    }
+    return QWidget::event(event);
+}
+
+void MainWindow::ensurePages()
+{
+    if (pagesReady())
+        return;
+    Frame2 = new EntryPage(m_state, m_dialogs, this);
+    Frame3 = new RegistrationPage(m_state, m_dialogs, this);
+    Frame4 = new AnalysisPage(m_state, m_clock, m_dialogs, this);
+    Frame4->loadPersonRegistry = [this] { LoadPersonRegistry(); };
+    Frame5 = new SettingsExportPage(m_state, m_clock, m_dialogs, this);
+    Frame5->categoryText = [this](records::SummaryMemo* memo) {
+        Frame4->FillContactList();
+        return Frame4->BuildCategoryText(memo);
+    };
+    Frame6 = new HelpPage(m_state, this);
+    for (int i = 1; i < 6; ++i) {
+        frame(i)->hide();
+        frame(i)->stackUnder(Label3[0]); // the page buttons stay on top, as when built first
+    }
+
     connect(Frame3, &RegistrationPage::registered, this, &MainWindow::enterInputStateForNewPerson);
     connect(Frame3, &RegistrationPage::reshowRequested, this, [this] { ShowPage(2); });
     connect(Frame4, &AnalysisPage::openRecordsRequested, this, [this](const QString& line) {
@@ -114,7 +139,8 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     connect(Frame3, &RegistrationPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
     connect(Frame5, &SettingsExportPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
 
-    Form_Load();
+    Frame5->startUp();
+    emit pagesBuilt();
 }
 
 MainWindow::~MainWindow()
@@ -130,8 +156,7 @@ QWidget* MainWindow::frame(int index) const
 
 void MainWindow::Form_Load()
 {
-    for (int i = 0; i < 6; ++i)
-        frame(i)->setVisible(i == 0);
+    Frame1->show();
 
     const QString& folder = m_state.programFolder;
     datapaths::makeDataFolders(folder);
@@ -157,7 +182,6 @@ void MainWindow::Form_Load()
         s.i112 = 9;
     if (s.s113.isEmpty())
         s.s113 = exporttext::defaultExportPath(); // the settings file keeps it from the next close on
-    Frame5->startUp();
 
     qApp->installEventFilter(this);
 }
@@ -193,6 +217,7 @@ void MainWindow::removeSaveLeftovers()
 
 void MainWindow::Label1_Click(int index)
 {
+    ensurePages();
     // Ending in the middle of an entry stores it on the way out, with the close box's safety net.
     if (index == 6 && pagecode::entryOpen(m_state.pageCode)) {
         close();
@@ -219,6 +244,7 @@ bool MainWindow::runLeaveAction()
 
 void MainWindow::ShowPage(int index)
 {
+    ensurePages();
     m_state.requestedPage = static_cast<qint16>(index);
     hidePages();
 
@@ -245,6 +271,7 @@ void MainWindow::ShowPage(int index)
 
 void MainWindow::LoadPersonRegistry()
 {
+    ensurePages();
     const registry::LoadedRegistry loaded = registry::LoadPersonRegistry(m_state.programFolder);
     m_state.personList = loaded.personList;
     m_state.deletionList = loaded.deletionList;
@@ -254,14 +281,14 @@ void MainWindow::LoadPersonRegistry()
 
 void MainWindow::enterInputStateForNewPerson(const QString& personLine)
 {
-    for (int i = 0; i < 6; ++i)
-        frame(i)->hide();
+    hidePages();
     Frame2->enterPageForPerson(personLine);
     LoadPersonRegistry();
 }
 
 bool MainWindow::openPersonForEntry(const QString& personLine)
 {
+    ensurePages();
     if (!runLeaveAction())
         return false;
     LoadPersonRegistry();
@@ -274,6 +301,7 @@ bool MainWindow::openPersonForEntry(const QString& personLine)
 
 bool MainWindow::openRecordsForPerson(const QString& personLine, int caretLine)
 {
+    ensurePages();
     if (!runLeaveAction())
         return false;
     LoadPersonRegistry();
@@ -290,6 +318,7 @@ bool MainWindow::openRecordsForPerson(const QString& personLine, int caretLine)
 
 void MainWindow::hidePages()
 {
+    ensurePages();
     for (int i = 0; i < 6; ++i)
         frame(i)->hide();
     Frame3->hideAreaList();
@@ -307,6 +336,7 @@ bool MainWindow::Form_KeyUp(int key)
     case Qt::Key_F6: Label1_Click(6); return false;
     default: break;
     }
+    ensurePages();
     // Each page acts on the keys of its own steps; an arrow reaches the analysis page with the
     // code the help page left.
     Frame2->keyReleased(key);
@@ -371,7 +401,8 @@ bool MainWindow::endWithoutStoring()
 
 void MainWindow::Form_Unload()
 {
-    m_state.settings.s113 = Frame5->exportPath();
+    if (Frame5) // a window closed before its pages were built still has the path it started with
+        m_state.settings.s113 = Frame5->exportPath();
     m_state.settings.i104 = toTwipsSetting(pos().x());
     m_state.settings.i105 = toTwipsSetting(pos().y());
     // The one save of the run's sizes, path and position: a failure is said, not swallowed.

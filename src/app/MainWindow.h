@@ -25,12 +25,14 @@ public:
 
     AppState& state() { return m_state; }
 
+    // Frame2 to Frame6 are built right after the window's first paint (pagesReady(), pagesBuilt()),
+    // or earlier by whatever needs them first.
     CoverPage* Frame1;                     // cover page
-    EntryPage* Frame2;                     // entry page
-    RegistrationPage* Frame3;              // registration and deletion page
-    AnalysisPage* Frame4;                  // analysis page
-    SettingsExportPage* Frame5;            // settings and export page
-    HelpPage* Frame6;                      // help pages
+    EntryPage* Frame2 = nullptr;           // entry page
+    RegistrationPage* Frame3 = nullptr;    // registration and deletion page
+    AnalysisPage* Frame4 = nullptr;        // analysis page
+    SettingsExportPage* Frame5 = nullptr;  // settings and export page
+    HelpPage* Frame6 = nullptr;            // help pages
     std::array<ClickableLabel*, 7> Label1; // page button captions
     std::array<ClickableLabel*, 7> Label3; // page button boxes, same action as the caption
 
@@ -46,10 +48,15 @@ public:
     bool openPersonForEntry(const QString& personLine);
     // The same for a person's previous records, with the caret at the start of a line of them.
     bool openRecordsForPerson(const QString& personLine, int caretLine);
+    bool pagesReady() const { return Frame6 != nullptr; }
     // The page frame of a page index 0..5.
     QWidget* frame(int index) const;
 
+signals:
+    void pagesBuilt();
+
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -61,6 +68,7 @@ private:
     bool runLeaveAction();
     bool endWithoutStoring();
     void hidePages();
+    void ensurePages();
     void enterInputStateForNewPerson(const QString& personLine);
 
     AppState m_state;
@@ -68,4 +76,5 @@ private:
     Dialogs& m_dialogs;
     const QEvent* m_release = nullptr;      // the key release being delivered, once handled
     const QObject* m_releaseNext = nullptr; // where that release goes next
+    bool m_pagesQueued = false;             // the pages' build waits for the event loop
 };

@@ -16,10 +16,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -105,6 +107,13 @@ int main(int argc, char** argv)
     auto* window = new MainWindow(args[1], clock, dialogs);
     window->show();
     QApplication::processEvents();
+    if (!window->pagesReady()) { // the steps start where a user's would: with every page built
+        QEventLoop wait;
+        QObject::connect(window, &MainWindow::pagesBuilt, &wait, &QEventLoop::quit);
+        QTimer::singleShot(30000, &wait, [&wait] { wait.exit(1); });
+        if (wait.exec() != 0)
+            return 3;
+    }
     bool closed = false;
 
     for (int i = 3; i < args.size() && !closed; ++i) {

@@ -106,9 +106,7 @@ private:
 MainWindow& startIn(WindowDriver& d, const QString& programFolder)
 {
     d.window = std::make_unique<MainWindow>(programFolder, d.clock, d.dialogs);
-    d.window->show();
-    QApplication::setActiveWindow(d.window.get());
-    return *d.window;
+    return d.showWindow();
 }
 
 QByteArray repeated(const QByteArray& block, qsizetype times)

@@ -4,6 +4,7 @@
 #include "WindowDriver.h"
 
 #include "analysis/AnalysisPage.h"
+#include "app/CoverPage.h"
 #include "app/HelpPage.h"
 #include "export/SettingsExportPage.h"
 #include "records/EntryPage.h"
@@ -228,6 +229,38 @@ private slots:
             QCOMPARE(d.window->state().requestedPage, qint16(index));
             QVERIFY(d.dialogs.calls().isEmpty());
         }
+    }
+
+    // The pages not on show wait for the cover page's first paint; a page button or key that comes
+    // before it builds them on the spot, and the page buttons stay above the pages either way.
+    void pagesAreBuiltAfterTheFirstPaintOrWhenNeeded_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("after the first paint") << true;
+        QTest::newRow("a key before it") << false;
+    }
+    void pagesAreBuiltAfterTheFirstPaintOrWhenNeeded()
+    {
+        QFETCH(bool, shown);
+        WindowDriver d;
+        d.window = std::make_unique<MainWindow>(d.folder.path(), d.clock, d.dialogs);
+        MainWindow& w = *d.window;
+        QVERIFY(!w.pagesReady());
+        QVERIFY(!w.Frame1->isHidden());
+        if (shown) {
+            d.showWindow();
+            for (int i = 1; i < 6; ++i)
+                QVERIFY2(w.frame(i)->isHidden(), qPrintable(QString::number(i)));
+            QCOMPARE(d.pageCode(), qint16(101));
+        } else {
+            w.Form_KeyUp(Qt::Key_F2);
+            QVERIFY(w.pagesReady());
+            QCOMPARE(d.pageCode(), qint16(201));
+            w.show();
+        }
+        const QWidget* box = w.Label3[1];
+        const QPoint edge = box->geometry().topLeft() + QPoint(0, box->height() / 2);
+        QCOMPARE(w.childAt(edge), box);
     }
 
     void pageButtonGeometryAndColours()

@@ -40,8 +40,16 @@ struct WindowDriver {
     MainWindow& start()
     {
         window = std::make_unique<MainWindow>(folder.path(), clock, dialogs);
+        return showWindow();
+    }
+
+    // Shows the window and waits, as a user does, until it has painted and built its pages.
+    MainWindow& showWindow()
+    {
         window->show();
         QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitFor([this] { return window->pagesReady(); }, 30000))
+            QTest::qFail("the window never built its pages", __FILE__, __LINE__);
         return *window;
     }
 
