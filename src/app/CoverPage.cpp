@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <future>
+
 namespace {
 
 const QColor kBackground(192, 192, 255);
@@ -20,13 +22,35 @@ void setTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(pal);
 }
 
-QLabel* makePicture(QWidget* parent, const char* name, const QRect& geometry, QPixmap (*draw)(const QSize&))
+// A picture drawn on a thread of its own while the rest of the window is built and the fonts are
+// loaded, and put on the screen with the first paint.
+class PictureLabel final : public QLabel {
+public:
+    PictureLabel(QWidget* parent, QImage (*draw)(const QSize&), const QSize& size)
+        : QLabel(parent), m_drawing(std::async(std::launch::async, draw, size))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_drawing.valid())
+            m_picture = QPixmap::fromImage(m_drawing.get());
+        QPainter p(this);
+        const QRect at(QPoint(0, 0), m_picture.size() / m_picture.devicePixelRatio());
+        p.drawPixmap(at.translated(rect().center() - at.center()), m_picture);
+    }
+
+private:
+    std::future<QImage> m_drawing;
+    QPixmap m_picture;
+};
+
+QLabel* makePicture(QWidget* parent, const char* name, const QRect& geometry, QImage (*draw)(const QSize&))
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PictureLabel(parent, draw, geometry.size());
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(geometry);
-    label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(draw(geometry.size()));
     return label;
 }
 

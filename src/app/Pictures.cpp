@@ -51,19 +51,20 @@ QPen inkPen(qreal width, const QColor& c = colour::ink)
     return pen;
 }
 
-// Scenes are drawn on a fixed design grid and stretched, so they fill any label exactly.
-QPixmap paintStretched(const QSize& size, const QSizeF& design, const std::function<void(QPainter&)>& draw)
+// Scenes are drawn on a fixed design grid and stretched, so they fill any label exactly; into an
+// image, which any thread may paint.
+QImage paintStretched(const QSize& size, const QSizeF& design, const std::function<void(QPainter&)>& draw)
 {
     if (size.isEmpty())
-        return QPixmap();
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+        return QImage();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.scale(size.width() / design.width(), size.height() / design.height());
     draw(p);
-    return pixmap;
+    return image;
 }
 
 // Icons keep their proportions and sit centred, so they never look squashed.
@@ -542,12 +543,12 @@ void drawLeaf(QPainter& p)
 
 } // namespace
 
-QPixmap cover1(const QSize& size)
+QImage cover1(const QSize& size)
 {
     return paintStretched(size, QSizeF(250, 180), drawStreet);
 }
 
-QPixmap cover2(const QSize& size)
+QImage cover2(const QSize& size)
 {
     return paintStretched(size, QSizeF(120, 90), drawOpenNotebook);
 }
