@@ -7,6 +7,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/QtTranslation.h"
 #include "platform/TextFile.h"
+#include "platform/WidgetStyle.h"
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     qttranslation::installJapanese(app);
+    widgetstyle::useJapaneseFont();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
 

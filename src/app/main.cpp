@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtTranslation.h"
+#include "platform/WidgetStyle.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("revisit"));
     qttranslation::installJapanese(app); // without it the boxes still work, in English
+    widgetstyle::useJapaneseFont();
     // No display name: on X11 Qt appends it to every window title, and the boxes are titled "ご確認" alone.
     // Scanned by hand: Qt's own options have already been taken out of the list, anything else is left alone.
     const bool quitAfterFirstPaint = QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint"));

@@ -3,6 +3,8 @@
 #include "platform/Twips.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -10,6 +12,21 @@
 #include <QWidget>
 
 namespace widgetstyle {
+
+void useJapaneseFont()
+{
+    static const char* const preferred[] = {"Noto Sans CJK JP", "Noto Sans JP", "IPAexGothic",
+                                            "IPAPGothic",       "VL PGothic",   "TakaoPGothic"};
+    for (const char* family : preferred) {
+        const QString name = QString::fromLatin1(family);
+        if (QFontDatabase::hasFamily(name)) {
+            QFont font = QApplication::font();
+            font.setFamilies({name});
+            QApplication::setFont(font);
+            return;
+        }
+    }
+}
 
 namespace {
 

@@ -13,6 +13,10 @@ class QWidget;
 // Colours and sizes as the pages' tables give them.
 namespace widgetstyle {
 
+// Makes an installed Japanese font the program's font, when there is one: Japanese text then
+// needs one font per size instead of a Latin font and a fallback search for each script of a line.
+void useJapaneseFont();
+
 // Fills the widget's background with the colour.
 void setBackground(QWidget* widget, const QColor& color);
 

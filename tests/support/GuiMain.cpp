@@ -1,5 +1,7 @@
 #include "TestRegistry.h"
 
+#include "platform/WidgetStyle.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -9,5 +11,6 @@ int main(int argc, char** argv)
     QTemporaryDir perUser;
     qputenv("XDG_DATA_HOME", QFile::encodeName(perUser.path()));
     QApplication app(argc, argv);
+    widgetstyle::useJapaneseFont(); // the pages are laid out in the font the program uses
     return testing::runTests(argc, argv);
 }
