@@ -332,13 +332,14 @@ int main(int argc, char** argv)
         if (!startup)
             break;
         // Measured from a small process of its own: a child's peak RSS starts at its parent's.
+        // A start-up lasts tens of milliseconds, so a busy machine needs many runs for a steady median.
         QProcess measure;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         measure.setProcessEnvironment(env);
         measure.start(QStringLiteral(REVISIT_STARTUP_BENCH),
                       {QStringLiteral(REVISIT_BARE_WINDOW), QStringLiteral(REVISIT_PROGRAM), folder,
-                       QStringLiteral("--runs"), QString::number(qMax(g_runs, 7))});
+                       QStringLiteral("--runs"), QString::number(qMax(g_runs, 21))});
         if (!measure.waitForFinished(120000) || measure.exitCode() != 0) {
             std::fprintf(stderr, "start-up measurement failed: %s\n", measure.readAllStandardError().constData());
             return 1;
