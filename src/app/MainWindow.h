@@ -2,11 +2,13 @@
 
 #include "notebook/AppState.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 
 class AnalysisPage;
+class BackupWindow;
 class ClickableLabel;
 class Clock;
 class CoverPage;
@@ -48,6 +50,15 @@ public:
     bool openRecordsForPerson(const QString& personLine, int caretLine);
     // The page frame of a page index 0..5.
     QWidget* frame(int index) const;
+    // The 控え window, one at a time: opened, or raised when it is open already.
+    void openBackupsWindow();
+    BackupWindow* backupsWindow() const;
+    // The copy of the day's first start; main runs it once the window has been painted, so that
+    // it never delays the window. A failure is reported once.
+    void takeDailyBackup();
+    // After a restore: the person list, the choice lists and the settings values read afresh from
+    // the restored files, and the cover page shown as at start-up.
+    void reloadAfterRestore();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +67,7 @@ protected:
 private:
     void Form_Load();
     void removeSaveLeftovers();
+    void applySettingDefaults();
     void Form_Unload();
     // false when the leave action takes over and the requested page is not shown.
     bool runLeaveAction();
@@ -68,4 +80,5 @@ private:
     Dialogs& m_dialogs;
     const QEvent* m_release = nullptr;      // the key release being delivered, once handled
     const QObject* m_releaseNext = nullptr; // where that release goes next
+    QPointer<BackupWindow> m_backups;
 };
