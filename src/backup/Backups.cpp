@@ -72,11 +72,11 @@ void readNote(BackupInfo& info)
     for (const QString& line : QString::fromUtf8(*bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const QString key = line.section(QLatin1Char('='), 0, 0);
         const QString value = line.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("人数"))
+        if (key == u"人数")
             info.persons = value.toInt();
-        else if (key == QLatin1String("記録数"))
+        else if (key == u"記録数")
             info.records = value.toInt();
-        else if (key == QLatin1String("大きさ"))
+        else if (key == u"大きさ")
             info.bytes = value.toLongLong();
     }
 }
