@@ -125,11 +125,19 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("last"); // the last such call of the run rather than the first in the copies
         for (const char* step : {"daily", "restore=0"})
             for (const auto& [call, error] : QList<std::pair<const char*, const char*>>{
                      {"write", "ENOSPC"}, {"sync", "EIO"}, {"mkdir", "ENOSPC"}, {"place", "EIO"}})
                 QTest::newRow(qPrintable(QStringLiteral("%1: %2 %3").arg(step, call, error)))
-                    << QString::fromLatin1(step) << QString::fromLatin1(call) << QString::fromLatin1(error);
+                    << QString::fromLatin1(step) << QString::fromLatin1(call) << QString::fromLatin1(error) << false;
+        // The restore's own last steps: the settings file put in place, and the sync of its folder.
+        QTest::newRow("restore=0: last place EIO") << "restore=0"
+                                                   << "place"
+                                                   << "EIO" << true;
+        QTest::newRow("restore=0: last sync EIO") << "restore=0"
+                                                  << "sync"
+                                                  << "EIO" << true;
     }
     void injectedFaults()
     {
@@ -138,6 +146,7 @@ private slots:
         QFETCH(QString, step);
         QFETCH(QString, call);
         QFETCH(QString, error);
+        QFETCH(bool, last);
         QTemporaryDir dir;
         const QString folder = dir.path();
         const QString copies = QDir(folder).filePath(QStringLiteral("控え"));
@@ -146,7 +155,8 @@ private slots:
         QCOMPARE(clean.warnings(), QStringList());
         faultrun::Call aimed;
         for (const faultrun::Call& c : clean.calls)
-            if (faultrun::isKind(c.kind, call) && c.path.startsWith(copies + QLatin1Char('/')) && aimed.ordinal == 0)
+            if (faultrun::isKind(c.kind, call)
+                && (last || (c.path.startsWith(copies + QLatin1Char('/')) && aimed.ordinal == 0)))
                 aimed = c;
         QVERIFY2(aimed.ordinal > 0, "no such call inside the copies' folder");
 
