@@ -39,17 +39,6 @@ QSet<QString> filesIn(const QString& folder)
     return QSet<QString>(names.begin(), names.end());
 }
 
-bool sameAtAGlance(const QFileInfo& a, const QFileInfo& b)
-{
-    return a.exists() && b.exists() && a.size() == b.size()
-           && a.lastModified().toMSecsSinceEpoch() == b.lastModified().toMSecsSinceEpoch();
-}
-
-int recordsIn(const QString& path)
-{
-    return records::countRecords(textfile::readBytes(path).value_or(QByteArray()));
-}
-
 } // namespace
 
 Comparison compare(const QString& programFolder, const QString& copyPath)
@@ -74,15 +63,19 @@ Comparison compare(const QString& programFolder, const QString& copyPath)
     QStringList sorted(names.begin(), names.end());
     sorted.sort();
     for (const QString& name : sorted) {
-        const QFileInfo a(QDir(folderNow).filePath(name));
-        const QFileInfo b(QDir(folderThen).filePath(name));
-        if (sameAtAGlance(a, b) || (a.exists() && b.exists() && filetree::sameFile(a.filePath(), b.filePath())))
+        const QString a = folderNow + QLatin1Char('/') + name;
+        const QString b = folderThen + QLatin1Char('/') + name;
+        if (filetree::sameSizeAndTime(a, b))
+            continue;
+        const std::optional<QByteArray> bytesNow = textfile::readBytes(a);
+        const std::optional<QByteArray> bytesThen = textfile::readBytes(b);
+        if (bytesNow && bytesThen && *bytesNow == *bytesThen)
             continue;
         RecordChange change;
         change.number = name;
         change.personLine = then.value(name, now.value(name, name));
-        change.recordsNow = a.exists() ? recordsIn(a.filePath()) : 0;
-        change.recordsInCopy = b.exists() ? recordsIn(b.filePath()) : 0;
+        change.recordsNow = records::countRecords(bytesNow.value_or(QByteArray()));
+        change.recordsInCopy = records::countRecords(bytesThen.value_or(QByteArray()));
         c.records << change;
     }
 

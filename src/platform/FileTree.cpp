@@ -205,6 +205,16 @@ bool sameFile(const QString& a, const QString& b)
            && QFileInfo(b).isFile() && !QFileInfo(b).isSymLink();
 }
 
+bool sameSizeAndTime(const QString& a, const QString& b)
+{
+    struct stat first;
+    struct stat second;
+    return ::lstat(QFile::encodeName(a).constData(), &first) == 0
+           && ::lstat(QFile::encodeName(b).constData(), &second) == 0 && S_ISREG(first.st_mode)
+           && S_ISREG(second.st_mode) && first.st_size == second.st_size
+           && first.st_mtim.tv_sec == second.st_mtim.tv_sec && first.st_mtim.tv_nsec == second.st_mtim.tv_nsec;
+}
+
 bool sameTree(const QString& a, const QString& b)
 {
     QMap<QString, Entry> first;

@@ -40,6 +40,10 @@ bool sameTree(const QString& a, const QString& b);
 // Whether two regular files hold the same bytes; false when either cannot be read.
 bool sameFile(const QString& a, const QString& b);
 
+// Whether two regular files have the same size and modification time, to the nanosecond: what a
+// copy that keeps file times shows for a file not touched since.
+bool sameSizeAndTime(const QString& a, const QString& b);
+
 // Regular files and their bytes summed over a folder, links and special files left out.
 qint64 treeSize(const QString& path);
 
