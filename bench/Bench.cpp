@@ -6,6 +6,8 @@
 #include "analysis/AnalysisPage.h"
 #include "analysis/ContactAnalysis.h"
 #include "app/MainWindow.h"
+#include "backup/BackupComparison.h"
+#include "backup/Backups.h"
 #include "export/SettingsExportPage.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
@@ -243,6 +245,20 @@ int main(int argc, char** argv)
                     timeIt([&] { analysis::BuildTodayWeekdayText(folder, loaded.personList, today); }), "all files",
                     allFilesFloor, false});
 
+    // The copies: the day's copy of the whole house (after the first paint, never in the way of the
+    // window), the check that finds nothing changed, and the comparison the 控え window shows.
+    const QString copies = backups::backupsFolder(folder);
+    const QDateTime morning(options.today, QTime(9, 0));
+    const double dailyCopyMs =
+        timeIt([&] { backups::takeBackup(folder, morning, false); }, [&] { QDir(copies).removeRecursively(); });
+    rows.push_back({"daily copy of the house (takeBackup)", dailyCopyMs, "all files", allFilesFloor, false});
+    rows.push_back({"daily check, nothing changed", timeIt([&] { backups::dailyBackup(folder, morning.addDays(1)); }),
+                    "all files", allFilesFloor, false});
+    const QString newest = backups::listBackups(folder).value(0).path;
+    rows.push_back({"控え window: a copy chosen (compare)", timeIt([&] { backupcomparison::compare(folder, newest); }),
+                    "", 0, true});
+    QDir(copies).removeRecursively();
+
     // The user's actions, in the real window on the X server, from a process of its own.
     struct WindowRow {
         QString name;
@@ -367,6 +383,10 @@ int main(int argc, char** argv)
         std::printf("%-44s %10ld   %-12s %10ld %7.2fx   (KiB)\n",
                     qPrintable(QStringLiteral("start-up, %1 (peak RSS)").arg(platform)), s.revisitRssKiB, "bare window",
                     s.bareRssKiB, rss);
+        std::printf("%-44s %10.2f   %-12s %10.2f %7.0f%%\n",
+                    qPrintable(QStringLiteral("start-up, %1, then the day's copy").arg(platform)),
+                    s.revisitMs + dailyCopyMs, "its share", dailyCopyMs,
+                    100.0 * dailyCopyMs / (s.revisitMs + dailyCopyMs));
         summary += QStringLiteral("; start-up %1 <= 1.3x: %2 (%3x); peak RSS <= 1.3x: %4 (%5x)")
                        .arg(platform, QLatin1String(verdict(wall <= 1.3)))
                        .arg(wall, 0, 'f', 2)

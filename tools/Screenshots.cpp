@@ -1,5 +1,6 @@
 // Shows every page of the program offscreen on a small sample folder and saves each as PNG.
 #include "app/MainWindow.h"
+#include "backup/BackupWindow.h"
 #include "export/SettingsExportPage.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
@@ -33,6 +34,7 @@ namespace {
 class SampleClock final : public Clock {
 public:
     QDate today() const override { return QDate(2001, 3, 2); }
+    QDateTime now() const override { return QDateTime(today(), QTime(9, 0)); }
 };
 
 // Screens are taken without anybody to answer: every question is cancelled.
@@ -105,6 +107,7 @@ int main(int argc, char** argv)
     MainWindow window(programFolder.path(), clock, dialogs);
     window.show();
 
+    window.takeDailyBackup(); // the copy the 控え window compares with at the end
     bool ok = save(window, out, QStringLiteral("0-cover"));
     const char* names[] = {"1-entry", "2-registration", "3-analysis", "4-settings-export", "5-help"};
     for (int page = 1; page <= 5; ++page) {
@@ -148,6 +151,27 @@ int main(int argc, char** argv)
     window.Frame2->Label4_Click(2);
     ok = save(window, out, QStringLiteral("1-entry-records")) && ok;
     window.Frame2->Label4_Click(1);
+
+    // The 控え window after a day's work: a person more, a visit more for another.
+    textfile::writeLines(QDir(programFolder.path()).filePath(QStringLiteral("data/hito.kelo")),
+                         {QStringLiteral("101  3-田中　花子"), QStringLiteral("102  12-青木　一郎"),
+                          QStringLiteral("-103  5-山本　和子"), QStringLiteral("104  A-佐藤　健"),
+                          QStringLiteral("105  7-中村　真理")});
+    textfile::writeLines(QDir(programFolder.path()).filePath(QStringLiteral("data/hito2/101")),
+                         {QStringLiteral("●　　2001/03/02/金･･･10:00-11:00"), QStringLiteral("　雑誌を配布：「」"),
+                          QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"),
+                          QStringLiteral("　雑誌を配布：「目ざめよ」"), QStringLiteral("　目標―研究"),
+                          QStringLiteral("　予定―１週間以内に行く"), QStringLiteral("●　　2001/02/09/金･･･13:00-14:00"),
+                          QStringLiteral("　主婦・「忙しい」")});
+    window.openBackupsWindow();
+    BackupWindow* backups = window.backupsWindow();
+    backups->refresh();
+    for (int row = backups->changeList->count() - 1; row >= 0; --row)
+        if (backups->changeList->item(row)->text().startsWith(QStringLiteral("記録")))
+            backups->changeList->setCurrentRow(row); // the first of them
+
+    ok = save(*backups, out, QStringLiteral("7-backups")) && ok;
+    backups->close();
 
     // The boxes of the desktop, as they look with Qt's own texts in Japanese.
     QtDialogs boxes(&window);

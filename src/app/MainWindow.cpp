@@ -4,6 +4,8 @@
 #include "app/CoverPage.h"
 #include "app/HelpPage.h"
 #include "app/Pictures.h"
+#include "backup/BackupWindow.h"
+#include "backup/Backups.h"
 #include "export/ExportText.h"
 #include "export/SettingsExportPage.h"
 #include "notebook/DataPaths.h"
@@ -159,6 +161,8 @@ void MainWindow::Form_Load()
     Frame1->show();
 
     const QString& folder = m_state.programFolder;
+    // Before anything looks at data/: a restore that a kill interrupted is finished or undone.
+    backups::finishInterrupted(folder);
     datapaths::makeDataFolders(folder);
 
     const QDate today = m_clock.today();
@@ -172,7 +176,13 @@ void MainWindow::Form_Load()
     move(twips(m_state.settings.i104), twips(m_state.settings.i105));
 
     choicelists::loadAtStartUp(folder, m_state.lists);
+    applySettingDefaults();
 
+    qApp->installEventFilter(this);
+}
+
+void MainWindow::applySettingDefaults()
+{
     SettingsValues& s = m_state.settings;
     if (s.i110 == 0)
         s.i110 = 10;
@@ -182,8 +192,49 @@ void MainWindow::Form_Load()
         s.i112 = 9;
     if (s.s113.isEmpty())
         s.s113 = exporttext::defaultExportPath(); // the settings file keeps it from the next close on
+}
 
-    qApp->installEventFilter(this);
+void MainWindow::openBackupsWindow()
+{
+    if (!m_backups) {
+        m_backups = new BackupWindow(m_state.programFolder, m_clock, m_dialogs, this);
+        // What is open is stored first, into the data as they are, and so into the copy made before.
+        m_backups->beforeRestore = [this] { return runLeaveAction(); };
+        connect(m_backups, &BackupWindow::restored, this, &MainWindow::reloadAfterRestore);
+    }
+    m_backups->show();
+    m_backups->raise();
+    m_backups->activateWindow();
+}
+
+BackupWindow* MainWindow::backupsWindow() const
+{
+    return m_backups;
+}
+
+void MainWindow::takeDailyBackup()
+{
+    const backups::TakeResult r = backups::dailyBackup(m_state.programFolder, m_clock.now());
+    if (r.outcome == backups::TakeResult::Failed)
+        reportWriteResult(m_dialogs, r.write);
+    else if (r.outcome == backups::TakeResult::Taken && m_backups)
+        m_backups->refresh();
+}
+
+void MainWindow::reloadAfterRestore()
+{
+    const QString& folder = m_state.programFolder;
+    datapaths::makeDataFolders(folder);
+    m_state.settings = SettingsValues();
+    settings::LoadSettings(folder, m_state.settings);
+    m_state.lists = ChoiceLists();
+    choicelists::loadAtStartUp(folder, m_state.lists);
+    m_state.choiceListEdited = false;
+    applySettingDefaults();
+    LoadPersonRegistry();
+    Frame5->startUp(); // the export path box shows the restored path
+    m_state.pageCode = pagecode::StartUp;
+    ShowPage(0);
 }
 
 void MainWindow::removeSaveLeftovers()

@@ -2,11 +2,13 @@
 
 #include "notebook/AppState.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 
 class AnalysisPage;
+class BackupWindow;
 class ClickableLabel;
 class Clock;
 class CoverPage;
@@ -51,6 +53,15 @@ public:
     bool pagesReady() const { return Frame6 != nullptr; }
     // The page frame of a page index 0..5.
     QWidget* frame(int index) const;
+    // The 控え window, one at a time: opened, or raised when it is open already.
+    void openBackupsWindow();
+    BackupWindow* backupsWindow() const;
+    // The copy of the day's first start; main runs it once the window has been painted, so that
+    // it never delays the window. A failure is reported once.
+    void takeDailyBackup();
+    // After a restore: the person list, the choice lists and the settings values read afresh from
+    // the restored files, and the cover page shown as at start-up.
+    void reloadAfterRestore();
 
 signals:
     void pagesBuilt();
@@ -63,6 +74,7 @@ protected:
 private:
     void Form_Load();
     void removeSaveLeftovers();
+    void applySettingDefaults();
     void Form_Unload();
     // false when the leave action takes over and the requested page is not shown.
     bool runLeaveAction();
@@ -77,4 +89,5 @@ private:
     const QEvent* m_release = nullptr;      // the key release being delivered, once handled
     const QObject* m_releaseNext = nullptr; // where that release goes next
     bool m_pagesQueued = false;             // the pages' build waits for the event loop
+    QPointer<BackupWindow> m_backups;
 };

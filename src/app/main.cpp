@@ -10,25 +10,28 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
-// Ends the program once the watched window has been painted, to time a real start-up from outside.
-class QuitAfterFirstPaint : public QObject {
+// Runs an action once the watched window has been painted: queued, so that the rest of this
+// paint (the child widgets) still reaches the screen first.
+class AfterFirstPaint : public QObject {
 public:
-    using QObject::QObject;
+    AfterFirstPaint(std::function<void()> action) : m_action(std::move(action)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            // Queued, so that the rest of this paint (the child widgets) still reaches the screen.
-            QTimer::singleShot(0, qApp, &QApplication::quit);
+            QTimer::singleShot(0, this, m_action);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    std::function<void()> m_action;
     bool m_seen = false;
 };
 
@@ -53,9 +56,10 @@ int main(int argc, char** argv)
                                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     MainWindow window(folder, clock, dialogs);
     dialogs.setOwner(&window);
-    QuitAfterFirstPaint quitter;
-    if (quitAfterFirstPaint)
-        window.installEventFilter(&quitter);
+    // Ending after the first paint (timing a start-up from outside) or, normally, the day's copy.
+    AfterFirstPaint afterPaint(quitAfterFirstPaint ? std::function<void()>(&QApplication::quit)
+                                                   : std::function<void()>([&window] { window.takeDailyBackup(); }));
+    window.installEventFilter(&afterPaint);
     window.show();
     return app.exec();
 }

@@ -50,17 +50,23 @@ const QString& weekdayCharacters()
     return characters;
 }
 
+// A record starts at a line whose first character is the mark, found in the bytes themselves.
+bool isHeaderLine(const char* line, qsizetype length)
+{
+    const QByteArray& mark = markBytes();
+    return length >= mark.size() && std::memcmp(line, mark.constData(), size_t(mark.size())) == 0;
+}
+
 RecordSummary summarize(const QByteArray& bytes)
 {
     // One pass over the bytes: only header lines and the first record are decoded.
-    const QByteArray& mark = markBytes();
     const QString& weekdays = weekdayCharacters();
     RecordSummary summary;
     QString& first = summary.firstRecord;
     bool firstLine = true;
     bool inFirstRecord = true;
     textfile::forEachLine(bytes, [&](const char* line, qsizetype length) {
-        if (length >= mark.size() && std::memcmp(line, mark.constData(), size_t(mark.size())) == 0) {
+        if (isHeaderLine(line, length)) {
             inFirstRecord = inFirstRecord && firstLine;
             const qsizetype day = weekdays.indexOf(cp932::characterAt(line, length, kWeekdayAt));
             if (day >= 0) {
@@ -196,6 +202,13 @@ std::optional<RecordSummary> CountWeekdays(const QString& path)
     if (!bytes)
         return std::nullopt;
     return summarize(*bytes);
+}
+
+int countRecords(const QByteArray& bytes)
+{
+    int count = 0;
+    textfile::forEachLine(bytes, [&](const char* line, qsizetype length) { count += isHeaderLine(line, length); });
+    return count;
 }
 
 bool isGoalOrPlanLine(QStringView line)

@@ -58,6 +58,9 @@ std::optional<RecordSummary> CountWeekdays(const QString& path);
 using SummaryMemo = QHash<QString, std::optional<RecordSummary>>;
 std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* memo);
 
+// The records of a record file's bytes: its lines that begin with "●".
+int countRecords(const QByteArray& bytes);
+
 // A goal or plan line: its first three characters are "　目標" or "　予定".
 bool isGoalOrPlanLine(QStringView line);
 

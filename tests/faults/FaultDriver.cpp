@@ -1,12 +1,15 @@
 // Runs a scripted sequence of user actions through the real window, for the fault tests:
 //   revisit_fault_driver <program folder> <report file> <step>...
 // Steps: register=NAME, visit=LINE|TALK, records=LINE|TEXT, tempdelete=LINE, completedelete=LINE,
-// reregister=LINE, listsave=INDEX|TEXT, folder=DIR, export=PATH, analysis, close, and the single
-// clicks open=LINE (person chosen), next, back, talk=TEXT, editor=TEXT.
+// reregister=LINE, listsave=INDEX|TEXT, folder=DIR, export=PATH, analysis, close, the copies
+// daily (the day's copy), backupnow ("今すぐ控えを取る") and restore=ROW (the copy of that row of
+// the 控え window put back, its question answered OK), and the single clicks open=LINE (person
+// chosen), next, back, talk=TEXT, editor=TEXT.
 // The report (notices shown, step results, the state after each step) lies outside the program
 // folder, where no fault is injected, so it survives a failing write.
 #include "analysis/AnalysisPage.h"
 #include "app/MainWindow.h"
+#include "backup/BackupWindow.h"
 #include "export/SettingsExportPage.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -22,6 +25,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,6 +58,7 @@ private:
 class DriverClock final : public Clock {
 public:
     QDate today() const override { return QDate(2001, 3, 2); }
+    QDateTime now() const override { return QDateTime(today(), QTime(9, 0)); }
 };
 
 class DriverDialogs final : public Dialogs {
@@ -65,7 +70,12 @@ public:
         return true;
     }
     void notice(const QString& prompt, const QString&) override { box(QStringLiteral("NOTICE "), prompt); }
-    void warning(const QString& prompt, const QString&) override { box(QStringLiteral("WARNING "), prompt); }
+    void warning(const QString& prompt, const QString&) override
+    {
+        ++warnings;
+        box(QStringLiteral("WARNING "), prompt);
+    }
+    int warnings = 0;
     QString chooseFolder(const QString&, const QString&) override { return folder; }
     QString folder;
 
@@ -178,6 +188,21 @@ int main(int argc, char** argv)
             window->Frame5->Combo2->setCurrentIndex(0);
             window->Frame5->Text6->setText(value);
             window->Frame5->ExportText();
+        } else if (name == QLatin1String("daily")) {
+            const int before = dialogs.warnings;
+            window->takeDailyBackup();
+            ok = dialogs.warnings == before;
+        } else if (name == QLatin1String("backupnow") || name == QLatin1String("restore")) {
+            const int before = dialogs.warnings;
+            window->openBackupsWindow();
+            BackupWindow* backups = window->backupsWindow();
+            if (name == QLatin1String("backupnow")) {
+                backups->takeNow();
+            } else {
+                backups->copyList->setCurrentItem(backups->copyList->topLevelItem(value.toInt()));
+                backups->restoreChosen();
+            }
+            ok = dialogs.warnings == before;
         } else if (name == QLatin1String("analysis")) {
             window->Label1_Click(3);
         } else if (name == QLatin1String("close")) {

@@ -6,7 +6,7 @@
 //   REVISIT_FAULT_FOLDER  the folder; calls on paths at or under it count
 //   REVISIT_FAULT_LOG     a file outside it; each counted call is appended as "<n> <call> <path>"
 //                         (a link of an unnamed temporary also names it: "<call> <path> <- <fd path>")
-//   REVISIT_FAULT_CALL    the call to aim at (read, write, fdatasync, fsync, rename, renameat2, linkat, ...)
+//   REVISIT_FAULT_CALL    the call to aim at (read, write, fdatasync, fsync, syncfs, rename, renameat2, linkat, ...)
 //                         or "any" for the N-th counted call of every kind
 //   REVISIT_FAULT_WHEN    N, counted from 1 among the counted calls of that kind
 //   REVISIT_FAULT_LATER   when set, every later call of that kind fails too
@@ -42,10 +42,11 @@ struct Counter {
     const char* call;
     long count;
 };
-static struct Counter g_counts[16] = {{"write", 0},     {"pwrite64", 0}, {"writev", 0},    {"fsync", 0},
+static struct Counter g_counts[17] = {{"write", 0},     {"pwrite64", 0}, {"writev", 0},    {"fsync", 0},
                                       {"fdatasync", 0}, {"rename", 0},   {"renameat", 0},  {"renameat2", 0},
                                       {"link", 0},      {"linkat", 0},   {"ftruncate", 0}, {"unlink", 0},
-                                      {"unlinkat", 0},  {"mkdir", 0},    {"mkdirat", 0},   {"read", 0}};
+                                      {"unlinkat", 0},  {"mkdir", 0},    {"mkdirat", 0},   {"read", 0},
+                                      {"syncfs", 0}};
 
 static int errorNamed(const char* name)
 {
@@ -228,6 +229,14 @@ int fdatasync(int fd)
 {
     NEXT(fdatasync);
     if (onDescriptor("fdatasync", fd) == Fail)
+        FAIL_WITH(-1);
+    return next(fd);
+}
+
+int syncfs(int fd)
+{
+    NEXT(syncfs);
+    if (onDescriptor("syncfs", fd) == Fail)
         FAIL_WITH(-1);
     return next(fd);
 }

@@ -105,7 +105,7 @@ bool isKind(const QString& kind, const QString& fault)
     if (fault == QLatin1String("write"))
         return kind == QLatin1String("write") || kind == QLatin1String("pwrite64") || kind == QLatin1String("writev");
     if (fault == QLatin1String("sync"))
-        return kind == QLatin1String("fsync") || kind == QLatin1String("fdatasync");
+        return kind == QLatin1String("fsync") || kind == QLatin1String("fdatasync") || kind == QLatin1String("syncfs");
     if (fault == QLatin1String("place"))
         return kind.startsWith(QLatin1String("rename")) || kind.startsWith(QLatin1String("link"));
     return kind == fault;

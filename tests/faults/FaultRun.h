@@ -55,7 +55,7 @@ bool isOn(const Call& call, const QString& file);
 // names differ from run to run.
 bool sameCall(const Call& a, const Call& b);
 
-// The kinds a named fault stands for: "write" any write, "sync" either sync, "place" a rename
+// The kinds a named fault stands for: "write" any write, "sync" any sync, "place" a rename
 // or a link that puts a file in place.
 bool isKind(const QString& kind, const QString& fault);
 

@@ -1,0 +1,145 @@
+#include "backup/BackupComparison.h"
+
+#include "notebook/ChoiceLists.h"
+#include "notebook/DataPaths.h"
+#include "notebook/Settings.h"
+#include "platform/FileTree.h"
+#include "platform/TextFile.h"
+#include "records/RecordFile.h"
+#include "registry/PersonRegistry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
+
+#include <vector>
+
+namespace backupcomparison {
+
+namespace {
+
+// Person lines by record file name: active and temporarily deleted people, freed numbers left out.
+QMap<QString, QString> peopleOf(const QString& folder)
+{
+    QMap<QString, QString> people;
+    for (const QString& line : registry::LoadPersonRegistry(folder).personLines) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('*')))
+            continue;
+        if (const std::optional<QString> name =
+                records::RecordFileName(line.startsWith(QLatin1Char('-')) ? line.mid(1) : line))
+            people.insert(*name, line);
+    }
+    return people;
+}
+
+QSet<QString> filesIn(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return QSet<QString>(names.begin(), names.end());
+}
+
+} // namespace
+
+Comparison compare(const QString& programFolder, const QString& copyPath)
+{
+    Comparison c;
+    const QMap<QString, QString> now = peopleOf(programFolder);
+    const QMap<QString, QString> then = peopleOf(copyPath);
+    for (auto it = then.cbegin(); it != then.cend(); ++it) {
+        if (!now.contains(it.key()))
+            c.added << it.value();
+        else if (now.value(it.key()) != it.value())
+            c.renamed.append({now.value(it.key()), it.value()});
+    }
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (!then.contains(it.key()))
+            c.removed << it.value();
+
+    const QString folderNow = datapaths::recordFolder(programFolder);
+    const QString folderThen = datapaths::recordFolder(copyPath);
+    QSet<QString> names = filesIn(folderNow);
+    names.unite(filesIn(folderThen));
+    QStringList sorted(names.begin(), names.end());
+    sorted.sort();
+    for (const QString& name : sorted) {
+        const QString a = folderNow + QLatin1Char('/') + name;
+        const QString b = folderThen + QLatin1Char('/') + name;
+        if (filetree::sameSizeAndTime(a, b))
+            continue;
+        const std::optional<QByteArray> bytesNow = textfile::readBytes(a);
+        const std::optional<QByteArray> bytesThen = textfile::readBytes(b);
+        if (bytesNow && bytesThen && *bytesNow == *bytesThen)
+            continue;
+        RecordChange change;
+        change.number = name;
+        change.personLine = then.value(name, now.value(name, name));
+        change.recordsNow = records::countRecords(bytesNow.value_or(QByteArray()));
+        change.recordsInCopy = records::countRecords(bytesThen.value_or(QByteArray()));
+        c.records << change;
+    }
+
+    QStringList others{settings::filePath(programFolder)};
+    for (const ChoiceList list : {ChoiceList::Area, ChoiceList::Talk, ChoiceList::Goal, ChoiceList::Plan})
+        others << choicelists::filePath(programFolder, list);
+    for (const QString& path : others) {
+        const QString inCopy = QDir(copyPath).filePath(QDir(programFolder).relativeFilePath(path));
+        if (QFileInfo::exists(path) != QFileInfo::exists(inCopy)
+            || (QFileInfo::exists(path) && !filetree::sameFile(path, inCopy)))
+            c.otherFilesDiffer = true;
+    }
+    return c;
+}
+
+std::pair<QStringList, QStringList> recordLines(const QString& programFolder, const QString& copyPath,
+                                                const QString& number)
+{
+    const auto linesOf = [&](const QString& folder) {
+        return textfile::readLines(QDir(datapaths::recordFolder(folder)).filePath(number)).value_or(QStringList());
+    };
+    return {linesOf(programFolder), linesOf(copyPath)};
+}
+
+std::pair<QList<bool>, QList<bool>> differingLines(const QStringList& before, const QStringList& after)
+{
+    QList<bool> a(before.size(), true);
+    QList<bool> b(after.size(), true);
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) {
+        a[head] = b[head] = false;
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head
+           && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+        a[before.size() - 1 - tail] = b[after.size() - 1 - tail] = false;
+        ++tail;
+    }
+    const qsizetype n = before.size() - head - tail;
+    const qsizetype m = after.size() - head - tail;
+    // Beyond some millions of cells the whole middle counts as changed: the view must stay quick.
+    if (n == 0 || m == 0 || n * m > 4'000'000)
+        return {a, b};
+    std::vector<int> table(size_t((n + 1) * (m + 1)), 0);
+    const auto at = [&](qsizetype i, qsizetype j) -> int& { return table[size_t(i * (m + 1) + j)]; };
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            at(i, j) =
+                before[head + i] == after[head + j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < n && j < m) {
+        if (before[head + i] == after[head + j]) {
+            a[head + i] = b[head + j] = false;
+            ++i;
+            ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return {a, b};
+}
+
+} // namespace backupcomparison

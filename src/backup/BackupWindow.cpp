@@ -1,0 +1,264 @@
+#include "backup/BackupWindow.h"
+
+#include "backup/BackupComparison.h"
+#include "notebook/DateText.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("ご確認");
+
+QString whenText(const QDateTime& when)
+{
+    return datetext::format(when.date()) + QLatin1Char(' ') + when.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString countText(int value)
+{
+    return value < 0 ? QStringLiteral("？") : QString::number(value);
+}
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes < 0)
+        return QStringLiteral("？");
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
+    return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+}
+
+// Marks the differing lines of an editor with a colour of their own.
+void markLines(QPlainTextEdit* editor, const QStringList& lines, const QList<bool>& differs, const QColor& colour)
+{
+    editor->setPlainText(lines.join(QLatin1Char('\n')));
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextBlock block = editor->document()->firstBlock();
+    for (qsizetype i = 0; block.isValid() && i < differs.size(); ++i, block = block.next()) {
+        if (!differs[i])
+            continue;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(block);
+        mark.format.setBackground(colour);
+        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+        marks << mark;
+    }
+    editor->setExtraSelections(marks);
+}
+
+} // namespace
+
+BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_folder(programFolder), m_clock(clock), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("BackupWindow"));
+    setWindowTitle(QStringLiteral("控え"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(760, 620);
+
+    auto* note =
+        new QLabel(QStringLiteral(
+                       "控えは、データ（「data」と「kelo設定.ini」）の写しです。その日最初の起動のときに自動で取ります"
+                       "（前の控えから変わりがなければ取りません）。\n"
+                       "控えは「%1」の中の普通のフォルダーです。開いて中を見たり、手でコピーしたりできます。")
+                       .arg(QDir::toNativeSeparators(backups::backupsFolder(programFolder))),
+                   this);
+    note->setObjectName(QStringLiteral("noteLabel"));
+    note->setWordWrap(true);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    copyList = new QTreeWidget(this);
+    copyList->setObjectName(QStringLiteral("copyList"));
+    copyList->setHeaderLabels(
+        {QStringLiteral("日時"), QStringLiteral("人数"), QStringLiteral("記録数"), QStringLiteral("大きさ")});
+    copyList->setRootIsDecorated(false);
+    copyList->setUniformRowHeights(true);
+    copyList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    takeNowButton = new QPushButton(QStringLiteral("今すぐ控えを取る"), this);
+    takeNowButton->setObjectName(QStringLiteral("takeNowButton"));
+    saveElsewhere = new QPushButton(QStringLiteral("別の場所にも保存…"), this);
+    saveElsewhere->setObjectName(QStringLiteral("saveElsewhere"));
+    saveElsewhere->setToolTip(
+        QStringLiteral("いちばん新しい控えを、選んだフォルダー（USBメモリーなど）にコピーします"));
+    restoreButton = new QPushButton(QStringLiteral("この控えに戻す"), this);
+    restoreButton->setObjectName(QStringLiteral("restoreButton"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(takeNowButton);
+    buttons->addWidget(saveElsewhere);
+    buttons->addStretch();
+    buttons->addWidget(restoreButton);
+
+    previewLabel = new QLabel(this);
+    previewLabel->setObjectName(QStringLiteral("previewLabel"));
+    previewLabel->setWordWrap(true);
+    changeList = new QListWidget(this);
+    changeList->setObjectName(QStringLiteral("changeList"));
+    changeList->setUniformItemSizes(true);
+
+    nowText = new QPlainTextEdit(this);
+    nowText->setObjectName(QStringLiteral("nowText"));
+    copyText = new QPlainTextEdit(this);
+    copyText->setObjectName(QStringLiteral("copyText"));
+    auto* texts = new QHBoxLayout;
+    for (auto [editor, caption] : {std::pair{nowText, "今の記録"}, std::pair{copyText, "控えの記録"}}) {
+        editor->setReadOnly(true);
+        editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        column->addWidget(editor);
+        texts->addLayout(column);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addWidget(copyList, 2);
+    layout->addLayout(buttons);
+    layout->addWidget(previewLabel);
+    layout->addWidget(changeList, 1);
+    layout->addLayout(texts, 3);
+
+    connect(copyList, &QTreeWidget::currentItemChanged, this, &BackupWindow::showPreview);
+    connect(changeList, &QListWidget::currentRowChanged, this, &BackupWindow::showRecords);
+    connect(takeNowButton, &QPushButton::clicked, this, &BackupWindow::takeNow);
+    connect(saveElsewhere, &QPushButton::clicked, this, &BackupWindow::saveNewestElsewhere);
+    connect(restoreButton, &QPushButton::clicked, this, &BackupWindow::restoreChosen);
+    refresh();
+}
+
+void BackupWindow::refresh()
+{
+    m_copies = backups::listBackups(m_folder);
+    copyList->clear();
+    for (const backups::BackupInfo& copy : m_copies) {
+        auto* item = new QTreeWidgetItem(copyList, {whenText(copy.taken), countText(copy.persons),
+                                                    countText(copy.records), sizeText(copy.bytes)});
+        for (int column = 1; column < 4; ++column)
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    saveElsewhere->setEnabled(!m_copies.isEmpty());
+    if (!m_copies.isEmpty())
+        copyList->setCurrentItem(copyList->topLevelItem(0));
+    else
+        showPreview();
+}
+
+const backups::BackupInfo* BackupWindow::chosen() const
+{
+    const int row = copyList->currentItem() ? copyList->indexOfTopLevelItem(copyList->currentItem()) : -1;
+    return row >= 0 && row < m_copies.size() ? &m_copies[row] : nullptr;
+}
+
+void BackupWindow::showPreview()
+{
+    changeList->clear();
+    nowText->clear();
+    copyText->clear();
+    const backups::BackupInfo* copy = chosen();
+    restoreButton->setEnabled(copy != nullptr);
+    if (!copy) {
+        previewLabel->setText(QStringLiteral("控えはまだありません。"));
+        return;
+    }
+    const backupcomparison::Comparison c = backupcomparison::compare(m_folder, copy->path);
+    if (c.identical()) {
+        previewLabel->setText(QStringLiteral("この控えは今のデータと同じです。"));
+        return;
+    }
+    previewLabel->setText(
+        QStringLiteral("この控えに戻すと：増える人 %1、いなくなる人 %2、名前の変わる人 %3、記録の変わる人 %4%5")
+            .arg(c.added.size())
+            .arg(c.removed.size())
+            .arg(c.renamed.size())
+            .arg(c.records.size())
+            .arg(c.otherFilesDiffer ? QStringLiteral("（入力用の一覧か設定も変わります）") : QString()));
+    for (const QString& line : c.added)
+        changeList->addItem(QStringLiteral("増える：") + line);
+    for (const QString& line : c.removed)
+        changeList->addItem(QStringLiteral("いなくなる：") + line);
+    for (const auto& [now, then] : c.renamed)
+        changeList->addItem(QStringLiteral("名前が変わる：%1 → %2").arg(now, then));
+    for (const backupcomparison::RecordChange& r : c.records) {
+        const int gained = r.recordsInCopy - r.recordsNow;
+        const QString count = gained > 0   ? QStringLiteral("%1件増える").arg(gained)
+                              : gained < 0 ? QStringLiteral("%1件減る").arg(-gained)
+                                           : QStringLiteral("件数は同じ、中身が違う");
+        auto* item = new QListWidgetItem(QStringLiteral("記録が変わる：%1（%2）").arg(r.personLine, count), changeList);
+        item->setData(Qt::UserRole, r.number);
+    }
+}
+
+void BackupWindow::showRecords()
+{
+    const backups::BackupInfo* copy = chosen();
+    const QListWidgetItem* item = changeList->currentItem();
+    const QString number = item ? item->data(Qt::UserRole).toString() : QString();
+    if (!copy || number.isEmpty()) {
+        nowText->clear();
+        copyText->clear();
+        return;
+    }
+    const auto [now, then] = backupcomparison::recordLines(m_folder, copy->path, number);
+    const auto [nowDiffers, thenDiffers] = backupcomparison::differingLines(now, then);
+    markLines(nowText, now, nowDiffers, QColor(255, 210, 210));
+    markLines(copyText, then, thenDiffers, QColor(200, 240, 200));
+}
+
+void BackupWindow::takeNow()
+{
+    const backups::TakeResult r = backups::takeBackup(m_folder, m_clock.now(), true);
+    if (r.outcome == backups::TakeResult::Failed) {
+        reportWriteResult(m_dialogs, r.write);
+        return;
+    }
+    if (r.outcome == backups::TakeResult::Unchanged)
+        m_dialogs.notice(QStringLiteral("いちばん新しい控えから変わりがないので、新しい控えは取りませんでした。"),
+                         kTitle);
+    else
+        backups::rotate(m_folder, m_clock.today());
+    refresh();
+}
+
+void BackupWindow::saveNewestElsewhere()
+{
+    if (m_copies.isEmpty())
+        return;
+    const QString folder =
+        m_dialogs.chooseFolder(QStringLiteral("控えを保存するフォルダーを選んでください"), QString());
+    if (folder.isEmpty())
+        return;
+    const textfile::WriteResult r = backups::copyNewestTo(m_folder, folder);
+    if (reportWriteResult(m_dialogs, r))
+        m_dialogs.notice(QStringLiteral("控えを保存しました：") + QDir::toNativeSeparators(r.path), kTitle);
+}
+
+void BackupWindow::restoreChosen()
+{
+    const backups::BackupInfo* copy = chosen();
+    if (!copy)
+        return;
+    const backups::BackupInfo target = *copy;
+    const QString prompt = QStringLiteral("%1 の控え（%2人、記録%3件）に戻しますか\n"
+                                          "今のデータは、先に新しい控えとして残します。")
+                               .arg(whenText(target.taken), countText(target.persons), countText(target.records));
+    if (!m_dialogs.question(prompt, kTitle))
+        return;
+    if (beforeRestore && !beforeRestore())
+        return;
+    const textfile::WriteResult r = backups::restoreBackup(m_folder, target.path, m_clock.now());
+    refresh();
+    if (!reportWriteResult(m_dialogs, r))
+        return;
+    emit restored();
+}

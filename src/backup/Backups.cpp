@@ -1,0 +1,385 @@
+#include "backup/Backups.h"
+
+#include "notebook/DataPaths.h"
+#include "notebook/Settings.h"
+#include "platform/FileTree.h"
+#include "records/RecordFile.h"
+#include "registry/PersonRegistry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace backups {
+
+namespace {
+
+using textfile::WriteResult;
+
+const QString kFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss");
+const QString kNoteName = QStringLiteral("控えの内容.txt");
+const QString kBuilding = QStringLiteral(".作成中");
+
+QString stagingFolder(const QString& programFolder)
+{
+    return QDir(backupsFolder(programFolder)).filePath(QStringLiteral(".戻す準備"));
+}
+
+QString committedFolder(const QString& programFolder)
+{
+    return QDir(backupsFolder(programFolder)).filePath(QStringLiteral(".戻す"));
+}
+
+// Whether anything, a link included, stands at path.
+bool present(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+// The order of copies: by the moment, then by the number of a second copy within the same second.
+std::pair<QDateTime, int> orderOf(const QString& name)
+{
+    const int dash = name.size() > kFormat.size() ? name.mid(kFormat.size() + 1).toInt() : 1;
+    return {timeOfName(name).value_or(QDateTime()), dash};
+}
+
+bool newerFirst(const QString& a, const QString& b)
+{
+    return orderOf(a) > orderOf(b);
+}
+
+// The names of the copies in 控え, newest first.
+QStringList copyNames(const QString& programFolder)
+{
+    QStringList names;
+    for (const QString& name : QDir(backupsFolder(programFolder)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (timeOfName(name) && !QFileInfo(QDir(backupsFolder(programFolder)).filePath(name)).isSymLink())
+            names << name;
+    std::sort(names.begin(), names.end(), newerFirst);
+    return names;
+}
+
+void readNote(BackupInfo& info)
+{
+    const std::optional<QByteArray> bytes = textfile::readBytes(QDir(info.path).filePath(kNoteName));
+    if (!bytes)
+        return;
+    for (const QString& line : QString::fromUtf8(*bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (key == u"人数")
+            info.persons = value.toInt();
+        else if (key == u"記録数")
+            info.records = value.toInt();
+        else if (key == u"大きさ")
+            info.bytes = value.toLongLong();
+    }
+}
+
+WriteResult naming(WriteResult result, const QString& path)
+{
+    result.path = path;
+    return result;
+}
+
+WriteResult makeFolder(const QString& path)
+{
+    errno = 0;
+    if (QDir().mkdir(path))
+        return WriteResult::done(path);
+    const int error = errno ? errno : EIO;
+    return WriteResult::ioError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+}
+
+// People on the entry page's list of a folder laid out like a program folder.
+int personsIn(const QString& folder)
+{
+    const QStringList list = registry::LoadPersonRegistry(folder).personList;
+    return int(std::count_if(list.begin(), list.end(), [](const QString& line) { return !line.isEmpty(); }));
+}
+
+// Undoes a restore that failed after its commit, as far as the state shows it got: the old data/
+// back, the old settings bytes back, the restored state out of the committed name. What cannot be
+// undone stays committed, and the next start completes it.
+void rollBack(const QString& programFolder, const std::optional<QByteArray>& oldSettings)
+{
+    const QString committed = committedFolder(programFolder);
+    const QString data = datapaths::dataFolder(programFolder);
+    const QString oldData = QDir(committed).filePath(QStringLiteral("元のdata"));
+    const QString restoredData = QDir(committed).filePath(QStringLiteral("data"));
+    const QString restoredSettings = QDir(committed).filePath(QStringLiteral("kelo設定.ini"));
+    if (!present(restoredData) && present(oldData) && !filetree::moveInto(data, restoredData))
+        return;
+    if (present(oldData) && !present(data) && !filetree::moveInto(oldData, data))
+        return;
+    if (!present(restoredSettings) && oldSettings
+        && !textfile::writeBytes(settings::filePath(programFolder), *oldSettings))
+        return;
+    if (present(data) && !present(oldData) && filetree::moveInto(committed, stagingFolder(programFolder)))
+        filetree::removeTree(stagingFolder(programFolder));
+}
+
+// The committed restore carried to its end; see finishInterrupted.
+WriteResult finishRestore(const QString& programFolder)
+{
+    const QString committed = committedFolder(programFolder);
+    const QString data = datapaths::dataFolder(programFolder);
+    const QString oldData = QDir(committed).filePath(QStringLiteral("元のdata"));
+    const QString restoredData = QDir(committed).filePath(QStringLiteral("data"));
+    const QString restoredSettings = QDir(committed).filePath(QStringLiteral("kelo設定.ini"));
+    if (present(restoredData)) {
+        if (present(data)) {
+            if (present(oldData) && !filetree::removeTree(oldData))
+                return WriteResult::ioError(data, QStringLiteral("cannot remove %1").arg(oldData), EIO);
+            if (WriteResult r = filetree::moveInto(data, oldData); !r)
+                return naming(r, data);
+        }
+        if (WriteResult r = filetree::moveInto(restoredData, data); !r)
+            return naming(r, data);
+    }
+    if (present(restoredSettings))
+        if (WriteResult r = filetree::replaceWith(restoredSettings, settings::filePath(programFolder)); !r)
+            return naming(r, settings::filePath(programFolder));
+    filetree::removeTree(committed); // the old data are the newest copy already
+    return WriteResult::done(data);
+}
+
+} // namespace
+
+QString backupsFolder(const QString& programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("控え"));
+}
+
+QString folderName(const QDateTime& when)
+{
+    return when.toString(kFormat);
+}
+
+std::optional<QDateTime> timeOfName(const QString& name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})(?:-([2-9]|[1-9]\\d+))?$"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDateTime when = QDateTime::fromString(m.captured(1), kFormat);
+    return when.isValid() ? std::optional<QDateTime>(when) : std::nullopt;
+}
+
+QList<BackupInfo> listBackups(const QString& programFolder)
+{
+    QList<BackupInfo> copies;
+    for (const QString& name : copyNames(programFolder)) {
+        BackupInfo info;
+        info.name = name;
+        info.path = QDir(backupsFolder(programFolder)).filePath(name);
+        info.taken = *timeOfName(name);
+        readNote(info);
+        copies << info;
+    }
+    return copies;
+}
+
+QStringList namesToRemove(const QStringList& names, const QDate& today)
+{
+    QStringList copies;
+    for (const QString& name : names)
+        if (timeOfName(name))
+            copies << name;
+    std::sort(copies.begin(), copies.end(), newerFirst);
+    QSet<QString> kept;
+    for (qsizetype i = 0; i < copies.size() && i < 14; ++i)
+        kept.insert(copies[i]);
+    const QDate firstMonth = QDate(today.year(), today.month(), 1).addMonths(-11);
+    QSet<std::pair<int, int>> months;
+    for (const QString& name : copies) {
+        const QDate day = timeOfName(name)->date();
+        const std::pair<int, int> month{day.year(), day.month()};
+        if (day >= firstMonth && !months.contains(month)) {
+            months.insert(month);
+            kept.insert(name); // newest first, so the first of a month is its newest
+        }
+    }
+    QStringList removed;
+    for (const QString& name : copies)
+        if (!kept.contains(name))
+            removed << name;
+    return removed;
+}
+
+QStringList rotate(const QString& programFolder, const QDate& today)
+{
+    QStringList removed;
+    for (const QString& name : namesToRemove(copyNames(programFolder), today))
+        if (filetree::removeTree(QDir(backupsFolder(programFolder)).filePath(name)))
+            removed << name;
+    return removed;
+}
+
+bool sameAsCopy(const QString& programFolder, const QString& copyPath)
+{
+    const QString settingsNow = settings::filePath(programFolder);
+    const QString settingsThen = QDir(copyPath).filePath(QFileInfo(settingsNow).fileName());
+    const bool settingsSame =
+        present(settingsNow) || present(settingsThen) ? filetree::sameFile(settingsNow, settingsThen) : true;
+    return settingsSame && filetree::sameTree(datapaths::dataFolder(programFolder), QDir(copyPath).filePath("data"));
+}
+
+TakeResult takeBackup(const QString& programFolder, const QDateTime& now, bool skipWhenUnchanged)
+{
+    TakeResult result;
+    const QString folder = backupsFolder(programFolder);
+    if (skipWhenUnchanged) {
+        const QList<BackupInfo> copies = listBackups(programFolder);
+        if (!copies.isEmpty() && sameAsCopy(programFolder, copies.first().path)) {
+            result.outcome = TakeResult::Unchanged;
+            result.copy = copies.first();
+            return result;
+        }
+    }
+    QString name = folderName(now);
+    for (int n = 2; present(QDir(folder).filePath(name)); ++n)
+        name = folderName(now) + QStringLiteral("-%1").arg(n);
+    const QString final = QDir(folder).filePath(name);
+    const QString building = QDir(folder).filePath(QLatin1Char('.') + name + kBuilding);
+    const auto fail = [&](const WriteResult& r) {
+        filetree::removeTree(building);
+        result.write = naming(r, final);
+        return result;
+    };
+    if (!QFileInfo(folder).isDir())
+        if (WriteResult r = makeFolder(folder); !r)
+            return fail(r);
+    filetree::removeTree(building);
+    if (WriteResult r = makeFolder(building); !r)
+        return fail(r);
+
+    BackupInfo info;
+    info.name = name;
+    info.path = final;
+    info.taken = *timeOfName(name);
+    info.records = 0;
+    info.bytes = 0;
+    const QString recordPrefix = QStringLiteral("hito2/");
+    const auto visit = [&](const QString& relative, const QByteArray& bytes) {
+        info.bytes += bytes.size();
+        if (relative.startsWith(recordPrefix))
+            info.records += records::countRecords(bytes);
+    };
+    if (WriteResult r =
+            filetree::copyTree(datapaths::dataFolder(programFolder), QDir(building).filePath("data"), visit);
+        !r)
+        return fail(r);
+    const QString settingsFile = settings::filePath(programFolder);
+    if (present(settingsFile)) {
+        if (WriteResult r =
+                filetree::copyFile(settingsFile, QDir(building).filePath(QFileInfo(settingsFile).fileName()));
+            !r)
+            return fail(r);
+        info.bytes += QFileInfo(settingsFile).size();
+    }
+    info.persons = personsIn(building);
+    const QString note =
+        QStringLiteral("人数=%1\r\n記録数=%2\r\n大きさ=%3\r\n").arg(info.persons).arg(info.records).arg(info.bytes);
+    if (WriteResult r = textfile::writeUtf8(QDir(building).filePath(kNoteName), note); !r)
+        return fail(r);
+    if (WriteResult r = filetree::moveInto(building, final); !r)
+        return fail(r);
+    result.outcome = TakeResult::Taken;
+    result.copy = info;
+    result.write = WriteResult::done(final);
+    return result;
+}
+
+TakeResult dailyBackup(const QString& programFolder, const QDateTime& now)
+{
+    const QList<BackupInfo> copies = listBackups(programFolder);
+    for (const BackupInfo& copy : copies)
+        if (copy.taken.date() == now.date()) {
+            TakeResult result;
+            result.outcome = TakeResult::Unchanged;
+            result.copy = copy;
+            return result;
+        }
+    TakeResult result = takeBackup(programFolder, now, true);
+    if (result.outcome == TakeResult::Taken)
+        rotate(programFolder, now.date());
+    return result;
+}
+
+textfile::WriteResult restoreBackup(const QString& programFolder, const QString& copyPath, const QDateTime& now)
+{
+    const QString data = datapaths::dataFolder(programFolder);
+    const TakeResult before = takeBackup(programFolder, now, true);
+    if (before.outcome == TakeResult::Failed)
+        return before.write;
+    const QString staging = stagingFolder(programFolder);
+    const QString committed = committedFolder(programFolder);
+    const QString settingsFile = settings::filePath(programFolder);
+    const QString copySettings = QDir(copyPath).filePath(QFileInfo(settingsFile).fileName());
+    const auto fail = [&](const WriteResult& r, const QString& path) {
+        filetree::removeTree(staging);
+        return naming(r, path);
+    };
+    filetree::removeTree(staging);
+    if (WriteResult r = makeFolder(staging); !r)
+        return fail(r, data);
+    if (WriteResult r = filetree::copyTree(QDir(copyPath).filePath("data"), QDir(staging).filePath("data")); !r)
+        return fail(r, data);
+    if (present(copySettings))
+        if (WriteResult r =
+                filetree::copyFile(copySettings, QDir(staging).filePath(QFileInfo(settingsFile).fileName()));
+            !r)
+            return fail(r, settingsFile);
+    if (present(committed))
+        finishRestore(programFolder); // one that a failed run left committed
+    if (WriteResult r = filetree::moveInto(staging, committed); !r)
+        return fail(r, data);
+    const std::optional<QByteArray> oldSettings = textfile::readBytes(settingsFile);
+    WriteResult finished = finishRestore(programFolder);
+    if (!finished) {
+        rollBack(programFolder, oldSettings);
+        return finished;
+    }
+    rotate(programFolder, now.date());
+    return finished;
+}
+
+void finishInterrupted(const QString& programFolder)
+{
+    const QString folder = backupsFolder(programFolder);
+    if (!QFileInfo(folder).isDir())
+        return;
+    filetree::removeTree(stagingFolder(programFolder));
+    if (present(committedFolder(programFolder)))
+        finishRestore(programFolder);
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (name.startsWith(QLatin1Char('.')) && name.endsWith(kBuilding)
+            && timeOfName(name.mid(1).chopped(kBuilding.size())))
+            filetree::removeTree(QDir(folder).filePath(name));
+}
+
+textfile::WriteResult copyNewestTo(const QString& programFolder, const QString& folder)
+{
+    const QList<BackupInfo> copies = listBackups(programFolder);
+    if (copies.isEmpty())
+        return WriteResult::ioError(folder, QStringLiteral("no copy yet"), ENOENT);
+    const QString target = QDir(folder).filePath(copies.first().name);
+    const QString building = QDir(folder).filePath(QLatin1Char('.') + copies.first().name + kBuilding);
+    filetree::removeTree(building);
+    if (WriteResult r = filetree::copyTree(copies.first().path, building); !r)
+        return naming(r, target);
+    if (WriteResult r = filetree::moveInto(building, target); !r) {
+        filetree::removeTree(building);
+        return naming(r, target);
+    }
+    return WriteResult::done(target);
+}
+
+} // namespace backups

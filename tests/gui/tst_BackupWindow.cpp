@@ -1,0 +1,163 @@
+#include "Bytes.h"
+#include "TestRegistry.h"
+#include "WindowDriver.h"
+
+#include "backup/BackupWindow.h"
+#include "backup/Backups.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTreeWidget>
+
+using Call = ScriptedDialogs::Call;
+
+namespace {
+
+const QString kCopy = QStringLiteral("控え/2001-03-02_09-00-00");
+
+void writeHouse(const TempProgramFolder& folder)
+{
+    folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n")));
+    folder.write("data/hito2/101", bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌\r\n")));
+    folder.write("kelo設定.ini", bytes::sjis(QStringLiteral("i110= 12 \r\n")));
+}
+
+// The notebook's own files: everything but the copies.
+QMap<QString, QByteArray> notebookOf(const QString& root)
+{
+    QMap<QString, QByteArray> files = bytes::snapshot(root);
+    for (auto it = files.begin(); it != files.end();)
+        it = it.key().startsWith(QStringLiteral("控え")) ? files.erase(it) : std::next(it);
+    return files;
+}
+
+QStringList rowsOf(const QTreeWidget* list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList columns;
+        for (int c = 0; c < list->columnCount(); ++c)
+            columns << list->topLevelItem(i)->text(c);
+        rows << columns.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestBackupWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void dailyCopyAndTheListNeverTouchData()
+    {
+        WindowDriver d;
+        writeHouse(d.folder);
+        MainWindow& w = d.start();
+        const auto before = notebookOf(d.folder.path());
+        w.takeDailyBackup();
+        QVERIFY(d.folder.exists(kCopy + "/data/hito2/101"));
+        w.takeDailyBackup(); // the day has its copy already
+        QCOMPARE(backups::listBackups(d.folder.path()).size(), 1);
+
+        w.openBackupsWindow();
+        BackupWindow* window = w.backupsWindow();
+        QVERIFY(window && window->isVisible());
+        w.openBackupsWindow();
+        QCOMPARE(w.findChildren<BackupWindow*>().size(), 1); // one at a time
+        QCOMPARE(rowsOf(window->copyList), QStringList{"2001/03/02 09:00:00|2|1|1 KB"});
+        QCOMPARE(window->previewLabel->text(), QStringLiteral("この控えは今のデータと同じです。"));
+        QVERIFY(window->findChild<QLabel*>("noteLabel")->text().contains(QStringLiteral("普通のフォルダー")));
+
+        QTest::mouseClick(window->takeNowButton, Qt::LeftButton);
+        QCOMPARE(d.dialogs.takeCalls(),
+                 QList<Call>{
+                     Call(Call::Notice,
+                          QStringLiteral("いちばん新しい控えから変わりがないので、新しい控えは取りませんでした。"),
+                          QStringLiteral("ご確認"))});
+
+        QTemporaryDir stick;
+        d.dialogs.answerFolder(stick.path());
+        QTest::mouseClick(window->saveElsewhere, Qt::LeftButton);
+        const QString saved = QDir(stick.path()).filePath(QStringLiteral("2001-03-02_09-00-00"));
+        QCOMPARE(bytes::snapshot(saved), bytes::snapshot(d.folder.file(kCopy)));
+        const QList<Call> calls = d.dialogs.takeCalls();
+        QCOMPARE(calls.size(), 2); // the folder chooser, then the notice
+        QCOMPARE(calls.at(1),
+                 Call(Call::Notice, QStringLiteral("控えを保存しました：") + QDir::toNativeSeparators(saved),
+                      QStringLiteral("ご確認")));
+        window->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.backupsWindow(), 10000);
+        QCOMPARE(notebookOf(d.folder.path()), before);
+    }
+
+    void restoreShowsWhatItChangesAndGoesBack_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void restoreShowsWhatItChangesAndGoesBack()
+    {
+        QFETCH(bool, ok);
+        WindowDriver d;
+        writeHouse(d.folder);
+        MainWindow& w = d.start();
+        w.takeDailyBackup();
+        const auto copied = notebookOf(d.folder.path());
+
+        // A day of work: a person registered, a visit stored, the text size changed.
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n103  中村\r\n")));
+        d.folder.write("data/hito2/101", bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　今日\r\n"
+                                                                    "●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌\r\n")));
+        d.folder.write("kelo設定.ini", bytes::sjis(QStringLiteral("i110= 20 \r\n")));
+        const auto worked = notebookOf(d.folder.path());
+        w.Label1_Click(1);
+        QCOMPARE(w.state().personList.size(), 3);
+
+        w.openBackupsWindow();
+        BackupWindow* window = w.backupsWindow();
+        QCOMPARE(window->previewLabel->text(),
+                 QStringLiteral("この控えに戻すと：増える人 0、いなくなる人 1、名前の変わる人 0、記録の変わる人 1"
+                                "（入力用の一覧か設定も変わります）"));
+        QStringList changes;
+        for (int i = 0; i < window->changeList->count(); ++i)
+            changes << window->changeList->item(i)->text();
+        QCOMPARE(changes, (QStringList{"いなくなる：103  中村", "記録が変わる：101  田中（1件減る）"}));
+        window->changeList->setCurrentRow(1);
+        QCOMPARE(window->nowText->toPlainText().count(QLatin1Char('\n')), 3);
+        QCOMPARE(window->nowText->extraSelections().size(), 2); // the two lines of today's record
+        QCOMPARE(window->copyText->extraSelections().size(), 0);
+        QCOMPARE(window->copyText->document()->firstBlock().text(), QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"));
+
+        d.dialogs.answerQuestion(ok);
+        QTest::mouseClick(window->restoreButton, Qt::LeftButton);
+        QCOMPARE(d.dialogs.takeCalls(),
+                 QList<Call>{Call(Call::Question,
+                                  QStringLiteral("2001/03/02 09:00:00 の控え（2人、記録1件）に戻しますか\n"
+                                                 "今のデータは、先に新しい控えとして残します。"),
+                                  QStringLiteral("ご確認"))});
+        if (!ok) {
+            QCOMPARE(notebookOf(d.folder.path()), worked);
+            QCOMPARE(backups::listBackups(d.folder.path()).size(), 1);
+            QCOMPARE(d.visibleFrame(), 2);
+            return;
+        }
+        QCOMPARE(notebookOf(d.folder.path()), copied);
+        const QList<backups::BackupInfo> copies = backups::listBackups(d.folder.path());
+        QCOMPARE(copies.size(), 2);
+        QCOMPARE(notebookOf(copies[0].path).value("data/hito.kelo"), worked.value("data/hito.kelo"));
+        QCOMPARE(rowsOf(window->copyList).size(), 2);
+        // The window shows the restored notebook, from the cover page, as after a start.
+        QCOMPARE(d.visibleFrame(), 1);
+        QCOMPARE(d.pageCode(), qint16(101));
+        QCOMPARE(w.state().personList, (QStringList{"102  青木", "101  田中"}));
+        QCOMPARE(w.state().settings.i110, qint16(12));
+        QCOMPARE(w.state().lists.area.size(), 64);
+    }
+};
+
+REVISIT_TEST(TestBackupWindow)
+#include "tst_BackupWindow.moc"

@@ -1,0 +1,310 @@
+#include "backup/BackupComparison.h"
+#include "backup/Backups.h"
+
+#include "Bytes.h"
+#include "TempProgramFolder.h"
+#include "TestRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QDateTime kMorning(QDate(2001, 3, 2), QTime(9, 0));
+
+// A small house: three people (one deleted for now, one number freed), records, lists, settings.
+void writeHouse(const TempProgramFolder& folder)
+{
+    folder.write("data/hito.kelo",
+                 bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n-103  山本\r\n*104  空き\r\n")));
+    folder.write("data/hito2/101", bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌\r\n"
+                                                              "●　　2001/02/16/金･･･\r\n　前回\r\n")));
+    folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/02/01/木･･･\r\n　研究\r\n　目標―研究\r\n")));
+    folder.write("data/hito2/103", bytes::hex("81 9C 81 40 FF 0D 0A")); // a byte CP932 cannot read
+    folder.write("data/kuiki.txt", "1-\r\n2-\r\n");
+    folder.write("data/talk.txt", bytes::sjis(QStringLiteral("雑誌を配布：「」\r\n")));
+    folder.write("data/moku.txt", bytes::sjis(QStringLiteral("研究\r\n")));
+    folder.write("data/yotei.txt", bytes::sjis(QStringLiteral("一両日中に行く\r\n")));
+    folder.write("kelo設定.ini", bytes::sjis(QStringLiteral("[記録①文字大]\r\ni110= 12 \r\ns113=out.txt\r\n")));
+}
+
+using Tree = QMap<QString, QByteArray>;
+
+// data/ and the settings file as the program folder or a copy holds them.
+Tree notebookOf(const QString& root)
+{
+    Tree tree;
+    const Tree data = bytes::snapshot(QDir(root).filePath("data"));
+    for (auto it = data.begin(); it != data.end(); ++it)
+        tree.insert(QStringLiteral("data/") + it.key(), it.value());
+    tree.insert(QStringLiteral("kelo設定.ini"), bytes::readFile(QDir(root).filePath(QStringLiteral("kelo設定.ini"))));
+    return tree;
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestBackups : public QObject {
+    Q_OBJECT
+private slots:
+    void copyIsByteIdenticalAndCounted()
+    {
+        TempProgramFolder folder;
+        writeHouse(folder);
+        const Tree before = bytes::snapshot(folder.path());
+        const backups::TakeResult r = backups::takeBackup(folder.path(), kMorning, true);
+        QCOMPARE(r.outcome, backups::TakeResult::Taken);
+        QCOMPARE(r.copy.path, folder.file(QStringLiteral("控え/2001-03-02_09-00-00")));
+        QCOMPARE(notebookOf(r.copy.path), notebookOf(folder.path()));
+        // Nothing but the new folder appeared, and data/ was only read.
+        Tree after = bytes::snapshot(folder.path());
+        for (auto it = after.begin(); it != after.end();)
+            it = it.key().startsWith(QStringLiteral("控え")) ? after.erase(it) : std::next(it);
+        QCOMPARE(after, before);
+        QCOMPARE(entriesOf(folder.file(QStringLiteral("控え"))), QStringList{"2001-03-02_09-00-00"});
+        QCOMPARE(entriesOf(r.copy.path), (QStringList{"data", "kelo設定.ini", "控えの内容.txt"}));
+        // Each copy keeps its files' times, so a look at a file's time and size finds what changed.
+        QCOMPARE(QFileInfo(r.copy.path + "/data/hito2/101").lastModified(),
+                 QFileInfo(folder.file("data/hito2/101")).lastModified());
+
+        const QList<backups::BackupInfo> copies = backups::listBackups(folder.path());
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies[0].taken, kMorning);
+        QCOMPARE(copies[0].persons, 2); // the entry page's list: the deleted and freed lines left out
+        QCOMPARE(copies[0].records, 4);
+        qint64 size = 0;
+        for (const QByteArray& file : notebookOf(folder.path()))
+            size += file == "<folder>" ? 0 : file.size();
+        QCOMPARE(copies[0].bytes, size);
+    }
+
+    void unchangedIsSkippedAndSecondsAreNumbered()
+    {
+        TempProgramFolder folder;
+        writeHouse(folder);
+        QCOMPARE(backups::takeBackup(folder.path(), kMorning, true).outcome, backups::TakeResult::Taken);
+        QCOMPARE(backups::takeBackup(folder.path(), kMorning, true).outcome, backups::TakeResult::Unchanged);
+        folder.write("data/hito2/102",
+                     bytes::sjis(QStringLiteral("●　　2001/02/01/木･･･\r\n　研究\r\n　目標―研究!\r\n")));
+        QCOMPARE(backups::takeBackup(folder.path(), kMorning, true).outcome, backups::TakeResult::Taken);
+        folder.write("kelo設定.ini", "i110= 14 \r\n");
+        QCOMPARE(backups::takeBackup(folder.path(), kMorning, true).outcome, backups::TakeResult::Taken);
+        QStringList names;
+        for (const backups::BackupInfo& copy : backups::listBackups(folder.path()))
+            names << copy.name;
+        QCOMPARE(names, (QStringList{"2001-03-02_09-00-00-3", "2001-03-02_09-00-00-2", "2001-03-02_09-00-00"}));
+    }
+
+    void dailyCopyOnceADay()
+    {
+        TempProgramFolder folder;
+        writeHouse(folder);
+        QCOMPARE(backups::dailyBackup(folder.path(), kMorning).outcome, backups::TakeResult::Taken);
+        folder.write("data/kuiki.txt", "1-\r\n");
+        QCOMPARE(backups::dailyBackup(folder.path(), kMorning.addSecs(3600)).outcome, backups::TakeResult::Unchanged);
+        QCOMPARE(backups::dailyBackup(folder.path(), kMorning.addDays(1)).outcome, backups::TakeResult::Taken);
+        QCOMPARE(backups::dailyBackup(folder.path(), kMorning.addDays(2)).outcome, backups::TakeResult::Unchanged);
+        QCOMPARE(backups::listBackups(folder.path()).size(), 2);
+    }
+
+    void rotation_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("removed");
+        const auto daily = [](QDate last, int days) {
+            QStringList names;
+            for (int i = 0; i < days; ++i)
+                names << backups::folderName(QDateTime(last.addDays(-i), QTime(8, 30)));
+            return names;
+        };
+        const QDate mar2(2001, 3, 2);
+        QTest::newRow("fourteen are all kept") << daily(mar2, 14) << mar2 << QStringList();
+        QTest::newRow("the fifteenth of one month goes")
+            << daily(QDate(2001, 3, 20), 15) << QDate(2001, 3, 20) << QStringList{"2001-03-06_08-30-00"};
+        // 2001-03-02 back to 2001-02-17 are 14; of February the newest, 02-17, is among them.
+        QTest::newRow("a month's newest inside the fourteen")
+            << daily(mar2, 20) << mar2
+            << QStringList{"2001-02-16_08-30-00", "2001-02-15_08-30-00", "2001-02-14_08-30-00",
+                           "2001-02-13_08-30-00", "2001-02-12_08-30-00", "2001-02-11_08-30-00"};
+        QTest::newRow("the newest of each older month stays")
+            << (daily(mar2, 14)
+                + QStringList{"2001-01-31_20-00-00", "2001-01-31_08-00-00", "2001-01-02_08-00-00",
+                              "2000-12-24_08-00-00", "2000-04-30_08-00-00", "2000-03-31_08-00-00"})
+            << mar2 << QStringList{"2001-01-31_08-00-00", "2001-01-02_08-00-00", "2000-03-31_08-00-00"};
+        QTest::newRow("a second copy of a second counts as newer")
+            << (daily(mar2, 14) + QStringList{"2001-01-05_08-00-00-2", "2001-01-05_08-00-00"}) << mar2
+            << QStringList{"2001-01-05_08-00-00"};
+        QTest::newRow("the newest is never removed, however old")
+            << QStringList{"1999-01-01_00-00-00"} << mar2 << QStringList();
+        QTest::newRow("folders of other names are left alone")
+            << (daily(mar2, 15) + QStringList{"写し", "2001-13-01_00-00-00", ".2001-03-02_08-30-00.作成中"}) << mar2
+            << QStringList{"2001-02-16_08-30-00"};
+        QTest::newRow("twelve months back from a January")
+            << (daily(QDate(2002, 1, 20), 14)
+                + QStringList{"2001-12-01_08-00-00", "2001-02-28_08-00-00", "2001-01-31_08-00-00"})
+            << QDate(2002, 1, 20) << QStringList{"2001-01-31_08-00-00"};
+    }
+    void rotation()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QDate, today);
+        QFETCH(QStringList, removed);
+        QCOMPARE(backups::namesToRemove(names, today), removed);
+    }
+
+    void rotationRemovesOnlyThoseFolders()
+    {
+        TempProgramFolder folder;
+        for (int i = 0; i < 16; ++i)
+            folder.write(QStringLiteral("控え/%1/data/hito.kelo")
+                             .arg(backups::folderName(QDateTime(QDate(2001, 3, 2).addDays(-i), QTime(7, 0)))),
+                         "x");
+        folder.write(QStringLiteral("控え/メモ.txt"), "mine");
+        QCOMPARE(backups::rotate(folder.path(), QDate(2001, 3, 2)),
+                 (QStringList{"2001-02-16_07-00-00", "2001-02-15_07-00-00"}));
+        QCOMPARE(entriesOf(folder.file(QStringLiteral("控え"))).size(), 15);
+        QVERIFY(folder.exists(QStringLiteral("控え/メモ.txt")));
+    }
+
+    void restoreRoundTrip()
+    {
+        TempProgramFolder folder;
+        writeHouse(folder);
+        const backups::TakeResult first = backups::takeBackup(folder.path(), kMorning, true);
+        const Tree copied = notebookOf(first.copy.path);
+
+        // A day of work: a person added, a record file gone, another longer, the settings changed.
+        folder.write("data/hito.kelo",
+                     bytes::sjis(QStringLiteral("101  田中様\r\n102  青木\r\n-103  山本\r\n105  中村\r\n")));
+        QVERIFY(QFile::remove(folder.file("data/hito2/102")));
+        folder.write("data/hito2/105", bytes::sjis(QStringLiteral("●　　2001/03/03/土･･･\r\n　初回\r\n")));
+        folder.write("kelo設定.ini", "i110= 14 \r\n");
+        const Tree worked = notebookOf(folder.path());
+
+        const QDateTime later = kMorning.addDays(1);
+        QVERIFY(backups::restoreBackup(folder.path(), first.copy.path, later));
+        QCOMPARE(notebookOf(folder.path()), copied);
+        const QList<backups::BackupInfo> copies = backups::listBackups(folder.path());
+        QCOMPARE(copies.size(), 2);
+        QCOMPARE(copies[0].taken, later);
+        QCOMPARE(notebookOf(copies[0].path), worked);
+        QCOMPARE(notebookOf(copies[1].path), copied);
+        // Nothing of the restore's own is left behind.
+        QCOMPARE(entriesOf(folder.file(QStringLiteral("控え"))),
+                 (QStringList{"2001-03-02_09-00-00", "2001-03-03_09-00-00"}));
+
+        // And back again: the copy of the worked state gives it back byte for byte.
+        QVERIFY(backups::restoreBackup(folder.path(), copies[0].path, later.addSecs(60)));
+        QCOMPARE(notebookOf(folder.path()), worked);
+    }
+
+    void interruptedStatesAtStart()
+    {
+        TempProgramFolder folder;
+        writeHouse(folder);
+        const Tree old = notebookOf(folder.path());
+        // Not committed: the half-built restore goes, the data stay.
+        folder.write(QStringLiteral("控え/.戻す準備/data/hito.kelo"), "half");
+        folder.write(QStringLiteral("控え/.2001-03-02_09-00-00.作成中/data/hito.kelo"), "half");
+        backups::finishInterrupted(folder.path());
+        QCOMPARE(notebookOf(folder.path()), old);
+        QCOMPARE(entriesOf(folder.file(QStringLiteral("控え"))), QStringList());
+
+        // Committed, killed between moving data/ aside and moving the restored one in.
+        folder.write(QStringLiteral("控え/.戻す/data/hito.kelo"), "restored\r\n");
+        folder.write(QStringLiteral("控え/.戻す/kelo設定.ini"), "i110= 20 \r\n");
+        QVERIFY(QDir().rename(folder.file("data"), folder.file(QStringLiteral("控え/.戻す/元のdata"))));
+        backups::finishInterrupted(folder.path());
+        QCOMPARE(notebookOf(folder.path()),
+                 (Tree{{"data/hito.kelo", "restored\r\n"}, {"kelo設定.ini", "i110= 20 \r\n"}}));
+        QCOMPARE(entriesOf(folder.file(QStringLiteral("控え"))), QStringList());
+    }
+
+    void linksAreRefused()
+    {
+        TempProgramFolder folder;
+        writeHouse(folder);
+        QTemporaryDir outside;
+        bytes::writeFile(outside.filePath("secret"), "not ours");
+        QVERIFY(QFile::link(outside.filePath("secret"), folder.file("data/hito2/109")));
+        const Tree before = bytes::snapshot(folder.path());
+        const backups::TakeResult r = backups::takeBackup(folder.path(), kMorning, true);
+        QCOMPARE(r.outcome, backups::TakeResult::Failed);
+        QCOMPARE(r.write.path, folder.file(QStringLiteral("控え/2001-03-02_09-00-00")));
+        QCOMPARE(r.write.errorString, QStringLiteral("a symbolic link"));
+        QCOMPARE(entriesOf(folder.file(QStringLiteral("控え"))), QStringList());
+        Tree after = bytes::snapshot(folder.path());
+        after.remove(QStringLiteral("控え"));
+        QCOMPARE(after, before);
+    }
+
+    void comparison()
+    {
+        TempProgramFolder folder;
+        writeHouse(folder);
+        const QString copy = backups::takeBackup(folder.path(), kMorning, true).copy.path;
+        QVERIFY(backupcomparison::compare(folder.path(), copy).identical());
+
+        folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中様\r\n-103  山本\r\n105  中村\r\n")));
+        folder.write("data/hito2/101", bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　今日\r\n"
+                                                                  "●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌\r\n"
+                                                                  "●　　2001/02/16/金･･･\r\n　前回\r\n")));
+        QVERIFY(QFile::remove(folder.file("data/hito2/102")));
+        const backupcomparison::Comparison c = backupcomparison::compare(folder.path(), copy);
+        QCOMPARE(c.added, QStringList{"102  青木"});
+        QCOMPARE(c.removed, QStringList{"105  中村"});
+        QCOMPARE(c.renamed.size(), 1);
+        QCOMPARE(c.renamed[0], (std::pair<QString, QString>{"101  田中様", "101  田中"}));
+        QCOMPARE(c.records.size(), 2);
+        QCOMPARE(c.records[0].number, QStringLiteral("101"));
+        QCOMPARE(c.records[0].recordsNow, 3);
+        QCOMPARE(c.records[0].recordsInCopy, 2);
+        QCOMPARE(c.records[1].number, QStringLiteral("102"));
+        QCOMPARE(c.records[1].recordsNow, 0);
+        QCOMPARE(c.records[1].recordsInCopy, 1);
+        QVERIFY(!c.otherFilesDiffer);
+
+        const auto [now, then] = backupcomparison::recordLines(folder.path(), copy, "101");
+        QCOMPARE(now.size(), 6);
+        QCOMPARE(then.size(), 4);
+        QCOMPARE(backupcomparison::differingLines(now, then),
+                 (std::pair<QList<bool>, QList<bool>>{{true, true, false, false, false, false},
+                                                      {false, false, false, false}}));
+    }
+
+    void differingLines_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QList<bool>>("beforeDiffers");
+        QTest::addColumn<QList<bool>>("afterDiffers");
+        QTest::newRow("same") << QStringList{"a", "b"} << QStringList{"a", "b"} << QList<bool>{false, false}
+                              << QList<bool>{false, false};
+        QTest::newRow("one line changed in the middle")
+            << QStringList{"a", "b", "c"} << QStringList{"a", "x", "c"} << QList<bool>{false, true, false}
+            << QList<bool>{false, true, false};
+        QTest::newRow("lines moved") << QStringList{"a", "b", "c", "d"} << QStringList{"c", "a", "b", "d"}
+                                     << QList<bool>{false, false, true, false}
+                                     << QList<bool>{true, false, false, false};
+        QTest::newRow("all gone") << QStringList{"a"} << QStringList{} << QList<bool>{true} << QList<bool>{};
+    }
+    void differingLines()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QList<bool>, beforeDiffers);
+        QFETCH(QList<bool>, afterDiffers);
+        const auto [a, b] = backupcomparison::differingLines(before, after);
+        QCOMPARE(a, beforeDiffers);
+        QCOMPARE(b, afterDiffers);
+    }
+};
+
+REVISIT_TEST(TestBackups)
+#include "tst_Backups.moc"
