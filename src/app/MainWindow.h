@@ -2,6 +2,7 @@
 
 #include "notebook/AppState.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -14,6 +15,7 @@ class Dialogs;
 class EntryPage;
 class HelpPage;
 class RegistrationPage;
+class SearchWindow;
 class SettingsExportPage;
 
 // The program's only window: six pages on top of each other and a column of page buttons.
@@ -46,6 +48,9 @@ public:
     bool openPersonForEntry(const QString& personLine);
     // The same for a person's previous records, with the caret at the start of a line of them.
     bool openRecordsForPerson(const QString& personLine, int caretLine);
+    // The search window, one at a time: made when none is open, else raised.
+    void openSearchWindow();
+    SearchWindow* searchWindow() const;
     // The page frame of a page index 0..5.
     QWidget* frame(int index) const;
 
@@ -68,4 +73,5 @@ private:
     Dialogs& m_dialogs;
     const QEvent* m_release = nullptr;      // the key release being delivered, once handled
     const QObject* m_releaseNext = nullptr; // where that release goes next
+    QPointer<SearchWindow> m_search;        // the open search window, if any
 };
