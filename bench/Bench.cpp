@@ -15,6 +15,8 @@
 #include "platform/TextFile.h"
 #include "records/RecordFile.h"
 #include "registry/PersonRegistry.h"
+#include "search/SearchIndex.h"
+#include "search/SearchText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -258,6 +260,38 @@ int main(int argc, char** argv)
     rows.push_back({"控え window: a copy chosen (compare)", timeIt([&] { backupcomparison::compare(folder, newest); }),
                     "", 0, true});
     QDir(copies).removeRecursively();
+    // The search: the index built when its window opens with the first query, then one query on
+    // the index as a keystroke runs it (each run a fresh query, so no earlier answer is reused).
+    rows.push_back({"search: open and first query", timeIt([&] {
+                        search::SearchIndex index(folder);
+                        index.refresh();
+                        floors::sink = floors::sink + qsizetype(index.find(search::queryWords(u"庭")).size());
+                    }),
+                    "all files", allFilesFloor, false});
+    {
+        search::SearchIndex index(folder);
+        index.refresh();
+        const QStringList queries{QStringLiteral("の"), QStringLiteral("研究"), QStringLiteral("ﾀﾅｶ"),
+                                  QStringLiteral("さとう　はなこ"), QStringLiteral("zz")};
+        for (const QString& query : queries) {
+            const QStringList words = search::queryWords(query);
+            const qsizetype hits = qsizetype(index.find(words).size());
+            rows.push_back({QStringLiteral("search: query \"%1\" (%2 hits)").arg(query).arg(hits),
+                            timeIt(
+                                [&] {
+                                    index.refresh();
+                                    floors::sink = floors::sink + qsizetype(index.find(words).size());
+                                },
+                                [&] {
+                                    // Other queries push this one's answer out, so the whole index is searched.
+                                    for (int k = 0; k < 8; ++k)
+                                        index.find({QStringLiteral("#%1#").arg(k)});
+                                }),
+                            QString(), 0, true});
+        }
+        std::printf("search index: %.1f MB held for %.1f MB decoded (%.2fx)\n", index.heldBytes() / 1e6,
+                    index.decodedSize() * 2 / 1e6, double(index.heldBytes()) / double(index.decodedSize() * 2));
+    }
 
     // The user's actions, in the real window on the X server, from a process of its own.
     struct WindowRow {

@@ -11,6 +11,7 @@
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/TextFile.h"
+#include "search/SearchWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -316,6 +317,56 @@ int main(int argc, char** argv)
         settle();
     };
     measure(QStringLiteral("export page: ticking a box"), exportPage, [&] { click("Check1_0"); });
+    // The search window: opening it (the index is built), then one character typed into an empty
+    // box, each run another one so that no earlier answer is reused, until its hits are redrawn.
+    if (QStringLiteral("search: open (Ctrl+F), search: keystroke").contains(only)) {
+        cover();
+        settle();
+        std::vector<double> opening;
+        for (int i = 0; i < runs; ++i) {
+            if (SearchWindow* old = windowPtr->searchWindow())
+                old->close();
+            settle();
+            const qint64 start = g_clock.nsecsElapsed();
+            QTest::keyClick(windowPtr.get(), Qt::Key_F, Qt::ControlModifier);
+            SearchWindow* search = windowPtr->searchWindow();
+            if (!search || !QTest::qWaitForWindowExposed(search, 20000)) {
+                std::fprintf(stderr, "window bench: no search window\n");
+                std::exit(1);
+            }
+            opening.push_back(static_cast<double>(g_clock.nsecsElapsed() - start) / 1e6);
+        }
+        std::vector<double> allFloor;
+        for (int i = 0; i < runs; ++i)
+            allFloor.push_back(timedFloor(allFiles));
+        rows.push_back({QStringLiteral("search: open (Ctrl+F), index built"), floors::median(opening),
+                        QStringLiteral("all files"), floors::median(allFloor), false});
+        SearchWindow* search = windowPtr->searchWindow();
+        FrameWatch searchFrames(search);
+        const QString characters = QStringLiteral("の話庭研雑目予花おとにはを");
+        std::vector<double> samples;
+        for (int i = 0; i < runs; ++i) {
+            search->searchBox->clear();
+            for (int quiet = 0, k = 0; quiet < 3 && k < 1000; ++k) {
+                const int before = searchFrames.frames;
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+                quiet = searchFrames.frames == before ? quiet + 1 : 0;
+            }
+            const int before = searchFrames.frames;
+            const qint64 start = g_clock.nsecsElapsed();
+            QTest::sendKeyEvent(QTest::Click, search->searchBox, Qt::Key_unknown,
+                                QString(characters.at(i % characters.size())), Qt::NoModifier);
+            QElapsedTimer ceiling;
+            ceiling.start();
+            while (searchFrames.frames == before && ceiling.elapsed() < 5000)
+                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            samples.push_back(static_cast<double>(searchFrames.lastFrameNs - start) / 1e6);
+        }
+        rows.push_back(
+            {QStringLiteral("search: keystroke, hits redrawn"), floors::median(samples), QString(), 0, true});
+        search->close();
+        std::fprintf(stderr, "  search\n");
+    }
     // The selection export of a new file, from the click until its notice shows.
     if (QStringLiteral("selection export, click to notice").contains(only)) {
         QTemporaryDir out;

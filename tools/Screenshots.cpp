@@ -11,6 +11,7 @@
 #include "platform/WidgetStyle.h"
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
+#include "search/SearchWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,6 +59,9 @@ void writeSampleData(const QString& folder)
                           QStringLiteral("　雑誌を配布：「目ざめよ」"), QStringLiteral("　目標―研究"),
                           QStringLiteral("　予定―１週間以内に行く"), QStringLiteral("●　　2001/02/09/金･･･13:00-14:00"),
                           QStringLiteral("　主婦・「忙しい」")});
+    textfile::writeLines(QDir(folder).filePath(QStringLiteral("data/hito2/102")),
+                         {QStringLiteral("●　　2001/02/26/月･･･15:00-16:00"),
+                          QStringLiteral("　ﾒｻﾞﾒﾖ：庭の花の話から研究の話へ"), QStringLiteral("　目標―研究")});
 }
 
 bool save(QWidget& window, const QString& folder, const QString& name)
@@ -172,6 +176,15 @@ int main(int argc, char** argv)
 
     ok = save(*backups, out, QStringLiteral("7-backups")) && ok;
     backups->close();
+    // The search window on a query with hits in a record and in a person line.
+    window.openSearchWindow();
+    if (SearchWindow* search = window.searchWindow()) {
+        search->searchBox->setText(QStringLiteral("研究"));
+        ok = save(*search, out, QStringLiteral("7-search")) && ok;
+        search->searchBox->setText(QStringLiteral("ざめよ　研究"));
+        ok = save(*search, out, QStringLiteral("7-search-words")) && ok;
+        search->close();
+    }
 
     // The boxes of the desktop, as they look with Qt's own texts in Japanese.
     QtDialogs boxes(&window);

@@ -19,6 +19,7 @@
 #include "records/RecordFile.h"
 #include "registry/PersonRegistry.h"
 #include "registry/RegistrationPage.h"
+#include "search/SearchWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -376,6 +377,23 @@ void MainWindow::hidePages()
     Frame2->hidePickList();
 }
 
+void MainWindow::openSearchWindow()
+{
+    if (!m_search) {
+        m_search = new SearchWindow(m_state.programFolder, this);
+        connect(m_search, &SearchWindow::personChosen, this, &MainWindow::openPersonForEntry);
+        connect(m_search, &SearchWindow::recordChosen, this, &MainWindow::openRecordsForPerson);
+    }
+    m_search->show();
+    m_search->raise();
+    m_search->activateWindow();
+}
+
+SearchWindow* MainWindow::searchWindow() const
+{
+    return m_search;
+}
+
 bool MainWindow::Form_KeyUp(int key)
 {
     switch (key) {
@@ -403,10 +421,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     const bool onItsWay = event == m_release && event->type() == QEvent::KeyRelease && watched == m_releaseNext;
     if (!onItsWay)
         m_release = nullptr;
-    if (event->type() != QEvent::KeyRelease || !watched->isWidgetType()
-        || static_cast<QWidget*>(watched)->window() != this)
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (!key || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
     auto* keyEvent = static_cast<QKeyEvent*>(event);
+    // Ctrl+F on any page opens the search, and neither its press nor its release reaches a box.
+    if (keyEvent->key() == Qt::Key_F && (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        if (event->type() == QEvent::KeyPress && !keyEvent->isAutoRepeat())
+            openSearchWindow();
+        return true;
+    }
+    if (event->type() != QEvent::KeyRelease)
+        return QWidget::eventFilter(watched, event);
     const bool enter = keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
     bool consumed = enter;
     if (!onItsWay && !keyEvent->isAutoRepeat()) {
@@ -428,6 +454,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     Form_Unload();
+    if (m_search)
+        m_search->close(); // the program ends with its window
     event->accept();
 }
 

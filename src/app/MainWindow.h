@@ -16,6 +16,7 @@ class Dialogs;
 class EntryPage;
 class HelpPage;
 class RegistrationPage;
+class SearchWindow;
 class SettingsExportPage;
 
 // The program's only window: six pages on top of each other and a column of page buttons.
@@ -51,6 +52,9 @@ public:
     // The same for a person's previous records, with the caret at the start of a line of them.
     bool openRecordsForPerson(const QString& personLine, int caretLine);
     bool pagesReady() const { return Frame6 != nullptr; }
+    // The search window, one at a time: made when none is open, else raised.
+    void openSearchWindow();
+    SearchWindow* searchWindow() const;
     // The page frame of a page index 0..5.
     QWidget* frame(int index) const;
     // The 控え window, one at a time: opened, or raised when it is open already.
@@ -90,4 +94,5 @@ private:
     const QObject* m_releaseNext = nullptr; // where that release goes next
     bool m_pagesQueued = false;             // the pages' build waits for the event loop
     QPointer<BackupWindow> m_backups;
+    QPointer<SearchWindow> m_search;        // the open search window, if any
 };

@@ -152,6 +152,11 @@ std::optional<QString> ReadRecordText(const QString& path)
     return kept.join(kCrLf);
 }
 
+bool isRecordHeader(QStringView line)
+{
+    return line.startsWith(kRecordMark);
+}
+
 std::optional<QDate> parseRecordDate(QStringView text)
 {
     if (text.size() != kDateLength || text.at(4) != QLatin1Char('/') || text.at(7) != QLatin1Char('/'))

@@ -24,6 +24,9 @@ std::optional<QString> RecordFileName(const QString& personLine);
 // Non-empty lines joined by CR LF, no CR LF after the last; nullopt when the file cannot be read.
 std::optional<QString> ReadRecordText(const QString& path);
 
+// A line that starts a record: its first character is "●", whatever follows.
+bool isRecordHeader(QStringView line);
+
 // A "yyyy/mm/dd" text naming a real calendar date.
 std::optional<QDate> parseRecordDate(QStringView text);
 

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/TextFile.h"
+#include "search/SearchText.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace search {
+
+// Every person line of the registry (but freed numbers) and every line of every record file,
+// folded once for searching, each file kept with its identity: a file that changed, inside the
+// program or outside, is read afresh at the next look. Nothing is ever written.
+class SearchIndex {
+public:
+    explicit SearchIndex(QString programFolder);
+
+    // Looks at the registry and at every record file and reads again what changed; true when
+    // anything did (earlier hits may then name records that are gone).
+    bool refresh();
+
+    // A record of a person that holds every word, or with record -1 the person line itself.
+    struct Hit {
+        int person = 0;
+        int record = -1;
+        bool operator==(const Hit&) const = default;
+    };
+    // Grouped by person in the lists' order; a person's own line first, then the records newest
+    // first. Repeating or narrowing the last queries reuses their hits.
+    const std::vector<Hit>& find(const QStringList& words);
+
+    // A piece of text as shown, with the ranges [start, end) that matched a word.
+    struct Shown {
+        QString text;
+        QList<Origin> marks;
+    };
+    // The person line as the lists show it.
+    QString personLine(int person) const;
+    bool temporarilyDeleted(int person) const;
+    // The person line to open the person with: without the mark of a temporary deletion.
+    QString personLineToOpen(int person) const;
+    // The date text of the hit's record (characters 4-13 of its header), empty for a person line.
+    QString dateText(const Hit& hit) const;
+    // The line of the hit to show: the first one with a word in it, at most about width
+    // characters of it around the first match, "…" where it is cut.
+    Shown shownLine(const Hit& hit, const QStringList& words, qsizetype width) const;
+    // The hit's line as a line of the previous-records editor, which leaves empty lines out (from 0).
+    int editorLine(const Hit& hit, const QStringList& words) const;
+    // Whether the hit's record file is still the one indexed.
+    bool unchanged(const Hit& hit) const;
+
+    // The decoded size of the record files in UTF-16 units, and what the index holds in bytes.
+    qsizetype decodedSize() const { return m_decodedSize; }
+    qsizetype heldBytes() const;
+
+private:
+    struct File {
+        textfile::FileIdentity identity;
+        QString path;
+        QByteArray bytes;                // the file as read, decoded again only for what is shown
+        QString folded;                  // every line folded, each followed by "\n"
+        std::vector<qint32> foldedStart; // per record: where it starts in folded
+        std::vector<qint32> byteStart;   // per record: where it starts in bytes
+        std::vector<qint32> rank;        // per record: its place newest first, when the file is not so already
+        qsizetype decodedSize = 0;
+    };
+    // One line of a record, found by walking the record's folded lines and byte lines together.
+    struct LineAt {
+        qsizetype foldedStart = 0;
+        qsizetype foldedEnd = 0;
+        qsizetype byteStart = 0;
+        qsizetype byteLength = 0;
+    };
+    struct Person {
+        QString line;
+        QString folded;
+        bool temporarilyDeleted = false;
+        int file = -1;
+    };
+
+    static File readFile(const QString& path, const textfile::FileIdentity& identity);
+    void findIn(const File& file, int person, const QStringList& words, std::vector<Hit>& hits) const;
+    bool holds(const Hit& hit, const QStringList& words) const;
+    QStringView recordText(const File& file, int record) const;
+    LineAt matchingLine(const File& file, int record, const QStringList& words) const;
+
+    QString m_programFolder;
+    std::optional<textfile::FileIdentity> m_registryIdentity;
+    std::vector<Person> m_persons;
+    std::vector<File> m_files;
+    QHash<QString, int> m_fileByName;
+    qsizetype m_decodedSize = 0;
+
+    struct Answer {
+        QStringList words;
+        std::vector<Hit> hits;
+    };
+    std::vector<Answer> m_answers; // the last queries, newest last
+};
+
+} // namespace search

@@ -1,0 +1,165 @@
+#include "search/SearchText.h"
+
+#include <QHash>
+
+#include <array>
+#include <memory>
+
+namespace search {
+
+namespace {
+
+constexpr char16_t kVoicedMark = 0x3099;     // combining ゛
+constexpr char16_t kSemiVoicedMark = 0x309A; // combining ゜
+
+// The folded form of each UTF-16 unit, worked out the first time the unit is met: NFKC of one
+// character is slow, and a notebook holds a few thousand distinct characters at most.
+class FoldTable {
+public:
+    // The one character c folds to when that is all there is to it, else 0.
+    char16_t fast(char16_t c) const { return m_fast[c]; }
+
+    // A single character, nothing, or an index into m_longer.
+    QStringView of(char16_t c)
+    {
+        qint32& code = m_codes[c];
+        if (code == kUnknown) {
+            code = compute(c);
+            if (code > 0 && code != kVoicedMark && code != kSemiVoicedMark)
+                m_fast[c] = char16_t(code);
+        }
+        if (code >= 0) {
+            m_single = QChar(char16_t(code));
+            return QStringView(&m_single, 1);
+        }
+        if (code == kNothing)
+            return {};
+        return m_longer[-code - kFirstLonger];
+    }
+
+    // The one character a kana and a following voiced mark make, or 0.
+    char16_t composed(char16_t base, char16_t mark)
+    {
+        const quint32 key = quint32(base) << 16 | mark;
+        auto it = m_composed.constFind(key);
+        if (it != m_composed.constEnd())
+            return *it;
+        const QString pair = QString(QChar(base)) + QChar(mark);
+        const QString joined = pair.normalized(QString::NormalizationForm_C);
+        const char16_t result = joined.size() == 1 ? joined.at(0).unicode() : 0;
+        m_composed.insert(key, result);
+        return result;
+    }
+
+private:
+    static constexpr qint32 kUnknown = -1;
+    static constexpr qint32 kNothing = -2;
+    static constexpr qint32 kFirstLonger = 3;
+
+    qint32 compute(char16_t c)
+    {
+        if (QChar::isSurrogate(c))
+            return c; // an unreadable byte, or half of a pair: compared as it is
+        const QString plain = QString(QChar(c)).normalized(QString::NormalizationForm_KC).toCaseFolded();
+        QString folded;
+        for (QChar ch : plain) {
+            if (ch.category() == QChar::Separator_Space)
+                continue;
+            const char16_t u = ch.unicode();
+            if ((u >= 0x3041 && u <= 0x3096) || u == 0x309D || u == 0x309E)
+                ch = QChar(char16_t(u + 0x60)); // hiragana to the katakana of the same sound
+            folded += ch;
+        }
+        if (folded.isEmpty())
+            return kNothing;
+        if (folded.size() == 1)
+            return folded.at(0).unicode();
+        m_longer.push_back(folded);
+        return -(qint32(m_longer.size()) - 1 + kFirstLonger);
+    }
+
+    std::array<qint32, 0x10000> m_codes = [] {
+        std::array<qint32, 0x10000> codes;
+        codes.fill(kUnknown);
+        return codes;
+    }();
+    std::array<char16_t, 0x10000> m_fast{};
+    std::vector<QString> m_longer;
+    QHash<quint32, char16_t> m_composed;
+    QChar m_single;
+};
+
+FoldTable& table()
+{
+    static const std::unique_ptr<FoldTable> folds = std::make_unique<FoldTable>();
+    return *folds;
+}
+
+} // namespace
+
+void foldInto(QStringView text, QString& out, std::vector<Origin>* origins)
+{
+    FoldTable& folds = table();
+    const qsizetype firstOfText = out.size();
+    qsizetype written = firstOfText;
+    // Most characters fold to one or none: room for one each, more only when one expands.
+    out.resize(written + text.size());
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* data = text.utf16();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char16_t c = data[i];
+        if (const char16_t single = folds.fast(c)) {
+            to[written++] = single;
+            if (origins)
+                origins->push_back({i, i + 1});
+            continue;
+        }
+        const QStringView folded = folds.of(c);
+        if (written + folded.size() > out.size()) {
+            out.resize(written + folded.size() + (n - i));
+            to = reinterpret_cast<char16_t*>(out.data());
+        }
+        for (const QChar f : folded) {
+            const char16_t u = f.unicode();
+            if ((u == kVoicedMark || u == kSemiVoicedMark) && written > firstOfText) {
+                if (const char16_t joined = folds.composed(to[written - 1], u)) {
+                    to[written - 1] = joined;
+                    if (origins)
+                        origins->back().end = i + 1;
+                    continue;
+                }
+            }
+            to[written++] = u;
+            if (origins)
+                origins->push_back({i, i + 1});
+        }
+    }
+    out.resize(written);
+}
+
+QString fold(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    foldInto(text, out);
+    return out;
+}
+
+QStringList queryWords(QStringView query)
+{
+    QStringList words;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= query.size(); ++i) {
+        if (i < query.size() && !query.at(i).isSpace())
+            continue;
+        if (i > start) {
+            const QString word = fold(query.sliced(start, i - start));
+            if (!word.isEmpty())
+                words << word;
+        }
+        start = i + 1;
+    }
+    return words;
+}
+
+} // namespace search

@@ -1,0 +1,148 @@
+#include "Bytes.h"
+#include "TestRegistry.h"
+#include "WindowDriver.h"
+
+#include "records/EntryPage.h"
+#include "search/SearchResultModel.h"
+#include "search/SearchWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTreeView>
+
+namespace {
+
+void writeFixture(const TempProgramFolder& folder)
+{
+    folder.write("data/hito.kelo", bytes::sjisLines({QStringLiteral("101  田中"), QStringLiteral("102  青木")}));
+    folder.write("data/hito2/101",
+                 bytes::sjisLines({QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"), QStringLiteral("　庭の花の話"),
+                                   QStringLiteral("●　　2001/02/16/金･･･"), QString(),
+                                   QStringLiteral("　ＭＡＹ号を配布")}));
+    folder.write("data/hito2/102",
+                 bytes::sjisLines({QStringLiteral("●　　2001/01/05/金･･･"), QStringLiteral("　にわの手入れ")}));
+}
+
+SearchWindow* pressCtrlF(WindowDriver& d)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : d.window.get();
+    QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+    return d.window->searchWindow();
+}
+
+QStringList shownRows(SearchWindow* s)
+{
+    QStringList rows;
+    for (int r = 0; r < s->model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 3; ++c)
+            cells << s->model->index(r, c).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void ctrlFOpensOneSearchFromEveryPage_data()
+    {
+        QTest::addColumn<int>("page");
+        for (int page : {0, 1, 2, 3, 4, 5})
+            QTest::addRow("page %d", page) << page;
+    }
+    void ctrlFOpensOneSearchFromEveryPage()
+    {
+        QFETCH(int, page);
+        WindowDriver d;
+        writeFixture(d.folder);
+        d.start();
+        d.click(QStringLiteral("Label1_%1").arg(page));
+        if (page == 2)
+            d.find<QLineEdit>("Text3_1")->setFocus(); // the name box: Ctrl+F must not type into it
+        const qint16 code = d.pageCode();
+        SearchWindow* search = pressCtrlF(d);
+        QVERIFY(search);
+        QVERIFY(search->isVisible());
+        QCOMPARE(d.pageCode(), code);
+        if (page == 2)
+            QCOMPARE(d.find<QLineEdit>("Text3_1")->text(), QString());
+        QApplication::setActiveWindow(d.window.get());
+        d.window->activateWindow();
+        QCOMPARE(pressCtrlF(d), search); // one at a time
+        QCOMPARE(d.window->findChildren<SearchWindow*>().size(), 1);
+    }
+
+    void typingShowsTheHitsAndARecordOpensTheRecords()
+    {
+        WindowDriver d;
+        writeFixture(d.folder);
+        d.start(); // start-up writes the missing choice lists; the search writes nothing
+        const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.file("data"));
+        SearchWindow* search = pressCtrlF(d);
+        QVERIFY(search);
+        QCOMPARE(shownRows(search), QStringList());
+        search->searchBox->setText(QStringLiteral("ニワ"));
+        QCOMPARE(shownRows(search), QStringList{QStringLiteral("102  青木|2001/01/05|　にわの手入れ")});
+        // The lists' order: 102 青木 before 101 田中.
+        search->searchBox->setText(QStringLiteral("の"));
+        QCOMPARE(shownRows(search), (QStringList{QStringLiteral("102  青木|2001/01/05|　にわの手入れ"),
+                                                 QStringLiteral("101  田中|2001/02/23|　庭の花の話")}));
+        search->searchBox->clear();
+        QTest::keyClicks(search->searchBox, QStringLiteral("MAy"));
+        QCOMPARE(shownRows(search), QStringList{QStringLiteral("101  田中|2001/02/16|　ＭＡＹ号を配布")});
+        QCOMPARE(search->countLabel->text(), QStringLiteral("1 件"));
+        QTest::keyClick(search->searchBox, Qt::Key_Down);
+        QTest::keyClick(search->searchBox, Qt::Key_Return);
+        QCOMPARE(d.pageCode(), qint16(203));
+        QCOMPARE(d.visibleFrame(), 2);
+        EntryPage* entry = d.window->Frame2;
+        QCOMPARE(entry->chosenPersonLine(), QStringLiteral("101  田中"));
+        QVERIFY(!entry->Text2->isHidden());
+        // The editor leaves the empty line out: the record's talk line is its fourth line.
+        QCOMPARE(entry->Text2->textCursor().blockNumber(), 3);
+        QCOMPARE(entry->Text2->textCursor().block().text(), QStringLiteral("　ＭＡＹ号を配布"));
+        QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
+    }
+
+    void aPersonLineOpensTheInputState()
+    {
+        WindowDriver d;
+        writeFixture(d.folder);
+        d.start(); // start-up writes the missing choice lists; the search writes nothing
+        const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.file("data"));
+        SearchWindow* search = pressCtrlF(d);
+        search->searchBox->setText(QStringLiteral("青木"));
+        QCOMPARE(shownRows(search), QStringList{QStringLiteral("102  青木|名簿|102  青木")});
+        const QModelIndex row = search->model->index(0, 2);
+        search->resultView->setCurrentIndex(row);
+        QTest::mouseClick(search->resultView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          search->resultView->visualRect(row).center());
+        QTest::mouseDClick(search->resultView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           search->resultView->visualRect(row).center());
+        QCOMPARE(d.pageCode(), qint16(202));
+        QCOMPARE(d.window->Frame2->chosenPersonLine(), QStringLiteral("102  青木"));
+        QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
+    }
+
+    void aVisitStoredMeanwhileIsFoundAtOnce()
+    {
+        WindowDriver d;
+        writeFixture(d.folder);
+        d.start();
+        SearchWindow* search = pressCtrlF(d);
+        search->searchBox->setText(QStringLiteral("聖書"));
+        QCOMPARE(search->model->rowCount(), 0);
+        d.folder.write("data/hito2/102",
+                       bytes::sjisLines({QStringLiteral("●　　2001/03/02/金･･･"), QStringLiteral("　聖書の話")}));
+        search->refresh();
+        QCOMPARE(shownRows(search), QStringList{QStringLiteral("102  青木|2001/03/02|　聖書の話")});
+    }
+};
+
+REVISIT_TEST(TestSearch)
+#include "tst_Search.moc"
