@@ -94,5 +94,5 @@ private:
     const QObject* m_releaseNext = nullptr; // where that release goes next
     bool m_pagesQueued = false;             // the pages' build waits for the event loop
     QPointer<BackupWindow> m_backups;
-    QPointer<SearchWindow> m_search;        // the open search window, if any
+    QPointer<SearchWindow> m_search; // the open search window, if any
 };
