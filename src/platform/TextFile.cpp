@@ -174,24 +174,40 @@ std::optional<QString> readFirstLine(const QString& path)
     return readFirstLineAt(QFile::encodeName(path));
 }
 
+namespace {
+
+std::optional<FileIdentity> identityAt(const QByteArray& nativePath)
+{
+    struct stat status;
+    if (::stat(nativePath.constData(), &status) != 0)
+        return std::nullopt;
+    // The status change time too: it moves on every write and rename, even where mtime is set back.
+    return FileIdentity{quint64(status.st_dev),        quint64(status.st_ino),         qint64(status.st_size),
+                        qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec), qint64(status.st_ctim.tv_sec),
+                        qint64(status.st_ctim.tv_nsec)};
+}
+
+} // namespace
+
+std::optional<FileIdentity> fileIdentity(const QString& path)
+{
+    return identityAt(QFile::encodeName(path));
+}
+
 FirstLineCache::FirstLine FirstLineCache::firstLine(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat status;
-    if (::stat(native.constData(), &status) != 0) {
+    const std::optional<FileIdentity> identity = identityAt(native);
+    if (!identity) {
         m_entries.remove(path);
         return {};
     }
-    // The status change time too: it moves on every write and rename, even where mtime is set back.
-    const Times times{qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec), qint64(status.st_ctim.tv_sec),
-                      qint64(status.st_ctim.tv_nsec)};
     auto it = m_entries.find(path);
-    if (it != m_entries.end() && it->device == quint64(status.st_dev) && it->inode == quint64(status.st_ino)
-        && it->size == qint64(status.st_size) && it->times == times)
+    if (it != m_entries.end() && it->identity == *identity)
         return it->value;
     const std::optional<QString> first = readFirstLineAt(native);
     const FirstLine value{first ? Found::Line : Found::NoLine, first.value_or(QString())};
-    m_entries.insert(path, {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), times, value});
+    m_entries.insert(path, {*identity, value});
     return value;
 }
 

@@ -42,9 +42,24 @@ std::optional<QStringList> readLines(const QString& path);
 // missing, unreadable or holds no line at all.
 std::optional<QString> readFirstLine(const QString& path);
 
+// What tells one state of a file from another: device, inode, size, modification and status
+// change time. A file rewritten, replaced or touched, by the program or outside it, has another.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// nullopt when there is no such file.
+std::optional<FileIdentity> fileIdentity(const QString& path);
+
 // The first lines of files read again and again (every record file at each showing of the
-// analysis), each kept with its file's identity: device, inode, size, modification and change time.
-// A file whose identity differs, changed outside the program too, is read afresh.
+// analysis), each kept with its file's identity. A file whose identity differs, changed outside
+// the program too, is read afresh.
 class FirstLineCache {
 public:
     enum class Found { Missing, NoLine, Line }; // Missing: no such file; NoLine: unreadable or empty
@@ -55,18 +70,8 @@ public:
     FirstLine firstLine(const QString& path);
 
 private:
-    struct Times {
-        qint64 modifiedSeconds = 0;
-        qint64 modifiedNanoseconds = 0;
-        qint64 changedSeconds = 0;
-        qint64 changedNanoseconds = 0;
-        bool operator==(const Times&) const = default;
-    };
     struct Entry {
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = -1;
-        Times times;
+        FileIdentity identity;
         FirstLine value;
     };
     QHash<QString, Entry> m_entries;
