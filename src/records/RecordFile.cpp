@@ -50,7 +50,7 @@ const QString& weekdayCharacters()
     return characters;
 }
 
-RecordSummary summarize(const QByteArray& bytes)
+RecordSummary summarize(const QByteArray& bytes, const HeaderVisitor* eachHeader)
 {
     // One pass over the bytes: only header lines and the first record are decoded.
     const QByteArray& mark = markBytes();
@@ -60,16 +60,26 @@ RecordSummary summarize(const QByteArray& bytes)
     bool firstLine = true;
     bool inFirstRecord = true;
     textfile::forEachLine(bytes, [&](const char* line, qsizetype length) {
-        if (length >= mark.size() && std::memcmp(line, mark.constData(), size_t(mark.size())) == 0) {
+        const bool header = length >= mark.size() && std::memcmp(line, mark.constData(), size_t(mark.size())) == 0;
+        if (header)
             inFirstRecord = inFirstRecord && firstLine;
-            const qsizetype day = weekdays.indexOf(cp932::characterAt(line, length, kWeekdayAt));
+        const bool kept = inFirstRecord && length > 0;
+        QString decoded;
+        if (kept || firstLine || (header && eachHeader))
+            decoded = cp932::decode(QByteArray::fromRawData(line, length));
+        if (firstLine)
+            summary.last = lastContactOf(decoded);
+        if (header) {
+            const int day = int(weekdays.indexOf(cp932::characterAt(line, length, kWeekdayAt)));
             if (day >= 0) {
                 ++summary.weekdays.counts[day];
                 ++summary.weekdays.total;
             }
+            if (eachHeader)
+                (*eachHeader)(day, decoded);
         }
-        if (inFirstRecord && length > 0)
-            first += cp932::decode(QByteArray::fromRawData(line, length)) + kCrLf;
+        if (kept)
+            first += decoded + kCrLf;
         firstLine = false;
     });
     first.chop(first.endsWith(kCrLf) ? 2 : 0);
@@ -195,7 +205,24 @@ std::optional<RecordSummary> CountWeekdays(const QString& path)
     const std::optional<QByteArray> bytes = textfile::readBytes(path);
     if (!bytes)
         return std::nullopt;
-    return summarize(*bytes);
+    return summarize(*bytes, nullptr);
+}
+
+std::optional<RecordSummary> CountWeekdays(const QString& path, const HeaderVisitor& eachHeader)
+{
+    const std::optional<QByteArray> bytes = textfile::readBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return summarize(*bytes, &eachHeader);
+}
+
+QStringView headerTime(QStringView line)
+{
+    const qsizetype dots = line.indexOf(kTimeMark, kDateStart + kDateLength);
+    if (dots >= 0)
+        return line.sliced(dots + kTimeMark.size());
+    constexpr qsizetype timeStart = kWeekdayAt + 4; // after the weekday and "･･･"
+    return line.size() > timeStart ? line.sliced(timeStart) : QStringView();
 }
 
 bool isGoalOrPlanLine(QStringView line)
