@@ -4,3 +4,8 @@ QDate SystemClock::today() const
 {
     return QDate::currentDate();
 }
+
+QTime SystemClock::timeOfDay() const
+{
+    return QTime::currentTime();
+}
