@@ -68,7 +68,7 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     setWindowIcon(pictures::appIcon());
     setFixedSize(twips(5055), twips(5895));
 
-    Frame1 = new CoverPage(this);
+    Frame1 = new CoverPage(programFolder, m_clock, this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame2 = new EntryPage(m_state, m_dialogs, this);
     Frame3 = new RegistrationPage(m_state, m_dialogs, this);
@@ -110,6 +110,8 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
             Frame2->showOpenedRecords();
         }
     });
+    // A person chosen on the cover page's lists or table opens as a page switch would open them.
+    connect(Frame1, &CoverPage::personChosen, this, &MainWindow::openPersonForEntry);
     // The list buttons of the other pages share the entry page's opening steps.
     connect(Frame3, &RegistrationPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
     connect(Frame5, &SettingsExportPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
