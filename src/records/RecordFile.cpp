@@ -59,18 +59,22 @@ RecordSummary summarize(const QByteArray& bytes, const HeaderVisitor* eachHeader
     QString& first = summary.firstRecord;
     bool firstLine = true;
     bool inFirstRecord = true;
+    QString decoded; // one buffer for every line decoded
     textfile::forEachLine(bytes, [&](const char* line, qsizetype length) {
         const bool header = length >= mark.size() && std::memcmp(line, mark.constData(), size_t(mark.size())) == 0;
         if (header)
             inFirstRecord = inFirstRecord && firstLine;
         const bool kept = inFirstRecord && length > 0;
-        QString decoded;
-        if (kept || firstLine || (header && eachHeader))
-            decoded = cp932::decode(QByteArray::fromRawData(line, length));
+        const bool decode = kept || firstLine || (header && eachHeader);
+        if (decode)
+            cp932::decodeInto(decoded, line, length);
         if (firstLine)
             summary.last = lastContactOf(decoded);
         if (header) {
-            const int day = int(weekdays.indexOf(cp932::characterAt(line, length, kWeekdayAt)));
+            // The 15th character, from the decoded line when there is one.
+            const QChar character = decode ? (decoded.size() > kWeekdayAt ? decoded.at(kWeekdayAt) : QChar())
+                                           : cp932::characterAt(line, length, kWeekdayAt);
+            const int day = character.isNull() ? -1 : int(weekdays.indexOf(character));
             if (day >= 0) {
                 ++summary.weekdays.counts[day];
                 ++summary.weekdays.total;
@@ -165,7 +169,14 @@ std::optional<QDate> parseRecordDate(QStringView text)
         if (c < u'0' || c > u'9')
             return std::nullopt;
     }
-    const QDate date(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    // Every digit was checked above, so the fields are read without a general number parser.
+    const auto number = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            value = value * 10 + (text.at(i).unicode() - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
     if (!date.isValid())
         return std::nullopt;
     return date;
@@ -218,9 +229,11 @@ std::optional<RecordSummary> CountWeekdays(const QString& path, const HeaderVisi
 
 QStringView headerTime(QStringView line)
 {
-    const qsizetype dots = line.indexOf(kTimeMark, kDateStart + kDateLength);
-    if (dots >= 0)
-        return line.sliced(dots + kTimeMark.size());
+    for (qsizetype dot = line.indexOf(kTimeMark.at(0), kDateStart + kDateLength); dot >= 0;
+         dot = line.indexOf(kTimeMark.at(0), dot + 1)) {
+        if (line.sliced(dot).startsWith(kTimeMark))
+            return line.sliced(dot + kTimeMark.size());
+    }
     constexpr qsizetype timeStart = kWeekdayAt + 4; // after the weekday and "･･･"
     return line.size() > timeStart ? line.sliced(timeStart) : QStringView();
 }
