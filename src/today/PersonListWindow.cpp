@@ -24,7 +24,9 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
     List->setColumnCount(2);
     List->header()->setStretchLastSection(false);
     List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    List->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    List->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    List->header()->resizeSection(1, List->fontMetrics().horizontalAdvance(QStringLiteral("最後に会った日"))
+                                         + List->fontMetrics().height());
     layout->addWidget(List);
 
     auto* hint = new QLabel(QStringLiteral("Enter キーかダブルクリックで記入のページを開きます"), this);

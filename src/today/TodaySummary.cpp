@@ -3,8 +3,6 @@
 #include "analysis/ContactAnalysis.h"
 #include "notebook/DateText.h"
 
-#include <algorithm>
-
 namespace today {
 
 TodaySummary summarizeToday(const QList<Person>& people, const QDate& today)
@@ -13,11 +11,8 @@ TodaySummary summarizeToday(const QList<Person>& people, const QDate& today)
     const int weekday = datetext::weekdayNumber(today);
     const qint64 todayDay = today.toJulianDay();
     for (const Person& person : people) {
-        if (!person.records
-            || !std::any_of(person.records->visits.begin(), person.records->visits.end(),
-                            [](const Visit& visit) { return visit.julianDay != 0; })) {
+        if (!person.records || person.records->latestDay == 0)
             summary.neverVisited.append({person.line, std::nullopt});
-        }
         if (!person.records)
             continue;
         const std::optional<analysis::ContactPlace> place = analysis::placeContact(person.records->last, today);
@@ -25,6 +20,8 @@ TodaySummary summarizeToday(const QList<Person>& people, const QDate& today)
             summary.longUnmet.append({person.line, person.records->last.date});
         if (analysis::mostFrequentWeekday(person.records->weekdays) == weekday)
             summary.todaysWeekday.append({person.line, person.records->last.date});
+        if (person.records->latestDay <= todayDay)
+            continue; // nothing ahead
         qint64 next = 0;
         for (const Visit& visit : person.records->visits) {
             if (visit.julianDay > todayDay && (next == 0 || visit.julianDay < next))

@@ -23,6 +23,14 @@ bool afterNoon(QStringView text, qsizetype hourStart)
     return i >= 2 && text.sliced(i - 2, 2) == u"午後";
 }
 
+// A decimal digit, half- or full-width alike; -1 for anything else.
+int digitOf(QChar c)
+{
+    if (c.unicode() >= u'0' && c.unicode() <= u'9')
+        return c.unicode() - u'0';
+    return c.unicode() >= 0x80 && c.isDigit() ? c.digitValue() : -1;
+}
+
 } // namespace
 
 int slotOfHour(int hour)
@@ -39,16 +47,14 @@ int slotOfHour(int hour)
 int slotOfTime(QStringView text)
 {
     for (qsizetype i = 0; i < text.size();) {
-        if (!text.at(i).isDigit()) {
+        if (digitOf(text.at(i)) < 0) {
             ++i;
             continue;
         }
         const qsizetype start = i;
         int value = 0;
-        while (i < text.size() && text.at(i).isDigit()) {
-            value = std::min(value * 10 + text.at(i).digitValue(), 1000);
-            ++i;
-        }
+        for (int digit; i < text.size() && (digit = digitOf(text.at(i))) >= 0; ++i)
+            value = std::min(value * 10 + digit, 1000);
         qsizetype next = i;
         while (next < text.size() && text.at(next).isSpace())
             ++next;
@@ -81,13 +87,16 @@ std::optional<PersonRecords> readPersonRecords(const QString& path)
         return std::nullopt;
     result.last = summary->last;
     result.weekdays = summary->weekdays;
+    result.cells = cellCounts(result.visits);
+    for (const Visit& visit : std::as_const(result.visits))
+        result.latestDay = std::max(result.latestDay, visit.julianDay);
     return result;
 }
 
-CellCounts cellCounts(const PersonRecords& records)
+CellCounts cellCounts(const QList<Visit>& visits)
 {
     CellCounts counts{};
-    for (const Visit& visit : records.visits) {
+    for (const Visit& visit : visits) {
         if (visit.weekday >= 0)
             ++counts[visit.slot][visit.weekday];
     }
@@ -117,11 +126,14 @@ VisitTable countVisits(const QList<Person>& people, const QDate& today, bool onl
     for (const Person& person : people) {
         if (!counted(person, today, onlyLongUnmet))
             continue;
-        for (const Visit& visit : person.records->visits) {
-            if (visit.weekday < 0)
-                continue;
-            ++table.counts[visit.slot][visit.weekday];
-            if (visit.julianDay > todayDay)
+        const PersonRecords& records = *person.records;
+        for (int slot = 0; slot < kSlots; ++slot)
+            for (int day = 0; day < 7; ++day)
+                table.counts[slot][day] += records.cells[slot][day];
+        if (records.latestDay <= todayDay)
+            continue; // nothing ahead: the visits need not be looked at
+        for (const Visit& visit : records.visits) {
+            if (visit.weekday >= 0 && visit.julianDay > todayDay)
                 ++table.future;
         }
     }
@@ -137,8 +149,7 @@ QList<CellPerson> peopleOfCell(const QList<Person>& people, int slot, int weekda
     for (const Person& person : people) {
         if (!counted(person, today, onlyLongUnmet))
             continue;
-        const int visits = int(std::count_if(person.records->visits.begin(), person.records->visits.end(),
-                                             [&](const Visit& v) { return v.slot == slot && v.weekday == weekday; }));
+        const int visits = person.records->cells[slot][weekday];
         if (visits > 0)
             met.append({person.line, visits, person.records->last.date});
     }

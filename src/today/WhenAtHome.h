@@ -34,11 +34,15 @@ struct Visit {
     qint8 slot = kOtherSlot;
 };
 
+using CellCounts = std::array<std::array<int, 7>, kSlots>; // [slot][weekday]
+
 // What the summary and the table need of one record file, from one read.
 struct PersonRecords {
     records::LastContact last;
     records::WeekdayCounts weekdays;
-    QList<Visit> visits; // every header, in file order
+    QList<Visit> visits;  // every header, in file order
+    CellCounts cells{};   // cellCounts of the visits, counted once when read
+    qint32 latestDay = 0; // the latest valid date of any header, 0 when none has one
 };
 std::optional<PersonRecords> readPersonRecords(const QString& path);
 
@@ -48,11 +52,9 @@ struct Person {
     std::optional<PersonRecords> records;
 };
 
-using CellCounts = std::array<std::array<int, 7>, kSlots>; // [slot][weekday]
-
 // The visits of one record file by slot and weekday; a header without a weekday character
 // counts in no cell.
-CellCounts cellCounts(const PersonRecords& records);
+CellCounts cellCounts(const QList<Visit>& visits);
 
 // Not met for two weeks: the newest visit puts the person in one of the two categories past
 // fourteen days, as the analysis page would list them.

@@ -128,10 +128,14 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
     People->setUniformRowHeights(true);
     People->setAllColumnsShowFocus(true);
     People->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("最後に会った日")});
+    // Fixed widths for the figures: sizing columns to their contents measures every row at each change.
     People->header()->setStretchLastSection(false);
     People->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    People->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    People->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    People->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    People->header()->setSectionResizeMode(2, QHeaderView::Fixed);
+    const QFontMetrics metrics = People->fontMetrics();
+    People->header()->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("回数")) + 2 * metrics.height());
+    People->header()->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("最後に会った日")) + metrics.height());
     People->setMinimumHeight(twips(1800));
     layout->addWidget(People, 1);
 
@@ -166,16 +170,24 @@ void WhenAtHomeWindow::refresh()
             Table->item(slot, day)->setData(kTodayRole, slot == todaySlot && day == todayColumn);
     NeverVisited->setText(
         QStringLiteral("まだ記録のない人（%1人）").arg(today::summarizeToday(m_people, m_today).neverVisited.size()));
-    recount();
     const int row = todaySlot >= 0 ? todaySlot : 0;
     if (Table->currentRow() == row && Table->currentColumn() == todayColumn)
-        showCell(row, todayColumn);
-    else
-        Table->setCurrentCell(row, todayColumn);
+        recount(); // lists the cell's people too
+    else {
+        countCells();
+        Table->setCurrentCell(row, todayColumn); // lists them on the change
+    }
     Table->setFocus();
 }
 
 void WhenAtHomeWindow::recount()
+{
+    countCells();
+    if (Table->currentRow() >= 0 && Table->currentColumn() >= 0)
+        showCell(Table->currentRow(), Table->currentColumn());
+}
+
+void WhenAtHomeWindow::countCells()
 {
     const today::VisitTable table = today::countVisits(m_people, m_today, LongUnmetOnly->isChecked());
     for (int slot = 0; slot < today::kSlots; ++slot) {
@@ -191,8 +203,6 @@ void WhenAtHomeWindow::recount()
         }
     }
     Future->setText(QStringLiteral("うち今日より先の日付（予定）：%1件").arg(table.future));
-    if (Table->currentRow() >= 0 && Table->currentColumn() >= 0)
-        showCell(Table->currentRow(), Table->currentColumn());
 }
 
 void WhenAtHomeWindow::showCell(int slot, int weekday)

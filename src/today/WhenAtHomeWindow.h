@@ -44,7 +44,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The cells and, for the cell on show, its people.
     void recount();
+    void countCells();
     void choose(QTreeWidgetItem* item);
 
     today::RecordCache& m_cache;

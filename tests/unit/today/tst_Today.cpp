@@ -106,7 +106,9 @@ private slots:
         expected[kMorning10][kFridayColumn] = 2;
         expected[kOtherSlot][kSunday] = 1;
         expected[kAfternoon14][kSaturday] = 1;
-        QCOMPARE(today::cellCounts(*records), expected);
+        QCOMPARE(today::cellCounts(records->visits), expected);
+        QCOMPARE(records->cells, expected);
+        QCOMPARE(records->latestDay, qint32(QDate(2001, 4, 6).toJulianDay()));
     }
 
     void theTableAndTheCellsPeople()
@@ -225,7 +227,7 @@ private slots:
         folder.write("data/hito2/101", header("2001/01/07/日･･･10:00-11:00"));
         const QList<today::Person> people = cache.people();
         QCOMPARE(cache.lastReads(), 1);
-        QCOMPARE(today::cellCounts(*people[0].records)[kMorning10][kSunday], 1);
+        QCOMPARE(people[0].records->cells[kMorning10][kSunday], 1);
 
         folder.write("data/hito.kelo", bytes::sjisLines({"101  A"}));
         QCOMPARE(cache.people().size(), 1);
@@ -254,7 +256,7 @@ private slots:
         const std::optional<today::PersonRecords> read = today::readPersonRecords(folder.file("data/hito2/101"));
         QVERIFY(read);
         QCOMPARE(read->visits.size(), records);
-        QCOMPARE(today::cellCounts(*read)[kMorning10][kFridayColumn], records);
+        QCOMPARE(read->cells[kMorning10][kFridayColumn], records);
         QCOMPARE(read->weekdays.counts[kFridayColumn], records);
     }
 };
