@@ -4,6 +4,7 @@
 #include "platform/Twips.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -58,6 +59,14 @@ void PersonListWindow::showPeople(const QString& title, const QList<today::Liste
     if (!items.isEmpty())
         List->setCurrentItem(items.first());
     List->setFocus();
+}
+
+void PersonListWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void PersonListWindow::choose(QTreeWidgetItem* item)

@@ -24,6 +24,9 @@ public:
 signals:
     void personChosen(const QString& personLine);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void choose(QTreeWidgetItem* item);
 };

@@ -258,6 +258,14 @@ bool WhenAtHomeWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void WhenAtHomeWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 void WhenAtHomeWindow::choose(QTreeWidgetItem* item)
 {
     if (item)

@@ -191,10 +191,13 @@ private slots:
         QCOMPARE(d.pageCode(), qint16(202));
         QCOMPARE(d.window->Frame2->chosenPersonLine(), QStringLiteral("101  田中"));
 
-        // One window: the button opens the same one again, counted afresh.
+        // Escape closes it; one window: the button opens the same one again, counted afresh.
+        QTest::keyClick(table->People, Qt::Key_Escape);
+        QVERIFY(!table->isVisible());
         d.key(Qt::Key_F1);
         d.click(QStringLiteral("TableButton"));
         QCOMPARE(cover->tableWindow(), table);
+        QVERIFY(table->isVisible());
         QCOMPARE(cover->findChildren<WhenAtHomeWindow*>().size(), 1);
     }
 
