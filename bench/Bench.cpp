@@ -17,6 +17,9 @@
 #include "registry/PersonRegistry.h"
 #include "search/SearchIndex.h"
 #include "search/SearchText.h"
+#include "today/RecordCache.h"
+#include "today/TodaySummary.h"
+#include "today/WhenAtHome.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -292,6 +295,23 @@ int main(int argc, char** argv)
         std::printf("search index: %.1f MB held for %.1f MB decoded (%.2fx)\n", index.heldBytes() / 1e6,
                     index.decodedSize() * 2 / 1e6, double(index.heldBytes()) / double(index.decodedSize() * 2));
     }
+    // Today's summary and the when-at-home table: the first count reads every record file, a
+    // later one only looks at the files' identities.
+    rows.push_back({"today: summary, every file read", timeIt([&] {
+                        today::RecordCache cache(folder);
+                        today::summarizeToday(cache.people(), options.today);
+                    }),
+                    "all files", allFilesFloor, false});
+    today::RecordCache warm(folder);
+    const QList<today::Person> people = warm.people();
+    rows.push_back(
+        {"today: summary again", timeIt([&] { today::summarizeToday(warm.people(), options.today); }), "", 0, true});
+    rows.push_back(
+        {"today: table counts", timeIt([&] { today::countVisits(people, options.today, false); }), "", 0, true});
+    rows.push_back({"today: people of a cell", timeIt([&] {
+                        today::peopleOfCell(people, 2, options.today.dayOfWeek() % 7, options.today, false);
+                    }),
+                    "", 0, true});
 
     // The user's actions, in the real window on the X server, from a process of its own.
     struct WindowRow {
@@ -345,6 +365,7 @@ int main(int argc, char** argv)
     double worstFill = 0;
     double exportRatio = 0;
     double coldRatio = 0;
+    double tableRatio = 0;
     for (const Row& r : rows)
         if (r.name.startsWith(QLatin1String("FillContactList")))
             worstFill = std::max(worstFill, r.medianMs / r.floorMs);
@@ -353,6 +374,8 @@ int main(int argc, char** argv)
             exportRatio = r.ms / r.floorMs;
         else if (r.name.startsWith(QLatin1String("first F4")))
             coldRatio = r.ms / r.floorMs;
+        else if (r.name.startsWith(QLatin1String("table: first opening")))
+            tableRatio = r.ms / r.floorMs;
         else if (r.ms > slowestAction) {
             slowestAction = r.ms;
             slowestName = r.name;
@@ -371,6 +394,10 @@ int main(int argc, char** argv)
                   .arg(exportRatio, 0, 'f', 2)
                   .arg(QLatin1String(verdict(coldRatio <= 3.0)))
                   .arg(coldRatio, 0, 'f', 2);
+    if (!windowRows.isEmpty())
+        summary += QStringLiteral("; table's first opening <= 2x all files: %1 (%2x)")
+                       .arg(QLatin1String(verdict(tableRatio <= 2.0)))
+                       .arg(tableRatio, 0, 'f', 2);
     summary += QStringLiteral("; FillContactList <= 2x first lines: %1 (%2x)")
                    .arg(QLatin1String(verdict(worstFill <= 2.0)))
                    .arg(worstFill, 0, 'f', 2);

@@ -6,12 +6,14 @@
 // decoding the bytes it must touch), measured alternately with the action in the same run.
 #include "Floors.h"
 
+#include "app/CoverPage.h"
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/TextFile.h"
 #include "search/SearchWindow.h"
+#include "today/WhenAtHomeWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +44,7 @@ QElapsedTimer g_clock; // one time base for the events, the frames and the notic
 class BenchClock final : public Clock {
 public:
     QDate today() const override { return QDate(2026, 12, 24); }
+    QDateTime now() const override { return QDateTime(today(), QTime(10, 30)); }
 };
 
 // Every question is answered OK, as a user exporting again and again would; a notice's time is kept.
@@ -94,6 +99,13 @@ void dropFromCache(const QStringList& files)
             ::close(fd);
         }
     }
+}
+
+// Gives the files new times, as an edit outside the program would: every cache reads them again.
+void touch(const QStringList& files)
+{
+    for (const QString& path : files)
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0);
 }
 
 struct Row {
@@ -234,13 +246,22 @@ int main(int argc, char** argv)
         firstLines);
     measure(QStringLiteral("F5, help page"), cover, [&] { key(Qt::Key_F5); });
     measure(QStringLiteral("page button 設定 出力"), cover, [&] { click("Label1_4"); });
+    // The cover page counts today again at each showing, from the files it knows unless they changed.
     measure(
-        QStringLiteral("F1, cover page"),
+        QStringLiteral("F1, cover page (today counted again)"),
         [&] {
             key(Qt::Key_F4);
             settle();
         },
         [&] { key(Qt::Key_F1); });
+    measure(
+        QStringLiteral("F1, cover page, one file changed outside"),
+        [&] {
+            key(Qt::Key_F4);
+            settle();
+            touch({personFile});
+        },
+        [&] { key(Qt::Key_F1); }, QStringLiteral("one file"), oneFile);
     for (int from = 1; from <= 3; ++from)
         measure(
             QStringLiteral("analysis paging 40%1 to 40%2").arg(from).arg(from + 1),
@@ -389,6 +410,77 @@ int main(int argc, char** argv)
         }
         rows.push_back({QStringLiteral("selection export, click to notice"), floors::median(samples),
                         QStringLiteral("all files"), floors::median(floors), false});
+    }
+
+    // The when-at-home table, a window of its own: timed to its own frames.
+    {
+        cover();
+        windowPtr->Frame1->openTable();
+        WhenAtHomeWindow* table = windowPtr->Frame1->tableWindow();
+        FrameWatch tableFrames(table);
+        const auto timedInTable = [&](const std::function<void()>& action) {
+            settle();
+            QApplication::processEvents();
+            const int before = tableFrames.frames;
+            const qint64 start = g_clock.nsecsElapsed();
+            action();
+            QElapsedTimer ceiling;
+            ceiling.start();
+            while (tableFrames.frames == before && ceiling.elapsed() < 5000)
+                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            return static_cast<double>(tableFrames.lastFrameNs - start) / 1e6;
+        };
+        const auto tableRow = [&](const QString& name, const std::function<void()>& setup,
+                                  const std::function<void()>& action, const QString& floorName = {},
+                                  const std::function<void()>& floor = {}, bool single = true) {
+            if (!name.contains(only))
+                return;
+            std::vector<double> samples, floorSamples;
+            for (int i = 0; i < runs; ++i) {
+                setup();
+                if (floor)
+                    floorSamples.push_back(timedFloor(floor));
+                samples.push_back(timedInTable(action));
+            }
+            rows.push_back({name, floors::median(samples), floorName,
+                            floorSamples.empty() ? 0 : floors::median(floorSamples), single});
+            std::fprintf(stderr, "  %s\n", qPrintable(name));
+        };
+        const auto tableOpen = [&] {
+            if (!table->isVisible())
+                windowPtr->Frame1->openTable();
+            QApplication::setActiveWindow(table);
+            table->Table->setFocus();
+            settle();
+        };
+        // Opening it when every record file has changed since it was last counted: each is read again.
+        tableRow(
+            QStringLiteral("table: first opening, every file read"),
+            [&] {
+                table->close();
+                cover();
+                touch(recordFiles);
+            },
+            [&] { click("TableButton"); }, QStringLiteral("all files"), allFiles, false);
+        tableRow(
+            QStringLiteral("table: opening again"),
+            [&] {
+                table->close();
+                cover();
+            },
+            [&] { click("TableButton"); });
+        tableRow(
+            QStringLiteral("table: next cell (Down)"),
+            [&] {
+                tableOpen();
+                table->Table->setCurrentCell(2, 3);
+                settle();
+            },
+            [&] { QTest::keyClick(table->Table, Qt::Key_Down); });
+        tableRow(QStringLiteral("table: two-week switch"), tableOpen,
+                 [&] { QTest::mouseClick(table->LongUnmetOnly, Qt::LeftButton); });
+        table->close();
+        QApplication::setActiveWindow(windowPtr.get());
     }
 
     // The first F4 with nothing in the file cache, against reading the first lines from the disk.

@@ -1,4 +1,5 @@
 // Shows every page of the program offscreen on a small sample folder and saves each as PNG.
+#include "app/CoverPage.h"
 #include "app/MainWindow.h"
 #include "backup/BackupWindow.h"
 #include "export/SettingsExportPage.h"
@@ -12,6 +13,8 @@
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
 #include "search/SearchWindow.h"
+#include "today/PersonListWindow.h"
+#include "today/WhenAtHomeWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,7 +38,7 @@ namespace {
 class SampleClock final : public Clock {
 public:
     QDate today() const override { return QDate(2001, 3, 2); }
-    QDateTime now() const override { return QDateTime(today(), QTime(9, 0)); }
+    QDateTime now() const override { return QDateTime(today(), QTime(10, 30)); }
 };
 
 // Screens are taken without anybody to answer: every question is cancelled.
@@ -61,7 +64,10 @@ void writeSampleData(const QString& folder)
                           QStringLiteral("　主婦・「忙しい」")});
     textfile::writeLines(QDir(folder).filePath(QStringLiteral("data/hito2/102")),
                          {QStringLiteral("●　　2001/02/26/月･･･15:00-16:00"),
-                          QStringLiteral("　ﾒｻﾞﾒﾖ：庭の花の話から研究の話へ"), QStringLiteral("　目標―研究")});
+                          QStringLiteral("　ﾒｻﾞﾒﾖ：庭の花の話から研究の話へ"), QStringLiteral("　目標―研究"),
+                          QStringLiteral("●　　2001/01/19/金･･･10:00-11:00"), QStringLiteral("　留守"),
+                          QStringLiteral("●　　2001/01/12/金･･･10時ごろ"), QStringLiteral("　雑誌を配布：「」"),
+                          QStringLiteral("●　　2001/01/06/土･･･14:00-15:00"), QStringLiteral("　子供と話す")});
 }
 
 bool save(QWidget& window, const QString& folder, const QString& name)
@@ -111,8 +117,17 @@ int main(int argc, char** argv)
     MainWindow window(programFolder.path(), clock, dialogs);
     window.show();
 
+    // The summary is counted once the first frame is out.
+    while (window.Frame1->summaryCount() == 0)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     window.takeDailyBackup(); // the copy the 控え window compares with at the end
     bool ok = save(window, out, QStringLiteral("0-cover"));
+    window.Frame1->openTable();
+    ok = save(*window.Frame1->tableWindow(), out, QStringLiteral("0-when-at-home")) && ok;
+    window.Frame1->tableWindow()->close();
+    window.Frame1->openList(0);
+    ok = save(*window.Frame1->listWindow(), out, QStringLiteral("0-long-unmet")) && ok;
+    window.Frame1->listWindow()->close();
     const char* names[] = {"1-entry", "2-registration", "3-analysis", "4-settings-export", "5-help"};
     for (int page = 1; page <= 5; ++page) {
         window.Label1_Click(page);

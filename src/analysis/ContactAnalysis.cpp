@@ -34,6 +34,15 @@ Category categoryForDays(qint64 days)
     return Category::Within7Days;
 }
 
+std::optional<ContactPlace> placeContact(const records::LastContact& last, const QDate& reference)
+{
+    if (!last.hasLine)
+        return std::nullopt; // a file without any line lists the person nowhere
+    if (!last.date)
+        return ContactPlace{Category::Within7Days, true};
+    return ContactPlace{categoryForDays(last.date->daysTo(reference)), false};
+}
+
 std::array<int, 7> percentages(const WeekdayCounts& counts)
 {
     std::array<int, 7> result{};
@@ -80,16 +89,13 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
         }
         if (reached)
             *reached = true;
-        const records::LastContact last = records::lastContactOf(
-            first.found == textfile::FirstLineCache::Found::Line ? std::optional<QString>(first.line) : std::nullopt);
-        if (!last.hasLine)
-            continue; // a file without any line lists the person nowhere
-        if (last.date) {
-            if (categoryForDays(last.date->daysTo(reference)) == category)
-                listed << person;
-        } else if (category == Category::Within7Days) {
-            listed << person + QStringLiteral("(???)");
-        }
+        const std::optional<ContactPlace> place =
+            placeContact(records::lastContactOf(first.found == textfile::FirstLineCache::Found::Line
+                                                    ? std::optional<QString>(first.line)
+                                                    : std::nullopt),
+                         reference);
+        if (place && place->category == category)
+            listed << (place->undated ? person + QStringLiteral("(???)") : person);
     }
     return listed;
 }

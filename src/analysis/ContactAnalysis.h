@@ -21,6 +21,15 @@ QString categoryTitle(Category category);
 // The category of a last contact d days before the reference date.
 Category categoryForDays(qint64 days);
 
+// Where the first line of a person's record file puts the person: nowhere (nullopt) for a file
+// without any line; in Within7Days, undated, for a line without a valid date; else by the days
+// from the date to the reference date. It only reads: a missing file is the caller's to handle.
+struct ContactPlace {
+    Category category = Category::Within7Days;
+    bool undated = false;
+};
+std::optional<ContactPlace> placeContact(const records::LastContact& last, const QDate& reference);
+
 // The record file's readers, under the names the analysis uses for them.
 using records::CountWeekdays;
 using records::RecordSummary;

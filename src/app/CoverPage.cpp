@@ -1,11 +1,17 @@
 #include "app/CoverPage.h"
 
 #include "app/Pictures.h"
+#include "notebook/DateText.h"
+#include "platform/Clock.h"
 #include "platform/Twips.h"
+#include "today/PersonListWindow.h"
+#include "today/WhenAtHomeWindow.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QTimer>
 
 #include <future>
 
@@ -66,6 +72,15 @@ QFrame* makeLine(QWidget* parent, const char* name, QFrame::Shape shape, const Q
     return line;
 }
 
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
 } // namespace
 
 namespace {
@@ -88,7 +103,8 @@ protected:
 
 } // namespace
 
-CoverPage::CoverPage(QWidget* parent) : QWidget(parent)
+CoverPage::CoverPage(const QString& programFolder, const Clock& clock, QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_cache(programFolder)
 {
     setFixedSize(twips(4215), twips(5895));
     setAutoFillBackground(true);
@@ -119,20 +135,115 @@ CoverPage::CoverPage(QWidget* parent) : QWidget(parent)
     Subtitle->setFont(subtitleFont);
     setTextColour(Subtitle, kLine);
 
-    Image1 = makePicture(this, "Image1", twipsRect(240, 1410, 3735, 2700), pictures::cover1);
+    // The street keeps its proportions (250 by 180) above the summary.
+    Image1 = makePicture(this, "Image1", twipsRect(857, 1365, 2500, 1800), pictures::cover1);
 
-    Line1 = makeLine(this, "Line1", QFrame::HLine, twipsRect(240, 4215, 3735, 45));
+    Line1 = makeLine(this, "Line1", QFrame::HLine, twipsRect(240, 3225, 3735, 45));
 
-    Image2 = makePicture(this, "Image2", twipsRect(300, 4380, 1800, 1350), pictures::cover2);
+    TodayDate = new QLabel(this);
+    TodayDate->setObjectName(QStringLiteral("TodayDate"));
+    TodayDate->setGeometry(twipsRect(240, 3315, 3735, 345));
+    TodayDate->setAlignment(Qt::AlignCenter);
+    QFont dateFont = TodayDate->font();
+    dateFont.setPointSize(11);
+    TodayDate->setFont(dateFont);
+    setTextColour(TodayDate, kInk);
 
-    Line12 = makeLine(this, "Line12", QFrame::VLine, twipsRect(2250, 4455, 45, 1200));
+    for (int i = 0; i < 4; ++i) {
+        const int top = 3705 + 360 * i;
+        CountCaption[i] = new QLabel(this);
+        CountCaption[i]->setObjectName(QStringLiteral("CountCaption_%1").arg(i));
+        CountCaption[i]->setGeometry(twipsRect(300, top, 2805, 330));
+        setTextColour(CountCaption[i], kInk);
+        CountButton[i] = makeButton(this, "", QStringLiteral("－"), twipsRect(3135, top, 840, 330));
+        CountButton[i]->setObjectName(QStringLiteral("CountButton_%1").arg(i));
+        CountButton[i]->setEnabled(false);
+        connect(CountButton[i], &QPushButton::clicked, this, [this, i] { openList(i); });
+    }
+    CountCaption[0]->setText(QStringLiteral("１ヶ月以上会えていない人"));
+    CountCaption[2]->setText(QStringLiteral("まだ記録のない人"));
+    CountCaption[3]->setText(QStringLiteral("予定（今日より先の記録）"));
 
-    Tagline = new QLabel(QStringLiteral("会えた日、\n話したこと、\n次の予定。"), this);
-    Tagline->setObjectName(QStringLiteral("Tagline"));
-    Tagline->setGeometry(twipsRect(2370, 4455, 1605, 1200));
-    Tagline->setAlignment(Qt::AlignCenter);
-    QFont taglineFont = Tagline->font();
-    taglineFont.setPointSize(10);
-    Tagline->setFont(taglineFont);
-    setTextColour(Tagline, kInk);
+    TableButton = makeButton(this, "TableButton", QStringLiteral("会える時間帯…"), twipsRect(240, 5235, 1500, 420));
+    SearchButton = makeButton(this, "SearchButton", QStringLiteral("検索…"), twipsRect(1830, 5235, 1020, 420));
+    BackupsButton = makeButton(this, "BackupsButton", QStringLiteral("控え…"), twipsRect(2955, 5235, 1020, 420));
+    connect(TableButton, &QPushButton::clicked, this, &CoverPage::openTable);
+    connect(SearchButton, &QPushButton::clicked, this, &CoverPage::searchRequested);
+    connect(BackupsButton, &QPushButton::clicked, this, &CoverPage::backupsRequested);
+}
+
+void CoverPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Counting reads every record file the first time: the start-up frame goes out before it.
+    if (m_waitingForFirstFrame)
+        m_countAfterPaint = true;
+    else
+        refreshSummary();
+}
+
+void CoverPage::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    m_waitingForFirstFrame = false;
+    if (m_countAfterPaint) {
+        m_countAfterPaint = false;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                refreshSummary();
+        });
+    }
+}
+
+void CoverPage::refreshSummary()
+{
+    const QDate today = m_clock.today();
+    const int weekday = datetext::weekdayNumber(today);
+    m_summary = today::summarizeToday(m_cache.people(), today);
+    TodayDate->setText(
+        QStringLiteral("今日　%1（%2）").arg(datetext::format(today), datetext::weekdayCharacter(weekday)));
+    CountCaption[1]->setText(QStringLiteral("%1曜日によく会える人").arg(datetext::weekdayCharacter(weekday)));
+    const std::array<const QList<today::ListedPerson>*, 4> lists = {&m_summary.longUnmet, &m_summary.todaysWeekday,
+                                                                    &m_summary.neverVisited, &m_summary.planned};
+    for (int i = 0; i < 4; ++i) {
+        CountButton[i]->setText(QStringLiteral("%1人").arg(lists[i]->size()));
+        CountButton[i]->setEnabled(!lists[i]->isEmpty());
+    }
+    ++m_summaryCount;
+}
+
+void CoverPage::openList(int index)
+{
+    if (!m_listWindow) {
+        m_listWindow = new PersonListWindow(this);
+        connect(m_listWindow, &PersonListWindow::personChosen, this, &CoverPage::personChosen);
+    }
+    switch (index) {
+    case 0:
+        m_listWindow->showPeople(CountCaption[0]->text(), m_summary.longUnmet, QStringLiteral("最後に会った日"));
+        break;
+    case 1:
+        m_listWindow->showPeople(CountCaption[1]->text(), m_summary.todaysWeekday, QStringLiteral("最後に会った日"));
+        break;
+    case 2: m_listWindow->showPeople(CountCaption[2]->text(), m_summary.neverVisited, QString()); break;
+    case 3:
+        m_listWindow->showPeople(QStringLiteral("予定のある人"), m_summary.planned, QStringLiteral("次の予定日"));
+        break;
+    default: return;
+    }
+    m_listWindow->show();
+    m_listWindow->raise();
+    m_listWindow->activateWindow();
+}
+
+void CoverPage::openTable()
+{
+    if (!m_tableWindow) {
+        m_tableWindow = new WhenAtHomeWindow(m_cache, m_clock, this);
+        connect(m_tableWindow, &WhenAtHomeWindow::personChosen, this, &CoverPage::personChosen);
+    }
+    m_tableWindow->refresh();
+    m_tableWindow->show();
+    m_tableWindow->raise();
+    m_tableWindow->activateWindow();
 }

@@ -1,23 +1,69 @@
 #pragma once
 
+#include "today/RecordCache.h"
+#include "today/TodaySummary.h"
+
 #include <QWidget>
 
+#include <array>
+
+class Clock;
+class PersonListWindow;
 class QFrame;
 class QLabel;
+class QPushButton;
+class WhenAtHomeWindow;
 
-// The cover page: the title and pictures the program opens with; it has no behaviour.
+// The cover page: the title, the street picture and a summary of today, counted afresh each
+// time the page is shown (at start-up only once the first frame is out), with the windows
+// that plan a day's visits.
 class CoverPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CoverPage(QWidget* parent = nullptr);
+    CoverPage(const QString& programFolder, const Clock& clock, QWidget* parent = nullptr);
 
     QLabel* Image1;   // main picture: a street of small houses
-    QLabel* Image2;   // second picture: an open notebook with a calendar page
     QLabel* Label2;   // the program's title
     QLabel* Subtitle; // small line under the title
-    QLabel* Tagline;  // short words beside the second picture
     QFrame* Shape1;   // rounded box behind the title
-    QFrame* Line1;    // horizontal line between the two pictures
-    QFrame* Line12;   // vertical line between the second picture and the tagline
+    QFrame* Line1;    // horizontal line between the picture and the summary
+
+    QLabel* TodayDate;                       // today's date and weekday
+    std::array<QLabel*, 4> CountCaption;     // long unmet, today's weekday, never visited, planned
+    std::array<QPushButton*, 4> CountButton; // each count; opens its list
+    QPushButton* TableButton;                // the when-at-home table
+    QPushButton* SearchButton;               // the search window
+    QPushButton* BackupsButton;              // the backups window
+
+    // Counts again what changed since the last showing.
+    void refreshSummary();
+    // Opens the list of one count (0..3).
+    void openList(int index);
+    void openTable();
+    // How often the summary has been counted, for whoever waits for it.
+    int summaryCount() const { return m_summaryCount; }
+    // The windows, once opened.
+    PersonListWindow* listWindow() const { return m_listWindow; }
+    WhenAtHomeWindow* tableWindow() const { return m_tableWindow; }
+
+signals:
+    // A person chosen in a list or in the table.
+    void personChosen(const QString& personLine);
+    void searchRequested();
+    void backupsRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const Clock& m_clock;
+    today::RecordCache m_cache;
+    today::TodaySummary m_summary;
+    bool m_waitingForFirstFrame = true; // the first showing counts only after its frame is out
+    bool m_countAfterPaint = false;
+    int m_summaryCount = 0;
+    PersonListWindow* m_listWindow = nullptr;
+    WhenAtHomeWindow* m_tableWindow = nullptr;
 };

@@ -72,8 +72,12 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     setWindowIcon(pictures::appIcon());
     setFixedSize(twips(5055), twips(5895));
 
-    Frame1 = new CoverPage(this);
+    Frame1 = new CoverPage(programFolder, m_clock, this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
+    // A person chosen on the cover page's lists or table opens as a page switch would open them.
+    connect(Frame1, &CoverPage::personChosen, this, &MainWindow::openPersonForEntry);
+    connect(Frame1, &CoverPage::searchRequested, this, &MainWindow::openSearchWindow);
+    connect(Frame1, &CoverPage::backupsRequested, this, &MainWindow::openBackupsWindow);
 
     for (int i = 0; i < 7; ++i) {
         const PageButton& b = pageButtons()[i];

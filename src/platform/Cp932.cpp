@@ -110,11 +110,18 @@ QString decode(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return QString();
-    const Tables& t = tables();
-    const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype n = bytes.size();
+    QString text;
+    decodeInto(text, bytes.constData(), bytes.size());
+    return text;
+}
 
-    QString text(n, Qt::Uninitialized);
+void decodeInto(QString& text, const char* bytes, qsizetype size)
+{
+    const Tables& t = tables();
+    const uchar* p = reinterpret_cast<const uchar*>(bytes);
+    const qsizetype n = size;
+
+    text.resize(n);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     qsizetype length = 0;
     for (qsizetype i = 0; i < n;) {
@@ -131,7 +138,6 @@ QString decode(const QByteArray& bytes)
         ++i;
     }
     text.truncate(length);
-    return text;
 }
 
 QChar characterAt(const char* bytes, qsizetype size, qsizetype index)

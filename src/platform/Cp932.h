@@ -9,6 +9,8 @@
 namespace cp932 {
 
 QString decode(const QByteArray& bytes);
+// The same into text, reusing its storage: for many short lines decoded one after another.
+void decodeInto(QString& text, const char* bytes, qsizetype size);
 
 // The character at index (from 0) of the decoded bytes, without decoding the rest;
 // a null QChar when the text is shorter.

@@ -174,10 +174,12 @@ std::optional<QString> readFirstLine(const QString& path)
     return readFirstLineAt(QFile::encodeName(path));
 }
 
-std::optional<FileIdentity> FileIdentity::of(const QString& path)
+namespace {
+
+std::optional<FileIdentity> identityAt(const QByteArray& nativePath)
 {
     struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::stat(nativePath.constData(), &status) != 0)
         return std::nullopt;
     // The status change time too: it moves on every write and rename, even where mtime is set back.
     return FileIdentity{quint64(status.st_dev),         quint64(status.st_ino),         qint64(status.st_size),
@@ -185,9 +187,17 @@ std::optional<FileIdentity> FileIdentity::of(const QString& path)
                         qint64(status.st_ctim.tv_nsec), S_ISREG(status.st_mode)};
 }
 
+} // namespace
+
+std::optional<FileIdentity> FileIdentity::of(const QString& path)
+{
+    return identityAt(QFile::encodeName(path));
+}
+
 FirstLineCache::FirstLine FirstLineCache::firstLine(const QString& path)
 {
-    const std::optional<FileIdentity> identity = FileIdentity::of(path);
+    const QByteArray native = QFile::encodeName(path);
+    const std::optional<FileIdentity> identity = identityAt(native);
     if (!identity) {
         m_entries.remove(path);
         return {};
@@ -195,7 +205,7 @@ FirstLineCache::FirstLine FirstLineCache::firstLine(const QString& path)
     auto it = m_entries.find(path);
     if (it != m_entries.end() && it->identity == *identity)
         return it->value;
-    const std::optional<QString> first = readFirstLineAt(QFile::encodeName(path));
+    const std::optional<QString> first = readFirstLineAt(native);
     const FirstLine value{first ? Found::Line : Found::NoLine, first.value_or(QString())};
     m_entries.insert(path, {*identity, value});
     return value;

@@ -57,7 +57,7 @@ bool isHeaderLine(const char* line, qsizetype length)
     return length >= mark.size() && std::memcmp(line, mark.constData(), size_t(mark.size())) == 0;
 }
 
-RecordSummary summarize(const QByteArray& bytes)
+RecordSummary summarize(const QByteArray& bytes, const HeaderVisitor* eachHeader)
 {
     // One pass over the bytes: only header lines and the first record are decoded.
     const QString& weekdays = weekdayCharacters();
@@ -65,17 +65,31 @@ RecordSummary summarize(const QByteArray& bytes)
     QString& first = summary.firstRecord;
     bool firstLine = true;
     bool inFirstRecord = true;
+    QString decoded; // one buffer for every line decoded
     textfile::forEachLine(bytes, [&](const char* line, qsizetype length) {
-        if (isHeaderLine(line, length)) {
+        const bool header = isHeaderLine(line, length);
+        if (header)
             inFirstRecord = inFirstRecord && firstLine;
-            const qsizetype day = weekdays.indexOf(cp932::characterAt(line, length, kWeekdayAt));
+        const bool kept = inFirstRecord && length > 0;
+        const bool decode = kept || firstLine || (header && eachHeader);
+        if (decode)
+            cp932::decodeInto(decoded, line, length);
+        if (firstLine)
+            summary.last = lastContactOf(decoded);
+        if (header) {
+            // The 15th character, from the decoded line when there is one.
+            const QChar character = decode ? (decoded.size() > kWeekdayAt ? decoded.at(kWeekdayAt) : QChar())
+                                           : cp932::characterAt(line, length, kWeekdayAt);
+            const int day = character.isNull() ? -1 : int(weekdays.indexOf(character));
             if (day >= 0) {
                 ++summary.weekdays.counts[day];
                 ++summary.weekdays.total;
             }
+            if (eachHeader)
+                (*eachHeader)(day, decoded);
         }
-        if (inFirstRecord && length > 0)
-            first += cp932::decode(QByteArray::fromRawData(line, length)) + kCrLf;
+        if (kept)
+            first += decoded + kCrLf;
         firstLine = false;
     });
     first.chop(first.endsWith(kCrLf) ? 2 : 0);
@@ -166,7 +180,14 @@ std::optional<QDate> parseRecordDate(QStringView text)
         if (c < u'0' || c > u'9')
             return std::nullopt;
     }
-    const QDate date(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    // Every digit was checked above, so the fields are read without a general number parser.
+    const auto number = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            value = value * 10 + (text.at(i).unicode() - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
     if (!date.isValid())
         return std::nullopt;
     return date;
@@ -206,7 +227,26 @@ std::optional<RecordSummary> CountWeekdays(const QString& path)
     const std::optional<QByteArray> bytes = textfile::readBytes(path);
     if (!bytes)
         return std::nullopt;
-    return summarize(*bytes);
+    return summarize(*bytes, nullptr);
+}
+
+std::optional<RecordSummary> CountWeekdays(const QString& path, const HeaderVisitor& eachHeader)
+{
+    const std::optional<QByteArray> bytes = textfile::readBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return summarize(*bytes, &eachHeader);
+}
+
+QStringView headerTime(QStringView line)
+{
+    for (qsizetype dot = line.indexOf(kTimeMark.at(0), kDateStart + kDateLength); dot >= 0;
+         dot = line.indexOf(kTimeMark.at(0), dot + 1)) {
+        if (line.sliced(dot).startsWith(kTimeMark))
+            return line.sliced(dot + kTimeMark.size());
+    }
+    constexpr qsizetype timeStart = kWeekdayAt + 4; // after the weekday and "･･･"
+    return line.size() > timeStart ? line.sliced(timeStart) : QStringView();
 }
 
 int countRecords(const QByteArray& bytes)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // A person's visit records, "data/hito2/<number>", newest first. A record is a header line
@@ -54,8 +55,17 @@ struct WeekdayCounts {
 struct RecordSummary {
     QString firstRecord;
     WeekdayCounts weekdays;
+    LastContact last; // what the first line says, as readLastContact reads it
 };
 std::optional<RecordSummary> CountWeekdays(const QString& path);
+// The same read, handing each record header to eachHeader in file order with the weekday it
+// counted for: 0 (Sunday) .. 6, or -1 when its 15th character is no weekday character.
+using HeaderVisitor = std::function<void(int weekday, QStringView header)>;
+std::optional<RecordSummary> CountWeekdays(const QString& path, const HeaderVisitor& eachHeader);
+
+// The visit time text of a record header: what follows the "･･･" after the date, or from
+// character 19 on when the header has no "･･･".
+QStringView headerTime(QStringView line);
 // The summaries of one action that reads the same files twice (an export's category and weekday
 // blocks): each file is read once, by path, for as long as the action runs.
 using SummaryMemo = QHash<QString, std::optional<RecordSummary>>;

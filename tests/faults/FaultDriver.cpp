@@ -8,6 +8,7 @@
 // The report (notices shown, step results, the state after each step) lies outside the program
 // folder, where no fault is injected, so it survives a failing write.
 #include "analysis/AnalysisPage.h"
+#include "app/CoverPage.h"
 #include "app/MainWindow.h"
 #include "backup/BackupWindow.h"
 #include "export/SettingsExportPage.h"
@@ -19,12 +20,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <fcntl.h>
@@ -117,12 +118,13 @@ int main(int argc, char** argv)
     auto* window = new MainWindow(args[1], clock, dialogs);
     window->show();
     QApplication::processEvents();
-    if (!window->pagesReady()) { // the steps start where a user's would: with every page built
-        QEventLoop wait;
-        QObject::connect(window, &MainWindow::pagesBuilt, &wait, &QEventLoop::quit);
-        QTimer::singleShot(30000, &wait, [&wait] { wait.exit(1); });
-        if (wait.exec() != 0)
+    // The steps start where a user's would: every page built and the cover page's summary counted,
+    // so that no reading of the start-up falls among them.
+    QDeadlineTimer deadline(30000);
+    while (!(window->pagesReady() && window->Frame1->summaryCount() > 0)) {
+        if (deadline.hasExpired())
             return 3;
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
     bool closed = false;
 

@@ -311,12 +311,19 @@ private slots:
         const QString folder = dir.path();
         prepare(folder);
         const QString record = QDir(folder).filePath(QStringLiteral("data/hito2/101"));
-        faultrun::Call firstRead;
-        const Run probe = faultrun::runDriver(folder, steps);
-        for (const faultrun::Call& c : faultrun::callsOn(probe.calls, record))
-            if (c.kind == QLatin1String("read") && firstRead.ordinal == 0)
-                firstRead = c;
-        QVERIFY2(firstRead.ordinal > 0, "the steps never read the record file");
+        // The first read of the steps themselves: the cover page's summary reads the file at start-up.
+        const auto readsOf = [&](const Run& run) {
+            QList<faultrun::Call> reads;
+            for (const faultrun::Call& c : faultrun::callsOn(run.calls, record))
+                if (c.kind == QLatin1String("read"))
+                    reads << c;
+            return reads;
+        };
+        const qsizetype startUpReads = readsOf(faultrun::runDriver(folder, {})).size();
+        prepare(folder);
+        const QList<faultrun::Call> reads = readsOf(faultrun::runDriver(folder, steps));
+        QVERIFY2(reads.size() > startUpReads, "the steps never read the record file");
+        const faultrun::Call firstRead = reads.at(startUpReads);
 
         prepare(folder);
         const Snapshot before = faultrun::snapshot(folder);

@@ -16,7 +16,7 @@ using Call = ScriptedDialogs::Call;
 
 namespace {
 
-const QString kCopy = QStringLiteral("控え/2001-03-02_09-00-00");
+const QString kCopy = QStringLiteral("控え/2001-03-02_10-30-00");
 
 void writeHouse(const TempProgramFolder& folder)
 {
@@ -67,7 +67,7 @@ private slots:
         QVERIFY(window && window->isVisible());
         w.openBackupsWindow();
         QCOMPARE(w.findChildren<BackupWindow*>().size(), 1); // one at a time
-        QCOMPARE(rowsOf(window->copyList), QStringList{"2001/03/02 09:00:00|2|1|1 KB"});
+        QCOMPARE(rowsOf(window->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
         QCOMPARE(window->previewLabel->text(), QStringLiteral("この控えは今のデータと同じです。"));
         QVERIFY(window->findChild<QLabel*>("noteLabel")->text().contains(QStringLiteral("普通のフォルダー")));
 
@@ -81,7 +81,7 @@ private slots:
         QTemporaryDir stick;
         d.dialogs.answerFolder(stick.path());
         QTest::mouseClick(window->saveElsewhere, Qt::LeftButton);
-        const QString saved = QDir(stick.path()).filePath(QStringLiteral("2001-03-02_09-00-00"));
+        const QString saved = QDir(stick.path()).filePath(QStringLiteral("2001-03-02_10-30-00"));
         QCOMPARE(bytes::snapshot(saved), bytes::snapshot(d.folder.file(kCopy)));
         const QList<Call> calls = d.dialogs.takeCalls();
         QCOMPARE(calls.size(), 2); // the folder chooser, then the notice
@@ -136,7 +136,7 @@ private slots:
         QTest::mouseClick(window->restoreButton, Qt::LeftButton);
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<Call>{Call(Call::Question,
-                                  QStringLiteral("2001/03/02 09:00:00 の控え（2人、記録1件）に戻しますか\n"
+                                  QStringLiteral("2001/03/02 10:30:00 の控え（2人、記録1件）に戻しますか\n"
                                                  "今のデータは、先に新しい控えとして残します。"),
                                   QStringLiteral("ご確認"))});
         if (!ok) {

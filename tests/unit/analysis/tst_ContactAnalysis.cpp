@@ -61,6 +61,34 @@ QList<int> asList(const std::array<int, 7>& a)
 class TestContactAnalysis : public QObject {
     Q_OBJECT
 private slots:
+    void placeOfALastContact_data()
+    {
+        QTest::addColumn<bool>("hasLine");
+        QTest::addColumn<QDate>("date"); // invalid: no date on the line
+        QTest::addColumn<int>("category");
+        QTest::addColumn<bool>("undated");
+        QTest::newRow("no line") << false << QDate() << nowhere << false;
+        QTest::newRow("undated") << true << QDate() << within7 << true;
+        QTest::newRow("29 days") << true << QDate(2001, 2, 1) << over28 << false;
+        QTest::newRow("15 days") << true << QDate(2001, 2, 15) << days15To28 << false;
+        QTest::newRow("14 days") << true << QDate(2001, 2, 16) << days8To14 << false;
+        QTest::newRow("ahead") << true << QDate(2001, 3, 9) << within7 << false;
+    }
+    void placeOfALastContact()
+    {
+        QFETCH(bool, hasLine);
+        QFETCH(QDate, date);
+        QFETCH(int, category);
+        QFETCH(bool, undated);
+        const records::LastContact last{hasLine, date.isValid() ? std::optional<QDate>(date) : std::nullopt};
+        const std::optional<analysis::ContactPlace> place = analysis::placeContact(last, QDate(2001, 3, 2));
+        QCOMPARE(place.has_value(), category != nowhere);
+        if (place) {
+            QCOMPARE(int(place->category), category);
+            QCOMPARE(place->undated, undated);
+        }
+    }
+
     void categoryOfTheFirstLine_data()
     {
         QTest::addColumn<QDate>("reference");

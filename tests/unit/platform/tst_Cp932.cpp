@@ -46,6 +46,18 @@ class TestCp932 : public QObject {
     QSet<QChar> duplicated_;                // characters with several codes
 
 private slots:
+    void decodingIntoOneBufferLineAfterLine()
+    {
+        QString buffer;
+        const QByteArray lines[] = {bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･10:00-11:00")), QByteArray("ab"),
+                                    bytes::hex("85 40 82"), QByteArray()};
+        for (const QByteArray& line : lines) {
+            cp932::decodeInto(buffer, line.constData(), line.size());
+            QCOMPARE(buffer, cp932::decode(line));
+        }
+        QVERIFY(buffer.isEmpty());
+    }
+
     void initTestCase()
     {
         for (int lead = 0x80; lead < 0x100; ++lead) {

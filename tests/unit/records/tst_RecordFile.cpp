@@ -77,6 +77,51 @@ QStringList everythingUnder(const QString& path)
 class TestRecordFile : public QObject {
     Q_OBJECT
 private slots:
+    void headerTime_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("a slot") << "●　　2001/03/02/金･･･10:00-11:00"
+                                << "10:00-11:00";
+        QTest::newRow("typed") << "●　　2001/03/02/金･･･10時ごろ、また"
+                               << "10時ごろ、また";
+        QTest::newRow("empty") << "●　　2001/03/02/金･･･"
+                               << "";
+        QTest::newRow("no weekday") << "●　　2001/03/02･･･9:00-10:00"
+                                    << "9:00-10:00";
+        QTest::newRow("no dots") << "●　　2001/03/02/金xyz19時"
+                                 << "19時";
+        QTest::newRow("short") << "●　　2001/03/02"
+                               << "";
+    }
+    void headerTime()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, time);
+        QCOMPARE(records::headerTime(header).toString(), time);
+    }
+
+    void eachHeaderIsHandedOnWithItsWeekday()
+    {
+        TempProgramFolder folder;
+        folder.write("data/hito2/101", bytes::sjisLines({"　メモ", "●　　2001/03/02/金･･･10:00-11:00", "　雑誌",
+                                                         "●　　2001/02/25/x･･･", "●"}));
+        QList<int> weekdays;
+        QStringList headers;
+        const std::optional<records::RecordSummary> summary =
+            records::CountWeekdays(folder.file("data/hito2/101"), [&](int weekday, QStringView header) {
+                weekdays << weekday;
+                headers << header.toString();
+            });
+        QVERIFY(summary);
+        QCOMPARE(weekdays, QList<int>({5, -1, -1}));
+        QCOMPARE(headers, QStringList({"●　　2001/03/02/金･･･10:00-11:00", "●　　2001/02/25/x･･･", "●"}));
+        QCOMPARE(summary->weekdays.total, 1);
+        QVERIFY(summary->last.hasLine);
+        QVERIFY(!summary->last.date); // the first line is no header
+        QCOMPARE(records::CountWeekdays(folder.file("data/hito2/101"))->firstRecord, QStringLiteral("　メモ"));
+    }
+
     void recordFilePath_data()
     {
         QTest::addColumn<QString>("line");

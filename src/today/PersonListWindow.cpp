@@ -1,0 +1,76 @@
+#include "today/PersonListWindow.h"
+
+#include "notebook/DateText.h"
+#include "platform/Twips.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("PersonListWindow"));
+    auto* layout = new QVBoxLayout(this);
+    Heading = new QLabel(this);
+    Heading->setObjectName(QStringLiteral("Heading"));
+    layout->addWidget(Heading);
+
+    List = new QTreeWidget(this);
+    List->setObjectName(QStringLiteral("List"));
+    List->setRootIsDecorated(false);
+    List->setUniformRowHeights(true);
+    List->setAllColumnsShowFocus(true);
+    List->setColumnCount(2);
+    List->header()->setStretchLastSection(false);
+    List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    List->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    List->header()->resizeSection(1, List->fontMetrics().horizontalAdvance(QStringLiteral("最後に会った日"))
+                                         + List->fontMetrics().height());
+    layout->addWidget(List);
+
+    auto* hint = new QLabel(QStringLiteral("Enter キーかダブルクリックで記入のページを開きます"), this);
+    hint->setObjectName(QStringLiteral("Hint"));
+    QFont small = hint->font();
+    small.setPointSize(8);
+    hint->setFont(small);
+    layout->addWidget(hint);
+
+    connect(List, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choose(item); });
+    resize(twips(4800), twips(5400));
+}
+
+void PersonListWindow::showPeople(const QString& title, const QList<today::ListedPerson>& people,
+                                  const QString& dateHeader)
+{
+    setWindowTitle(title);
+    Heading->setText(QStringLiteral("%1（%2人）").arg(title).arg(people.size()));
+    List->clear();
+    List->setHeaderLabels({QStringLiteral("名前"), dateHeader});
+    QList<QTreeWidgetItem*> items;
+    items.reserve(people.size());
+    for (const today::ListedPerson& person : people) {
+        auto* item = new QTreeWidgetItem({person.line, person.date ? datetext::format(*person.date) : QString()});
+        item->setData(0, Qt::UserRole, person.line);
+        items << item;
+    }
+    List->addTopLevelItems(items);
+    if (!items.isEmpty())
+        List->setCurrentItem(items.first());
+    List->setFocus();
+}
+
+void PersonListWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void PersonListWindow::choose(QTreeWidgetItem* item)
+{
+    if (item)
+        emit personChosen(item->data(0, Qt::UserRole).toString());
+}

@@ -1,0 +1,273 @@
+#include "today/WhenAtHomeWindow.h"
+
+#include "notebook/DateText.h"
+#include "platform/Clock.h"
+#include "platform/Twips.h"
+#include "today/RecordCache.h"
+#include "today/TodaySummary.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTodayRole = Qt::UserRole + 1;
+const QColor kShade(64, 96, 200);
+
+// Draws a red frame round the cell of today's weekday at the current hour.
+class TodayMark final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(kTodayRole).toBool())
+            return;
+        painter->save();
+        painter->setPen(QPen(QColor(220, 0, 0), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+};
+
+QColor shadeFor(int count, int maximum)
+{
+    if (count == 0 || maximum == 0)
+        return QColor(255, 255, 255);
+    const double f = 0.15 + 0.85 * double(count) / double(maximum);
+    return QColor(int(255 + (kShade.red() - 255) * f), int(255 + (kShade.green() - 255) * f),
+                  int(255 + (kShade.blue() - 255) * f));
+}
+
+QString weekdayName(int weekday)
+{
+    return datetext::weekdayCharacter(weekday + 1) + QStringLiteral("曜日");
+}
+
+} // namespace
+
+WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_cache(cache), m_clock(clock)
+{
+    setObjectName(QStringLiteral("WhenAtHomeWindow"));
+    setWindowTitle(QStringLiteral("会える曜日と時間帯"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* intro = new QLabel(QStringLiteral("曜日と時間帯ごとの、これまでに会えた回数"), this);
+    intro->setObjectName(QStringLiteral("Intro"));
+    layout->addWidget(intro);
+    LongUnmetOnly = new QCheckBox(QStringLiteral("２週間以上会えていない人だけ"), this);
+    LongUnmetOnly->setObjectName(QStringLiteral("LongUnmetOnly"));
+    layout->addWidget(LongUnmetOnly);
+
+    Table = new QTableWidget(today::kSlots, 7, this);
+    Table->setObjectName(QStringLiteral("Table"));
+    Table->setItemDelegate(new TodayMark(Table));
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setSelectionMode(QAbstractItemView::SingleSelection);
+    Table->setTabKeyNavigation(false);
+    Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Table->setWordWrap(false);
+    QStringList weekdays, slotNames;
+    for (int day = 1; day <= 7; ++day)
+        weekdays << datetext::weekdayCharacter(day);
+    for (int slot = 0; slot < today::kSlots; ++slot)
+        slotNames << today::slotCaption(slot);
+    Table->setHorizontalHeaderLabels(weekdays);
+    Table->setVerticalHeaderLabels(slotNames);
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Table->horizontalHeader()->setDefaultSectionSize(twips(570));
+    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 4);
+    Table->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (int slot = 0; slot < today::kSlots; ++slot) {
+        for (int day = 0; day < 7; ++day) {
+            auto* item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            Table->setItem(slot, day, item);
+        }
+    }
+    // The whole table always shows: no scrolling between the slots of one day.
+    const int frame = 2 * Table->frameWidth();
+    Table->setFixedSize(Table->verticalHeader()->sizeHint().width()
+                            + 7 * Table->horizontalHeader()->defaultSectionSize() + frame,
+                        Table->horizontalHeader()->sizeHint().height()
+                            + today::kSlots * Table->verticalHeader()->defaultSectionSize() + frame);
+    Table->installEventFilter(this);
+    layout->addWidget(Table, 0, Qt::AlignLeft);
+
+    Future = new QLabel(this);
+    Future->setObjectName(QStringLiteral("Future"));
+    layout->addWidget(Future);
+
+    auto* cellRow = new QHBoxLayout;
+    CellTitle = new QLabel(this);
+    CellTitle->setObjectName(QStringLiteral("CellTitle"));
+    cellRow->addWidget(CellTitle, 1);
+    NeverVisited = new QPushButton(this);
+    NeverVisited->setObjectName(QStringLiteral("NeverVisited"));
+    NeverVisited->setAutoDefault(false);
+    cellRow->addWidget(NeverVisited);
+    layout->addLayout(cellRow);
+
+    People = new QTreeWidget(this);
+    People->setObjectName(QStringLiteral("People"));
+    People->setRootIsDecorated(false);
+    People->setUniformRowHeights(true);
+    People->setAllColumnsShowFocus(true);
+    People->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("最後に会った日")});
+    // Fixed widths for the figures: sizing columns to their contents measures every row at each change.
+    People->header()->setStretchLastSection(false);
+    People->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    People->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    People->header()->setSectionResizeMode(2, QHeaderView::Fixed);
+    const QFontMetrics metrics = People->fontMetrics();
+    People->header()->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("回数")) + 2 * metrics.height());
+    People->header()->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("最後に会った日")) + metrics.height());
+    People->setMinimumHeight(twips(1800));
+    layout->addWidget(People, 1);
+
+    auto* hint = new QLabel(QStringLiteral("矢印キーでマスを移り、Enter キーで人の一覧へ。\n"
+                                           "人を選んで Enter キーかダブルクリックで記入のページを開きます"),
+                            this);
+    hint->setObjectName(QStringLiteral("Hint"));
+    QFont small = hint->font();
+    small.setPointSize(8);
+    hint->setFont(small);
+    layout->addWidget(hint);
+
+    connect(LongUnmetOnly, &QCheckBox::toggled, this, [this] { recount(); });
+    connect(Table, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column >= 0)
+            showCell(row, column);
+    });
+    connect(Table, &QTableWidget::cellClicked, this, [this](int row, int column) { showCell(row, column); });
+    connect(NeverVisited, &QPushButton::clicked, this, &WhenAtHomeWindow::showNeverVisited);
+    connect(People, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choose(item); });
+}
+
+void WhenAtHomeWindow::refresh()
+{
+    m_today = m_clock.today();
+    m_people = m_cache.people();
+    const QTime now = m_clock.now().time();
+    const int todaySlot = now.isValid() ? today::slotOfHour(now.hour()) : -1;
+    const int todayColumn = datetext::weekdayNumber(m_today) - 1;
+    for (int slot = 0; slot < today::kSlots; ++slot)
+        for (int day = 0; day < 7; ++day)
+            Table->item(slot, day)->setData(kTodayRole, slot == todaySlot && day == todayColumn);
+    NeverVisited->setText(
+        QStringLiteral("まだ記録のない人（%1人）").arg(today::summarizeToday(m_people, m_today).neverVisited.size()));
+    const int row = todaySlot >= 0 ? todaySlot : 0;
+    if (Table->currentRow() == row && Table->currentColumn() == todayColumn)
+        recount(); // lists the cell's people too
+    else {
+        countCells();
+        Table->setCurrentCell(row, todayColumn); // lists them on the change
+    }
+    Table->setFocus();
+}
+
+void WhenAtHomeWindow::recount()
+{
+    countCells();
+    if (Table->currentRow() >= 0 && Table->currentColumn() >= 0)
+        showCell(Table->currentRow(), Table->currentColumn());
+}
+
+void WhenAtHomeWindow::countCells()
+{
+    const today::VisitTable table = today::countVisits(m_people, m_today, LongUnmetOnly->isChecked());
+    for (int slot = 0; slot < today::kSlots; ++slot) {
+        for (int day = 0; day < 7; ++day) {
+            const int count = table.counts[slot][day];
+            QTableWidgetItem* item = Table->item(slot, day);
+            item->setText(count > 0 ? QString::number(count) : QString());
+            item->setData(Qt::UserRole, count);
+            const QColor background = shadeFor(count, table.maximum);
+            item->setBackground(background);
+            item->setForeground(background.lightness() < 140 ? QColor(255, 255, 255) : QColor(0, 0, 0));
+            item->setToolTip(QStringLiteral("%1 %2：%3回").arg(weekdayName(day), today::slotCaption(slot)).arg(count));
+        }
+    }
+    Future->setText(QStringLiteral("うち今日より先の日付（予定）：%1件").arg(table.future));
+}
+
+void WhenAtHomeWindow::showCell(int slot, int weekday)
+{
+    const QList<today::CellPerson> met =
+        today::peopleOfCell(m_people, slot, weekday, m_today, LongUnmetOnly->isChecked());
+    CellTitle->setText(
+        QStringLiteral("%1 %2 に会えた人（%3人）").arg(weekdayName(weekday), today::slotCaption(slot)).arg(met.size()));
+    People->clear();
+    People->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("最後に会った日")});
+    QList<QTreeWidgetItem*> items;
+    items.reserve(met.size());
+    for (const today::CellPerson& person : met) {
+        auto* item = new QTreeWidgetItem({person.line, QString::number(person.visits),
+                                          person.lastVisit ? datetext::format(*person.lastVisit) : QString()});
+        item->setData(0, Qt::UserRole, person.line);
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        items << item;
+    }
+    People->addTopLevelItems(items);
+    if (!items.isEmpty())
+        People->setCurrentItem(items.first());
+}
+
+void WhenAtHomeWindow::showNeverVisited()
+{
+    const QList<today::ListedPerson> never = today::summarizeToday(m_people, m_today).neverVisited;
+    CellTitle->setText(QStringLiteral("まだ記録のない人（%1人）").arg(never.size()));
+    People->clear();
+    People->setHeaderLabels({QStringLiteral("名前"), QString(), QString()});
+    QList<QTreeWidgetItem*> items;
+    for (const today::ListedPerson& person : never) {
+        auto* item = new QTreeWidgetItem({person.line});
+        item->setData(0, Qt::UserRole, person.line);
+        items << item;
+    }
+    People->addTopLevelItems(items);
+    if (!items.isEmpty())
+        People->setCurrentItem(items.first());
+    People->setFocus();
+}
+
+bool WhenAtHomeWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Table && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (People->topLevelItemCount() > 0)
+                People->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WhenAtHomeWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void WhenAtHomeWindow::choose(QTreeWidgetItem* item)
+{
+    if (item)
+        emit personChosen(item->data(0, Qt::UserRole).toString());
+}

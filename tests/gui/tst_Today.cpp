@@ -1,0 +1,223 @@
+#include "Bytes.h"
+#include "TestRegistry.h"
+#include "WindowDriver.h"
+
+#include "app/CoverPage.h"
+#include "records/EntryPage.h"
+#include "today/PersonListWindow.h"
+#include "today/WhenAtHomeWindow.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace {
+
+QByteArray header(const char* dateAndWeekday, const char* time)
+{
+    return bytes::sjis(
+        QStringLiteral("●　　%1･･･%2\r\n　雑誌\r\n").arg(QString::fromUtf8(dateAndWeekday), QString::fromUtf8(time)));
+}
+
+// Today is Friday 2001-03-02, 10:30. 101 was last met 42 days ago; 102 is found on Fridays
+// and has a visit ahead; 103 has no record file; 104 has one empty line; -105 is deleted.
+void writeFixture(const TempProgramFolder& folder)
+{
+    folder.write("data/hito.kelo",
+                 bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  佐藤", "-105  鈴木"}));
+    folder.write("data/hito2/101", header("2001/01/19/金", "10:00-11:00") + header("2001/01/12/金", "10時ごろ")
+                                       + header("2001/01/06/土", "14:00-15:00"));
+    folder.write("data/hito2/102", header("2001/03/09/金", "10:00-11:00") + header("2001/02/23/金", "10:30")
+                                       + header("2001/02/16/金", "10:00-11:00") + header("2001/02/14/水", ""));
+    folder.write("data/hito2/104", "\r\n");
+    folder.write("data/hito2/105", header("2001/02/23/金", "10:00-11:00"));
+}
+
+QStringList namesIn(const QTreeWidget* tree, int column = 0)
+{
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(column);
+    return texts;
+}
+
+QStringList countTexts(const CoverPage* cover)
+{
+    QStringList texts;
+    for (QPushButton* button : cover->CountButton)
+        texts << button->text();
+    return texts;
+}
+
+// The window with its cover page counted, as the user first sees it; nullptr when it never was.
+CoverPage* startCounted(WindowDriver& d)
+{
+    writeFixture(d.folder);
+    MainWindow& w = d.start();
+    return QTest::qWaitFor([&] { return w.Frame1->summaryCount() > 0; }, 20000) ? w.Frame1 : nullptr;
+}
+
+} // namespace
+
+class TestToday : public QObject {
+    Q_OBJECT
+private slots:
+    void theCoverPageCountsToday()
+    {
+        WindowDriver d;
+        writeFixture(d.folder);
+        // Start-up writes the choice lists; the summary comes after the first frame.
+        d.window = std::make_unique<MainWindow>(d.folder.path(), d.clock, d.dialogs);
+        const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.file("data"));
+        CoverPage* cover = d.window->Frame1;
+        QCOMPARE(cover->summaryCount(), 0);
+        d.showWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(countTexts(cover), QStringList({"1人", "2人", "2人", "1人"}), 20000);
+        QCOMPARE(cover->TodayDate->text(), QStringLiteral("今日　2001/03/02（金）"));
+        QCOMPARE(cover->CountCaption[0]->text(), QStringLiteral("１ヶ月以上会えていない人"));
+        QCOMPARE(cover->CountCaption[1]->text(), QStringLiteral("金曜日によく会える人"));
+        QCOMPARE(cover->CountCaption[2]->text(), QStringLiteral("まだ記録のない人"));
+        QCOMPARE(d.pageCode(), qint16(101));
+
+        // Shown again after a change made outside: counted afresh.
+        d.folder.write("data/hito2/103", header("2001/01/26/金", "9:00-10:00"));
+        d.key(Qt::Key_F5);
+        d.key(Qt::Key_F1);
+        QCOMPARE(countTexts(cover), QStringList({"2人", "3人", "1人", "1人"}));
+        d.folder.write("data/hito2/103", QByteArray()); // back to what the snapshot holds: no file
+        QVERIFY(QFile::remove(d.folder.file("data/hito2/103")));
+        d.key(Qt::Key_F5);
+        d.key(Qt::Key_F1);
+        QCOMPARE(countTexts(cover), QStringList({"1人", "2人", "2人", "1人"}));
+        QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
+    }
+
+    void choosingFromACountOpensTheEntryForThePerson_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("long unmet") << 0 << QStringList{"101  田中"} << "2001/01/19";
+        QTest::newRow("today's weekday") << 1 << QStringList{"102  青木", "101  田中"} << "2001/03/09";
+        QTest::newRow("never visited") << 2 << QStringList{"104  佐藤", "103  山本"} << "";
+        QTest::newRow("planned") << 3 << QStringList{"102  青木"} << "2001/03/09";
+    }
+    void choosingFromACountOpensTheEntryForThePerson()
+    {
+        QFETCH(int, count);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, date);
+        WindowDriver d;
+        CoverPage* cover = startCounted(d);
+        QVERIFY(cover);
+        const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.file("data"));
+        d.click(QStringLiteral("CountButton_%1").arg(count));
+        PersonListWindow* list = cover->listWindow();
+        QVERIFY(list && list->isVisible());
+        QVERIFY(list->windowTitle().startsWith(cover->CountCaption[count]->text()) || count == 3);
+        QCOMPARE(namesIn(list->List), listed);
+        QCOMPARE(list->List->topLevelItem(0)->text(1), date);
+        QCOMPARE(list->List->currentItem(), list->List->topLevelItem(0));
+        QTest::keyClick(list->List, Qt::Key_Return);
+        QCOMPARE(d.pageCode(), qint16(202));
+        QCOMPARE(d.visibleFrame(), 2);
+        QCOMPARE(d.window->Frame2->chosenPersonLine(), listed.first());
+        QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
+        QVERIFY(d.dialogs.takeCalls().isEmpty());
+    }
+
+    void theTableCountsEachCell()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d);
+        QVERIFY(cover);
+        const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.file("data"));
+        d.click(QStringLiteral("TableButton"));
+        WhenAtHomeWindow* table = cover->tableWindow();
+        QVERIFY(table && table->isVisible());
+        QCOMPARE(table->windowTitle(), QStringLiteral("会える曜日と時間帯"));
+        const auto cell = [&](int slot, int weekday) { return table->Table->item(slot, weekday)->text(); };
+        QCOMPARE(cell(2, 5), QStringLiteral("5"));  // Friday 10-11: two of 101's, three of 102's
+        QCOMPARE(cell(6, 6), QStringLiteral("1"));  // Saturday 14-15
+        QCOMPARE(cell(14, 3), QStringLiteral("1")); // Wednesday without a time: その他
+        QCOMPARE(cell(2, 4), QString());
+        QCOMPARE(table->Table->verticalHeaderItem(14)->text(), QStringLiteral("その他"));
+        QCOMPARE(table->Table->horizontalHeaderItem(0)->text(), QStringLiteral("日"));
+        QCOMPARE(table->Future->text(), QStringLiteral("うち今日より先の日付（予定）：1件"));
+        QCOMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（2人）"));
+
+        // Today at 10:30 is the cell it opens on, its people listed most visits first.
+        QCOMPARE(table->Table->currentRow(), 2);
+        QCOMPARE(table->Table->currentColumn(), 5);
+        QVERIFY(table->Table->item(2, 5)->data(Qt::UserRole + 1).toBool());
+        QVERIFY(!table->Table->item(2, 4)->data(Qt::UserRole + 1).toBool());
+        QCOMPARE(table->CellTitle->text(), QStringLiteral("金曜日 10:00-11:00 に会えた人（2人）"));
+        QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中"}));
+        QCOMPARE(namesIn(table->People, 1), QStringList({"3", "2"}));
+        QCOMPARE(namesIn(table->People, 2), QStringList({"2001/03/09", "2001/01/19"}));
+
+        table->LongUnmetOnly->click();
+        QCOMPARE(cell(2, 5), QStringLiteral("2"));
+        QCOMPARE(namesIn(table->People), QStringList({"101  田中"}));
+        QCOMPARE(table->Future->text(), QStringLiteral("うち今日より先の日付（予定）：0件"));
+        table->LongUnmetOnly->click();
+
+        table->NeverVisited->click();
+        QCOMPARE(namesIn(table->People), QStringList({"104  佐藤", "103  山本"}));
+        QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
+    }
+
+    void theTableByKeyboard()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d);
+        QVERIFY(cover);
+        d.click(QStringLiteral("TableButton"));
+        WhenAtHomeWindow* table = cover->tableWindow();
+        QTableWidget* grid = table->Table;
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->currentColumn(), 6);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentRow(), 6);
+        QCOMPARE(namesIn(table->People), QStringList({"101  田中"}));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), table->People);
+        QTest::keyClick(table->People, Qt::Key_Return);
+        QCOMPARE(d.pageCode(), qint16(202));
+        QCOMPARE(d.window->Frame2->chosenPersonLine(), QStringLiteral("101  田中"));
+
+        // Escape closes it; one window: the button opens the same one again, counted afresh.
+        QTest::keyClick(table->People, Qt::Key_Escape);
+        QVERIFY(!table->isVisible());
+        d.key(Qt::Key_F1);
+        d.click(QStringLiteral("TableButton"));
+        QCOMPARE(cover->tableWindow(), table);
+        QVERIFY(table->isVisible());
+        QCOMPARE(cover->findChildren<WhenAtHomeWindow*>().size(), 1);
+    }
+
+    void theSearchAndBackupButtonsSignal()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d);
+        QVERIFY(cover);
+        QSignalSpy search(cover, &CoverPage::searchRequested);
+        QSignalSpy backups(cover, &CoverPage::backupsRequested);
+        d.click(QStringLiteral("SearchButton"));
+        d.click(QStringLiteral("BackupsButton"));
+        QCOMPARE(search.size(), 1);
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(cover->SearchButton->text(), QStringLiteral("検索…"));
+        QCOMPARE(cover->BackupsButton->text(), QStringLiteral("控え…"));
+    }
+};
+
+REVISIT_TEST(TestToday)
+#include "tst_Today.moc"

@@ -1,0 +1,265 @@
+#include "today/RecordCache.h"
+#include "today/TodaySummary.h"
+#include "today/WhenAtHome.h"
+
+#include "Bytes.h"
+#include "TempProgramFolder.h"
+#include "TestRegistry.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+using today::kOtherSlot;
+
+// Friday 2001-03-02, the day the fixtures are seen from.
+const QDate kFriday(2001, 3, 2);
+
+QByteArray header(const QString& dateWeekdayAndTime)
+{
+    return bytes::sjis(QStringLiteral("●　　") + dateWeekdayAndTime + QStringLiteral("\r\n"));
+}
+
+QByteArray talk(const QString& text = QStringLiteral("雑誌"))
+{
+    return bytes::sjis(QStringLiteral("　") + text + QStringLiteral("\r\n"));
+}
+
+// Slot rows and weekday columns as the test tables write them.
+constexpr int kMorning10 = 2, kAfternoon14 = 6, kEvening19 = 11;
+constexpr int kSunday = 0, kFridayColumn = 5, kSaturday = 6;
+
+QStringList linesOf(const QList<today::ListedPerson>& people)
+{
+    QStringList lines;
+    for (const today::ListedPerson& p : people)
+        lines << p.line;
+    return lines;
+}
+
+} // namespace
+
+class TestToday : public QObject {
+    Q_OBJECT
+private slots:
+    void slotOfTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("slot");
+        QTest::newRow("first slot") << "6:00-9:00" << 0;
+        QTest::newRow("second slot") << "9:00-10:00" << 1;
+        QTest::newRow("a slot") << "10:00-11:00" << kMorning10;
+        QTest::newRow("slot 6") << "13:00-14:00" << 5;
+        QTest::newRow("last but one") << "20:00-21:00" << 12;
+        QTest::newRow("last slot") << "21:00-24:00" << 13;
+        QTest::newRow("typed hour") << "10時ごろ" << kMorning10;
+        QTest::newRow("full-width digits") << "１０時ごろ" << kMorning10;
+        QTest::newRow("full-width colon") << "14：30" << kAfternoon14;
+        QTest::newRow("afternoon") << "午後2時" << kAfternoon14;
+        QTest::newRow("afternoon, a space") << "午後 7時半" << kEvening19;
+        QTest::newRow("numbers before the hour") << "2001/03/02 3回目 10時" << kMorning10;
+        QTest::newRow("space before the mark") << "10 時" << kMorning10;
+        QTest::newRow("before six") << "5:30" << kOtherSlot;
+        QTest::newRow("midnight") << "24:00" << kOtherSlot;
+        QTest::newRow("three digits") << "100:00" << kOtherSlot;
+        QTest::newRow("words only") << "夕方" << kOtherSlot;
+        QTest::newRow("empty") << "" << kOtherSlot;
+        QTest::newRow("unreadable bytes") << QString(QChar(0xDC85)) + QChar(0xDC40) << kOtherSlot;
+    }
+    void slotOfTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, slot);
+        QCOMPARE(today::slotOfTime(text), slot);
+    }
+
+    void slotCaptions()
+    {
+        QCOMPARE(today::slotCaption(0), QStringLiteral("6:00-9:00"));
+        QCOMPARE(today::slotCaption(13), QStringLiteral("21:00-24:00"));
+        QCOMPARE(today::slotCaption(kOtherSlot), QStringLiteral("その他"));
+    }
+
+    void cellCountsOfARecordFile()
+    {
+        TempProgramFolder folder;
+        folder.write("data/hito2/101",
+                     header("2001/04/06/金･･･19:00-20:00") + talk()                         // ahead of today
+                         + header("2001/03/02/金･･･10:00-11:00") + talk()                   // a slot
+                         + bytes::sjis(QStringLiteral("●　　続きの行でも見出しになる\r\n")) // no date, no weekday
+                         + header("2001/02/23/金･･･10時ごろ") + talk()                      // a typed hour
+                         + header("2001/02/18/日･･･") + talk()                              // no time
+                         + header("2001/02/11") + talk()                                    // no weekday, no time
+                         + bytes::sjis(QStringLiteral("●　　2001/02/10/土･･･")) + bytes::hex("85 40")
+                         + bytes::sjis(QStringLiteral(" 14:00\r\n")) // unreadable bytes before the hour
+                         + bytes::sjis(QStringLiteral("●　　2001/02/04/")) + bytes::hex("85 40")
+                         + bytes::sjis(QStringLiteral("･･･10:00-11:00\r\n")) // an unreadable weekday
+                         + talk(QStringLiteral("10:00 には会えない")));      // a body line counts nothing
+        const std::optional<today::PersonRecords> records = today::readPersonRecords(folder.file("data/hito2/101"));
+        QVERIFY(records);
+        QCOMPARE(records->visits.size(), 8);
+        QCOMPARE(records->last.date, std::optional<QDate>(QDate(2001, 4, 6)));
+        QCOMPARE(records->weekdays.total, 5);
+        today::CellCounts expected{};
+        expected[kEvening19][kFridayColumn] = 1;
+        expected[kMorning10][kFridayColumn] = 2;
+        expected[kOtherSlot][kSunday] = 1;
+        expected[kAfternoon14][kSaturday] = 1;
+        QCOMPARE(today::cellCounts(records->visits), expected);
+        QCOMPARE(records->cells, expected);
+        QCOMPARE(records->latestDay, qint32(QDate(2001, 4, 6).toJulianDay()));
+    }
+
+    void theTableAndTheCellsPeople()
+    {
+        TempProgramFolder folder;
+        folder.write("data/hito.kelo", bytes::sjisLines({"103  C", "101  A", "-104  D", "102  B", "105  E"}));
+        // A: Friday 10-11 twice, last met 2001-02-23 (7 days): not in the two-week view.
+        folder.write("data/hito2/101",
+                     header("2001/02/23/金･･･10:00-11:00") + talk() + header("2001/02/16/金･･･10:30") + talk());
+        // B: Friday 10-11 twice and a visit ahead, last dated 2001-03-09.
+        folder.write("data/hito2/102", header("2001/03/09/金･･･10:00-11:00") + header("2001/02/09/金･･･10:00-11:00")
+                                           + header("2001/01/06/土･･･14:00-15:00"));
+        // C: Friday 10-11 once, last met 2001-02-09 (21 days).
+        folder.write("data/hito2/103", header("2001/02/09/金･･･10時"));
+        // D is deleted for now: not counted.
+        folder.write("data/hito2/104", header("2001/02/09/金･･･10:00-11:00"));
+        // E has no file.
+        today::RecordCache cache(folder.path());
+        const QList<today::Person> people = cache.people();
+        QCOMPARE(people.size(), 4);
+        QVERIFY(!people.last().records);
+
+        const today::VisitTable all = today::countVisits(people, kFriday, false);
+        QCOMPARE(all.counts[kMorning10][kFridayColumn], 5);
+        QCOMPARE(all.counts[kAfternoon14][kSaturday], 1);
+        QCOMPARE(all.maximum, 5);
+        QCOMPARE(all.future, 1);
+        const today::VisitTable longUnmet = today::countVisits(people, kFriday, true);
+        QCOMPARE(longUnmet.counts[kMorning10][kFridayColumn], 1); // C alone: B's newest visit is ahead
+        QCOMPARE(longUnmet.future, 0);
+
+        const QList<today::CellPerson> met = today::peopleOfCell(people, kMorning10, kFridayColumn, kFriday, false);
+        QCOMPARE(met.size(), 3);
+        // Two visits each keep the person list's order (sorted: A before B); C's one comes last.
+        QCOMPARE(met[0].line, QStringLiteral("101  A"));
+        QCOMPARE(met[0].visits, 2);
+        QCOMPARE(met[0].lastVisit, std::optional<QDate>(QDate(2001, 2, 23)));
+        QCOMPARE(met[1].line, QStringLiteral("102  B"));
+        QCOMPARE(met[2].line, QStringLiteral("103  C"));
+        QCOMPARE(met[2].visits, 1);
+        QCOMPARE(today::peopleOfCell(people, kMorning10, kFridayColumn, kFriday, true).size(), 1);
+        QVERIFY(today::peopleOfCell(people, kOtherSlot, kSunday, kFriday, false).isEmpty());
+    }
+
+    void theSummary_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // null: no record file
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("lists"); // the lists holding the person
+
+        QTest::newRow("29 days") << header("2001/02/01/木･･･") << kFriday << QStringList{"longUnmet"};
+        QTest::newRow("28 days") << header("2001/02/02/金･･･") << kFriday << QStringList{"todaysWeekday"};
+        QTest::newRow("most often on Fridays")
+            << header("2001/02/23/金･･･") + header("2001/02/16/金･･･") + header("2001/02/14/水･･･") << kFriday
+            << QStringList{"todaysWeekday"};
+        QTest::newRow("a tie goes to the earlier day, Monday")
+            << header("2001/02/20/火･･･") + header("2001/02/19/月･･･") << QDate(2001, 2, 26)
+            << QStringList{"todaysWeekday"};
+        QTest::newRow("a tie: not on Tuesday")
+            << header("2001/02/20/火･･･") + header("2001/02/19/月･･･") << QDate(2001, 2, 27) << QStringList{};
+        QTest::newRow("no record file") << QByteArray() << kFriday << QStringList{"neverVisited"};
+        QTest::newRow("an empty file") << QByteArray("") << kFriday << QStringList{"neverVisited"};
+        QTest::newRow("one empty line") << QByteArray("\r\n") << kFriday << QStringList{"neverVisited"};
+        QTest::newRow("undated first line, dated later")
+            << talk() + header("2001/01/05/金･･･") << kFriday << QStringList{"todaysWeekday"};
+        QTest::newRow("headers without a date") << bytes::sjis(QStringLiteral("●　　２００１年３月２日頃/金･･･\r\n"))
+                                                << kFriday << QStringList{"neverVisited", "todaysWeekday"};
+        QTest::newRow("unreadable bytes") << bytes::hex("85 40 0D 0A") << kFriday << QStringList{"neverVisited"};
+        QTest::newRow("a visit ahead") << header("2001/03/09/金･･･") + header("2000/12/01/金･･･") << kFriday
+                                       << QStringList{"todaysWeekday", "planned"};
+    }
+    void theSummary()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QDate, today);
+        QFETCH(QStringList, lists);
+        TempProgramFolder folder;
+        folder.write("data/hito.kelo", bytes::sjisLines({"101  A"}));
+        if (!file.isNull())
+            folder.write("data/hito2/101", file);
+        today::RecordCache cache(folder.path());
+        const today::TodaySummary summary = today::summarizeToday(cache.people(), today);
+        const QStringList person{"101  A"};
+        QCOMPARE(linesOf(summary.longUnmet), lists.contains("longUnmet") ? person : QStringList());
+        QCOMPARE(linesOf(summary.todaysWeekday), lists.contains("todaysWeekday") ? person : QStringList());
+        QCOMPARE(linesOf(summary.neverVisited), lists.contains("neverVisited") ? person : QStringList());
+        QCOMPARE(linesOf(summary.planned), lists.contains("planned") ? person : QStringList());
+        QCOMPARE(folder.exists("data/hito2/101"), !file.isNull()); // nothing is ever made
+    }
+
+    void theNextVisitAheadIsListed()
+    {
+        TempProgramFolder folder;
+        folder.write("data/hito.kelo", bytes::sjisLines({"101  A"}));
+        folder.write("data/hito2/101", header("2001/03/16/金･･･") + header("2001/03/09/金･･･"));
+        today::RecordCache cache(folder.path());
+        const today::TodaySummary summary = today::summarizeToday(cache.people(), kFriday);
+        QCOMPARE(summary.planned.size(), 1);
+        QCOMPARE(summary.planned.first().date, std::optional<QDate>(QDate(2001, 3, 9)));
+    }
+
+    void aFileChangedOutsideIsReadAfresh()
+    {
+        TempProgramFolder folder;
+        folder.write("data/hito.kelo", bytes::sjisLines({"101  A", "102  B"}));
+        folder.write("data/hito2/101", header("2001/01/05/金･･･10:00-11:00"));
+        folder.write("data/hito2/102", header("2001/01/06/土･･･10:00-11:00"));
+        const QMap<QString, QByteArray> before = bytes::snapshot(folder.path());
+        today::RecordCache cache(folder.path());
+        QCOMPARE(cache.people().size(), 2);
+        QCOMPARE(cache.lastReads(), 3); // the registry and both files
+        QCOMPARE(cache.people().size(), 2);
+        QCOMPARE(cache.lastReads(), 0);
+
+        // The same size, another weekday: the file's times tell it apart.
+        folder.write("data/hito2/101", header("2001/01/07/日･･･10:00-11:00"));
+        const QList<today::Person> people = cache.people();
+        QCOMPARE(cache.lastReads(), 1);
+        QCOMPARE(people[0].records->cells[kMorning10][kSunday], 1);
+
+        folder.write("data/hito.kelo", bytes::sjisLines({"101  A"}));
+        QCOMPARE(cache.people().size(), 1);
+        QCOMPARE(cache.lastReads(), 1);
+        QVERIFY(QFile::remove(folder.file("data/hito2/101")));
+        QVERIFY(!cache.people().first().records);
+        QVERIFY(!folder.exists("data/hito2/101"));
+        QCOMPARE(bytes::snapshot(folder.path()).value("data/hito2/102"), before.value("data/hito2/102"));
+    }
+
+    void aHundredMegabyteFile()
+    {
+        TempProgramFolder folder;
+        const QByteArray record = header("2001/02/23/金･･･10:00-11:00") + talk(QString(500, QChar(0x3042)));
+        const int records = int(100 * 1024 * 1024 / record.size()) + 1;
+        {
+            QFile file(folder.file("data/hito2/101"));
+            QVERIFY(QDir().mkpath(folder.file("data/hito2")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block = record.repeated(1000);
+            for (int written = 0; written < records; written += 1000)
+                QCOMPARE(file.write(written + 1000 <= records ? block : record.repeated(records - written)),
+                         qint64(written + 1000 <= records ? block.size() : record.size() * (records - written)));
+        }
+        QVERIFY(QFileInfo(folder.file("data/hito2/101")).size() >= 100 * 1024 * 1024);
+        const std::optional<today::PersonRecords> read = today::readPersonRecords(folder.file("data/hito2/101"));
+        QVERIFY(read);
+        QCOMPARE(read->visits.size(), records);
+        QCOMPARE(read->cells[kMorning10][kFridayColumn], records);
+        QCOMPARE(read->weekdays.counts[kFridayColumn], records);
+    }
+};
+
+REVISIT_TEST(TestToday)
+#include "tst_Today.moc"
