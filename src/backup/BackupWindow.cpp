@@ -190,11 +190,7 @@ void BackupWindow::showPreview()
     for (const auto& [now, then] : c.renamed)
         changeList->addItem(QStringLiteral("名前が変わる：%1 → %2").arg(now, then));
     for (const backupcomparison::RecordChange& r : c.records) {
-        const int gained = r.recordsInCopy - r.recordsNow;
-        const QString count = gained > 0   ? QStringLiteral("%1件増える").arg(gained)
-                              : gained < 0 ? QStringLiteral("%1件減る").arg(-gained)
-                                           : QStringLiteral("件数は同じ、中身が違う");
-        auto* item = new QListWidgetItem(QStringLiteral("記録が変わる：%1（%2）").arg(r.personLine, count), changeList);
+        auto* item = new QListWidgetItem(backupcomparison::changeText(r), changeList);
         item->setData(Qt::UserRole, r.number);
     }
 }

@@ -278,6 +278,45 @@ private slots:
                                                       {false, false, false, false}}));
     }
 
+    void recordFileChange_data()
+    {
+        QTest::addColumn<QByteArray>("now"); // the record file now; a null array: there is none
+        QTest::addColumn<QByteArray>("inCopy");
+        QTest::addColumn<QString>("shown"); // the line of the 控え window; empty: no change
+        const QByteArray one = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　雑誌\r\n"));
+        const QByteArray two = bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　今日\r\n")) + one;
+        const QByteArray other = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　研究\r\n"));
+        const QString line = QStringLiteral("記録が変わる：101  田中（%1）");
+        QTest::newRow("the same") << one << one << QString();
+        QTest::newRow("a record stored since") << two << one << line.arg("1件減る");
+        QTest::newRow("a record gone since") << one << two << line.arg("1件増える");
+        QTest::newRow("as many records, other words") << one << other << line.arg("件数は同じ、中身が違う");
+        QTest::newRow("only in the copy") << QByteArray() << two << line.arg("控えにだけある記録ファイル、記録2件");
+        QTest::newRow("only now") << two << QByteArray() << line.arg("今のデータにだけある記録ファイル、記録2件");
+        QTest::newRow("an empty file only now")
+            << QByteArray("") << QByteArray() << line.arg("今のデータにだけある記録ファイル、記録0件");
+        QTest::newRow("empty now, records in the copy") << QByteArray("") << one << line.arg("1件増える");
+    }
+    void recordFileChange()
+    {
+        QFETCH(QByteArray, now);
+        QFETCH(QByteArray, inCopy);
+        QFETCH(QString, shown);
+        TempProgramFolder folder;
+        TempProgramFolder copy;
+        for (const TempProgramFolder* side : {&folder, &copy})
+            side->write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
+        if (!now.isNull())
+            folder.write("data/hito2/101", now);
+        if (!inCopy.isNull())
+            copy.write("data/hito2/101", inCopy);
+        const backupcomparison::Comparison c = backupcomparison::compare(folder.path(), copy.path());
+        QStringList lines;
+        for (const backupcomparison::RecordChange& change : c.records)
+            lines << backupcomparison::changeText(change);
+        QCOMPARE(lines, shown.isEmpty() ? QStringList() : QStringList{shown});
+    }
+
     void differingLines_data()
     {
         QTest::addColumn<QStringList>("before");
