@@ -112,6 +112,7 @@ int main(int argc, char** argv)
     window.show();
 
     window.takeDailyBackup(); // the copy the 控え window compares with at the end
+    window.finishCopies();
     bool ok = save(window, out, QStringLiteral("0-cover"));
     const char* names[] = {"1-entry", "2-registration", "3-analysis", "4-settings-export", "5-help"};
     for (int page = 1; page <= 5; ++page) {
