@@ -244,6 +244,31 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    void savedElsewhereAgain()
+    {
+        // The same stick again with no copy since is no failure; a folder changed there is kept.
+        TempProgramFolder folder;
+        TempProgramFolder stick;
+        writeHouse(folder);
+        const QString copy = backups::takeBackup(folder.path(), kMorning, true).copy.path;
+        const QString saved = stick.file(QStringLiteral("2001-03-02_09-00-00"));
+        for (int i = 0; i < 2; ++i) {
+            const textfile::WriteResult r = backups::copyNewestTo(folder.path(), stick.path());
+            QVERIFY(r);
+            QCOMPARE(r.path, saved);
+            QCOMPARE(entriesOf(stick.path()), QStringList{"2001-03-02_09-00-00"});
+            QCOMPARE(bytes::snapshot(saved), bytes::snapshot(copy));
+        }
+        stick.write("2001-03-02_09-00-00/data/hito.kelo", "changed by hand");
+        const Tree changed = bytes::snapshot(saved);
+        const textfile::WriteResult r = backups::copyNewestTo(folder.path(), stick.path());
+        QVERIFY(r);
+        QCOMPARE(r.path, saved + QStringLiteral("-2"));
+        QCOMPARE(bytes::snapshot(r.path), bytes::snapshot(copy));
+        QCOMPARE(bytes::snapshot(saved), changed);
+        QCOMPARE(entriesOf(stick.path()), (QStringList{"2001-03-02_09-00-00", "2001-03-02_09-00-00-2"}));
+    }
+
     void comparison()
     {
         TempProgramFolder folder;
