@@ -168,6 +168,9 @@ int main(int argc, char** argv)
                           QStringLiteral("　雑誌を配布：「目ざめよ」"), QStringLiteral("　目標―研究"),
                           QStringLiteral("　予定―１週間以内に行く"), QStringLiteral("●　　2001/02/09/金･･･13:00-14:00"),
                           QStringLiteral("　主婦・「忙しい」")});
+    // The new person's first visit: a record file the copy does not have.
+    textfile::writeLines(QDir(programFolder.path()).filePath(QStringLiteral("data/hito2/105")),
+                         {QStringLiteral("●　　2001/03/02/金･･･"), QStringLiteral("　初回")});
     window.openBackupsWindow();
     BackupWindow* backups = window.backupsWindow();
     backups->refresh();
