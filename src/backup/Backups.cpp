@@ -272,8 +272,8 @@ TakeResult takeBackup(const QString& programFolder, const QDateTime& now, bool s
         if (relative.startsWith(recordPrefix))
             info.records += records::countRecords(bytes);
     };
-    if (WriteResult r =
-            filetree::copyTree(datapaths::dataFolder(programFolder), QDir(building).filePath("data"), visit);
+    if (WriteResult r = filetree::copyTree(datapaths::dataFolder(programFolder), QDir(building).filePath("data"), visit,
+                                           filetree::Source::InUse);
         !r)
         return fail(r);
     const QString settingsFile = settings::filePath(programFolder);

@@ -1,6 +1,8 @@
 #include "backup/BackupComparison.h"
 #include "backup/Backups.h"
 
+#include "platform/FileTree.h"
+
 #include "Bytes.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
@@ -8,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 
@@ -242,6 +246,39 @@ private slots:
         Tree after = bytes::snapshot(folder.path());
         after.remove(QStringLiteral("控え"));
         QCOMPARE(after, before);
+    }
+
+    void aFileGoneDuringTheCopy_data()
+    {
+        QTest::addColumn<bool>("inUse");
+        QTest::newRow("data/, in use") << true;
+        QTest::newRow("a copy, settled") << false;
+    }
+    void aFileGoneDuringTheCopy()
+    {
+        // A save renames its temporary away, or a person is deleted, after the folder was listed.
+        QFETCH(bool, inUse);
+        TempProgramFolder folder;
+        folder.write("from/101", "a");
+        folder.write("from/101.Ab12Cd", "being saved");
+        folder.write("from/102", "b");
+        const QString to = folder.file("to");
+        const auto renameAway = [&](const QString& relative, const QByteArray&) {
+            if (relative == QStringLiteral("101"))
+                QCOMPARE(std::rename(QFile::encodeName(folder.file("from/101.Ab12Cd")).constData(),
+                                     QFile::encodeName(folder.file("from/101")).constData()),
+                         0);
+        };
+        const textfile::WriteResult r = filetree::copyTree(folder.file("from"), to, renameAway,
+                                                           inUse ? filetree::Source::InUse : filetree::Source::Settled);
+        if (!inUse) {
+            QVERIFY(!r);
+            QCOMPARE(r.path, folder.file("from/101.Ab12Cd"));
+            QVERIFY(!QFileInfo::exists(to));
+            return;
+        }
+        QVERIFY(r);
+        QCOMPARE(bytes::snapshot(to), (Tree{{"101", "a"}, {"102", "b"}}));
     }
 
     void savedElsewhereAgain()
