@@ -498,6 +498,26 @@ int main(int argc, char** argv)
                         QStringLiteral("cold lines"), floors::median(floors), false});
     }
 
+    // A start on a day without a copy: the day's copy begins right after the first paint, as main
+    // starts it, and the user's first key comes while it runs on its own thread.
+    if (QStringLiteral("F2 right after start-up, the day's copy running").contains(only)) {
+        const QString copies = QDir(folder).filePath(QStringLiteral("控え"));
+        std::vector<double> samples;
+        int stillCopying = 0;
+        for (int i = 0; i < runs; ++i) {
+            QDir(copies).removeRecursively();
+            openWindow();
+            windowPtr->takeDailyBackup();
+            samples.push_back(timedAction([&] { key(Qt::Key_F2); }));
+            stillCopying += windowPtr->copying() ? 1 : 0;
+            windowPtr->finishCopies();
+        }
+        QDir(copies).removeRecursively();
+        std::fprintf(stderr, "  the day's copy was still running at the frame in %d of %d runs\n", stillCopying, runs);
+        rows.push_back({QStringLiteral("F2 right after start-up, the day's copy running"), floors::median(samples),
+                        QString(), 0, true});
+    }
+
     // One line a row, for the benchmark that runs this one: name, median, floor name, floor.
     for (const Row& r : rows)
         std::printf("row\t%s\t%.3f\t%s\t%.3f\n", qPrintable(r.name), r.medianMs, qPrintable(r.floorName), r.floorMs);

@@ -121,6 +121,7 @@ int main(int argc, char** argv)
     while (window.Frame1->summaryCount() == 0)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     window.takeDailyBackup(); // the copy the 控え window compares with at the end
+    window.finishCopies();
     bool ok = save(window, out, QStringLiteral("0-cover"));
     window.Frame1->openTable();
     ok = save(*window.Frame1->tableWindow(), out, QStringLiteral("0-when-at-home")) && ok;
@@ -182,6 +183,9 @@ int main(int argc, char** argv)
                           QStringLiteral("　雑誌を配布：「目ざめよ」"), QStringLiteral("　目標―研究"),
                           QStringLiteral("　予定―１週間以内に行く"), QStringLiteral("●　　2001/02/09/金･･･13:00-14:00"),
                           QStringLiteral("　主婦・「忙しい」")});
+    // The new person's first visit: a record file the copy does not have.
+    textfile::writeLines(QDir(programFolder.path()).filePath(QStringLiteral("data/hito2/105")),
+                         {QStringLiteral("●　　2001/03/02/金･･･"), QStringLiteral("　初回")});
     window.openBackupsWindow();
     BackupWindow* backups = window.backupsWindow();
     backups->refresh();

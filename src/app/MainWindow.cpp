@@ -4,6 +4,7 @@
 #include "app/CoverPage.h"
 #include "app/HelpPage.h"
 #include "app/Pictures.h"
+#include "backup/BackupRunner.h"
 #include "backup/BackupWindow.h"
 #include "backup/Backups.h"
 #include "export/ExportText.h"
@@ -64,7 +65,7 @@ qint16 toTwipsSetting(int pixels)
 } // namespace
 
 MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_clock(clock), m_dialogs(dialogs)
+    : QWidget(parent), m_clock(clock), m_dialogs(dialogs), m_copier(new BackupRunner(this))
 {
     m_state.programFolder = programFolder;
     setObjectName(QStringLiteral("MainWindow"));
@@ -202,7 +203,7 @@ void MainWindow::applySettingDefaults()
 void MainWindow::openBackupsWindow()
 {
     if (!m_backups) {
-        m_backups = new BackupWindow(m_state.programFolder, m_clock, m_dialogs, this);
+        m_backups = new BackupWindow(m_state.programFolder, m_clock, m_dialogs, *m_copier, this);
         // What is open is stored first, into the data as they are, and so into the copy made before.
         m_backups->beforeRestore = [this] { return runLeaveAction(); };
         connect(m_backups, &BackupWindow::restored, this, &MainWindow::reloadAfterRestore);
@@ -219,11 +220,25 @@ BackupWindow* MainWindow::backupsWindow() const
 
 void MainWindow::takeDailyBackup()
 {
-    const backups::TakeResult r = backups::dailyBackup(m_state.programFolder, m_clock.now());
-    if (r.outcome == backups::TakeResult::Failed)
-        reportWriteResult(m_dialogs, r.write);
-    else if (r.outcome == backups::TakeResult::Taken && m_backups)
-        m_backups->refresh();
+    const QString folder = m_state.programFolder;
+    const QDateTime now = m_clock.now();
+    m_copier->run([folder, now] { return backups::dailyBackup(folder, now); }, this,
+                  [this](const backups::TakeResult& r) {
+                      if (r.outcome == backups::TakeResult::Failed)
+                          reportWriteResult(m_dialogs, r.write);
+                      if (m_backups)
+                          m_backups->copyEnded(r);
+                  });
+}
+
+bool MainWindow::copying() const
+{
+    return m_copier->busy();
+}
+
+void MainWindow::finishCopies()
+{
+    m_copier->finish();
 }
 
 void MainWindow::reloadAfterRestore()

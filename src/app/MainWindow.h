@@ -8,6 +8,7 @@
 #include <array>
 
 class AnalysisPage;
+class BackupRunner;
 class BackupWindow;
 class ClickableLabel;
 class Clock;
@@ -60,9 +61,13 @@ public:
     // The 控え window, one at a time: opened, or raised when it is open already.
     void openBackupsWindow();
     BackupWindow* backupsWindow() const;
-    // The copy of the day's first start; main runs it once the window has been painted, so that
-    // it never delays the window. A failure is reported once.
+    // The copy of the day's first start, on the copies' thread; main starts it once the window has
+    // been painted. A failure is reported once, on this thread; an open 控え window shows the copy.
     void takeDailyBackup();
+    // Whether a copy (the day's or one of the 控え window) is under way or its result not yet shown.
+    bool copying() const;
+    // Waits for a copy under way and shows its result now.
+    void finishCopies();
     // After a restore: the person list, the choice lists and the settings values read afresh from
     // the restored files, and the cover page shown as at start-up.
     void reloadAfterRestore();
@@ -93,6 +98,7 @@ private:
     const QEvent* m_release = nullptr;      // the key release being delivered, once handled
     const QObject* m_releaseNext = nullptr; // where that release goes next
     bool m_pagesQueued = false;             // the pages' build waits for the event loop
+    BackupRunner* m_copier;                 // the copies' thread, waited for when the window goes
     QPointer<BackupWindow> m_backups;
     QPointer<SearchWindow> m_search; // the open search window, if any
 };

@@ -76,6 +76,8 @@ Comparison compare(const QString& programFolder, const QString& copyPath)
         change.personLine = then.value(name, now.value(name, name));
         change.recordsNow = records::countRecords(bytesNow.value_or(QByteArray()));
         change.recordsInCopy = records::countRecords(bytesThen.value_or(QByteArray()));
+        change.inNow = QFileInfo::exists(a);
+        change.inCopy = QFileInfo::exists(b);
         c.records << change;
     }
 
@@ -89,6 +91,18 @@ Comparison compare(const QString& programFolder, const QString& copyPath)
             c.otherFilesDiffer = true;
     }
     return c;
+}
+
+QString changeText(const RecordChange& change)
+{
+    const int gained = change.recordsInCopy - change.recordsNow;
+    const QString count =
+        !change.inNow ? QStringLiteral("控えにだけある記録ファイル、記録%1件").arg(change.recordsInCopy)
+        : !change.inCopy ? QStringLiteral("今のデータにだけある記録ファイル、記録%1件").arg(change.recordsNow)
+        : gained > 0 ? QStringLiteral("%1件増える").arg(gained)
+        : gained < 0 ? QStringLiteral("%1件減る").arg(-gained)
+                     : QStringLiteral("件数は同じ、中身が違う");
+    return QStringLiteral("記録が変わる：%1（%2）").arg(change.personLine, count);
 }
 
 std::pair<QStringList, QStringList> recordLines(const QString& programFolder, const QString& copyPath,

@@ -14,6 +14,8 @@ struct RecordChange {
     QString personLine; // as the copy has it, or as it is now when the copy has none
     int recordsNow = 0; // records in the file now (0 when there is none)
     int recordsInCopy = 0;
+    bool inNow = true;  // the record file is there now
+    bool inCopy = true; // the copy has the record file
 };
 
 struct Comparison {
@@ -32,6 +34,10 @@ struct Comparison {
 // whose size and modification time agree with the copy's is taken as unchanged: a copy keeps
 // each file's time, so only files touched since are read.
 Comparison compare(const QString& programFolder, const QString& copyPath);
+
+// How the 控え window names a record file's change: the records gained or lost, or the file that
+// only one side has.
+QString changeText(const RecordChange& change);
 
 // The decoded lines of one record file now and in the copy (empty when missing).
 std::pair<QStringList, QStringList> recordLines(const QString& programFolder, const QString& copyPath,

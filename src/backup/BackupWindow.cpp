@@ -1,6 +1,7 @@
 #include "backup/BackupWindow.h"
 
 #include "backup/BackupComparison.h"
+#include "backup/BackupRunner.h"
 #include "notebook/DateText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTreeWidget>
@@ -59,8 +61,9 @@ void markLines(QPlainTextEdit* editor, const QStringList& lines, const QList<boo
 
 } // namespace
 
-BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_folder(programFolder), m_clock(clock), m_dialogs(dialogs)
+BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dialogs& dialogs, BackupRunner& runner,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window), m_folder(programFolder), m_clock(clock), m_dialogs(dialogs), m_runner(runner)
 {
     setObjectName(QStringLiteral("BackupWindow"));
     setWindowTitle(QStringLiteral("控え"));
@@ -139,6 +142,8 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
 
 void BackupWindow::refresh()
 {
+    const backups::BackupInfo* before = chosen();
+    const QString chosenName = before ? before->name : QString();
     m_copies = backups::listBackups(m_folder);
     copyList->clear();
     for (const backups::BackupInfo& copy : m_copies) {
@@ -148,8 +153,13 @@ void BackupWindow::refresh()
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
     saveElsewhere->setEnabled(!m_copies.isEmpty());
+    takeNowButton->setEnabled(!m_runner.busy());
+    int row = 0;
+    for (int i = 0; i < m_copies.size(); ++i)
+        if (m_copies[i].name == chosenName)
+            row = i;
     if (!m_copies.isEmpty())
-        copyList->setCurrentItem(copyList->topLevelItem(0));
+        copyList->setCurrentItem(copyList->topLevelItem(row));
     else
         showPreview();
 }
@@ -190,11 +200,7 @@ void BackupWindow::showPreview()
     for (const auto& [now, then] : c.renamed)
         changeList->addItem(QStringLiteral("名前が変わる：%1 → %2").arg(now, then));
     for (const backupcomparison::RecordChange& r : c.records) {
-        const int gained = r.recordsInCopy - r.recordsNow;
-        const QString count = gained > 0   ? QStringLiteral("%1件増える").arg(gained)
-                              : gained < 0 ? QStringLiteral("%1件減る").arg(-gained)
-                                           : QStringLiteral("件数は同じ、中身が違う");
-        auto* item = new QListWidgetItem(QStringLiteral("記録が変わる：%1（%2）").arg(r.personLine, count), changeList);
+        auto* item = new QListWidgetItem(backupcomparison::changeText(r), changeList);
         item->setData(Qt::UserRole, r.number);
     }
 }
@@ -217,17 +223,37 @@ void BackupWindow::showRecords()
 
 void BackupWindow::takeNow()
 {
-    const backups::TakeResult r = backups::takeBackup(m_folder, m_clock.now(), true);
-    if (r.outcome == backups::TakeResult::Failed) {
-        reportWriteResult(m_dialogs, r.write);
-        return;
-    }
-    if (r.outcome == backups::TakeResult::Unchanged)
-        m_dialogs.notice(QStringLiteral("いちばん新しい控えから変わりがないので、新しい控えは取りませんでした。"),
-                         kTitle);
+    takeNowButton->setEnabled(false);
+    const QString folder = m_folder;
+    const QDateTime now = m_clock.now();
+    QPointer<BackupWindow> self(this);
+    Dialogs& dialogs = m_dialogs;
+    // Handed back through the runner, so that a failure is said even when the window was closed.
+    m_runner.run(
+        [folder, now] {
+            backups::TakeResult r = backups::takeBackup(folder, now, true);
+            if (r.outcome == backups::TakeResult::Taken)
+                backups::rotate(folder, now.date());
+            return r;
+        },
+        &m_runner,
+        [self, &dialogs](const backups::TakeResult& r) {
+            if (r.outcome == backups::TakeResult::Failed)
+                reportWriteResult(dialogs, r.write);
+            else if (r.outcome == backups::TakeResult::Unchanged && self)
+                dialogs.notice(QStringLiteral("いちばん新しい控えから変わりがないので、新しい控えは取りませんでした。"),
+                               kTitle);
+            if (self)
+                self->copyEnded(r);
+        });
+}
+
+void BackupWindow::copyEnded(const backups::TakeResult& result)
+{
+    if (result.outcome == backups::TakeResult::Taken)
+        refresh();
     else
-        backups::rotate(m_folder, m_clock.today());
-    refresh();
+        takeNowButton->setEnabled(!m_runner.busy());
 }
 
 void BackupWindow::saveNewestElsewhere()
@@ -245,6 +271,8 @@ void BackupWindow::saveNewestElsewhere()
 
 void BackupWindow::restoreChosen()
 {
+    // A copy under way ends first: the restore's own copy and its moves never meet it.
+    m_runner.finish();
     const backups::BackupInfo* copy = chosen();
     if (!copy)
         return;

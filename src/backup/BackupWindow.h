@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class BackupRunner;
 class Clock;
 class Dialogs;
 class QLabel;
@@ -19,7 +20,9 @@ class QTreeWidget;
 class BackupWindow : public QWidget {
     Q_OBJECT
 public:
-    BackupWindow(const QString& programFolder, const Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr);
+    // The copies are taken by runner, the one the day's copy uses too, so that one runs at a time.
+    BackupWindow(const QString& programFolder, const Clock& clock, Dialogs& dialogs, BackupRunner& runner,
+                 QWidget* parent = nullptr);
 
     // Run before a restore touches anything; false stops it (what is open could not be stored).
     std::function<bool()> beforeRestore;
@@ -33,8 +36,12 @@ public:
     QPlainTextEdit* nowText;    // a person's records now
     QPlainTextEdit* copyText;   // the same person's records in the copy
 
+    // The list read afresh; the chosen copy stays chosen while it is there.
     void refresh();
+    // A copy started, on the runner's thread; the window stays usable and shows it when it lands.
     void takeNow();
+    // A copy of the runner ended (this window's or the day's): the list shows it, the button is back.
+    void copyEnded(const backups::TakeResult& result);
     void saveNewestElsewhere();
     void restoreChosen();
 
@@ -50,5 +57,6 @@ private:
     QString m_folder;
     const Clock& m_clock;
     Dialogs& m_dialogs;
+    BackupRunner& m_runner;
     QList<backups::BackupInfo> m_copies;
 };

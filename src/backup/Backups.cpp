@@ -272,8 +272,8 @@ TakeResult takeBackup(const QString& programFolder, const QDateTime& now, bool s
         if (relative.startsWith(recordPrefix))
             info.records += records::countRecords(bytes);
     };
-    if (WriteResult r =
-            filetree::copyTree(datapaths::dataFolder(programFolder), QDir(building).filePath("data"), visit);
+    if (WriteResult r = filetree::copyTree(datapaths::dataFolder(programFolder), QDir(building).filePath("data"), visit,
+                                           filetree::Source::InUse);
         !r)
         return fail(r);
     const QString settingsFile = settings::filePath(programFolder);
@@ -370,8 +370,16 @@ textfile::WriteResult copyNewestTo(const QString& programFolder, const QString& 
     const QList<BackupInfo> copies = listBackups(programFolder);
     if (copies.isEmpty())
         return WriteResult::ioError(folder, QStringLiteral("no copy yet"), ENOENT);
-    const QString target = QDir(folder).filePath(copies.first().name);
-    const QString building = QDir(folder).filePath(QLatin1Char('.') + copies.first().name + kBuilding);
+    // Saved there before (the same stick, no copy since): nothing to do. Another folder of that
+    // name, say one a person changed by hand, stays as it is, and the copy takes the next name.
+    QString name = copies.first().name;
+    for (int n = 2; present(QDir(folder).filePath(name)); ++n) {
+        if (filetree::sameTree(copies.first().path, QDir(folder).filePath(name)))
+            return WriteResult::done(QDir(folder).filePath(name));
+        name = copies.first().name + QStringLiteral("-%1").arg(n);
+    }
+    const QString target = QDir(folder).filePath(name);
+    const QString building = QDir(folder).filePath(QLatin1Char('.') + name + kBuilding);
     filetree::removeTree(building);
     if (WriteResult r = filetree::copyTree(copies.first().path, building); !r)
         return naming(r, target);

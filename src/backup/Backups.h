@@ -74,7 +74,8 @@ textfile::WriteResult restoreBackup(const QString& programFolder, const QString&
 void finishInterrupted(const QString& programFolder);
 
 // Copies the newest copy into folder (a USB stick, say) under the copy's own name; returns the
-// result naming the new folder.
+// result naming the new folder. Done at once when that folder holds the copy already; when a
+// different folder has the name, the copy gets the next free one ("-2", ...).
 textfile::WriteResult copyNewestTo(const QString& programFolder, const QString& folder);
 
 } // namespace backups

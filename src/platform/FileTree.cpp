@@ -130,7 +130,8 @@ WriteResult copyRegular(const QString& from, const QString& to, bool sync, const
     return WriteResult::done(to);
 }
 
-WriteResult copyFolder(const QString& from, const QString& to, const QString& relative, const Visitor& visit)
+WriteResult copyFolder(const QString& from, const QString& to, const QString& relative, const Visitor& visit,
+                       Source source)
 {
     struct stat status;
     if (::lstat(QFile::encodeName(from).constData(), &status) != 0)
@@ -150,14 +151,16 @@ WriteResult copyFolder(const QString& from, const QString& to, const QString& re
     std::sort(names.begin(), names.end());
     for (const QByteArray& native : names) {
         const QString name = QFile::decodeName(native);
-        const QString source = QDir(from).filePath(name);
+        const QString path = QDir(from).filePath(name);
         const QString target = QDir(to).filePath(name);
         const QString inside = relative.isEmpty() ? name : relative + QLatin1Char('/') + name;
-        if (::lstat(QFile::encodeName(source).constData(), &status) != 0)
-            return failed(source, errno);
-        WriteResult r = S_ISDIR(status.st_mode)   ? copyFolder(source, target, inside, visit)
-                        : S_ISREG(status.st_mode) ? copyRegular(source, target, false, visit, inside)
-                                                  : refused(source, status);
+        WriteResult r = ::lstat(QFile::encodeName(path).constData(), &status) != 0 ? failed(path, errno)
+                        : S_ISDIR(status.st_mode) ? copyFolder(path, target, inside, visit, source)
+                        : S_ISREG(status.st_mode) ? copyRegular(path, target, false, visit, inside)
+                                                  : refused(path, status);
+        // Gone since the listing (a save's temporary renamed, a file deleted): as if listed later.
+        if (!r && source == Source::InUse && r.error == ENOENT && r.path == path)
+            continue;
         if (!r)
             return r;
     }
@@ -230,12 +233,12 @@ bool sameTree(const QString& a, const QString& b)
     return true;
 }
 
-textfile::WriteResult copyTree(const QString& from, const QString& to, const Visitor& visit)
+textfile::WriteResult copyTree(const QString& from, const QString& to, const Visitor& visit, Source source)
 {
     struct stat status;
     if (::lstat(QFile::encodeName(to).constData(), &status) == 0)
         return failed(to, EEXIST);
-    WriteResult r = copyFolder(from, to, QString(), visit);
+    WriteResult r = copyFolder(from, to, QString(), visit, source);
     if (r) {
         // One sync of the whole file system rather than one per file: a house is some 900 files.
         const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -13,11 +13,17 @@ namespace filetree {
 // Told each regular file of a copy, by its path relative to the copied folder, with its bytes.
 using Visitor = std::function<void(const QString& relative, const QByteArray& bytes)>;
 
+// Whether the folder being copied may change meanwhile. InUse: a file gone between the listing of
+// its folder and its copy (a save's temporary renamed, a file deleted) is left out, as if the
+// folder had been listed after; a file that stays is still copied whole or the copy fails.
+enum class Source { Settled, InUse };
+
 // Copies folder from into the new folder to (which must not exist yet), every file byte for byte
 // with its modification time, then syncs the copy's file system so that the copy is on disk before
 // anyone renames it into place. A symbolic link or anything but a regular file or folder is
 // refused, never followed. On failure the result names the file that failed and to is removed.
-textfile::WriteResult copyTree(const QString& from, const QString& to, const Visitor& visit = {});
+textfile::WriteResult copyTree(const QString& from, const QString& to, const Visitor& visit = {},
+                               Source source = Source::Settled);
 
 // Copies one regular file to a new path (which must not exist yet) and syncs it; links refused.
 textfile::WriteResult copyFile(const QString& from, const QString& to);

@@ -193,6 +193,7 @@ int main(int argc, char** argv)
         } else if (name == QLatin1String("daily")) {
             const int before = dialogs.warnings;
             window->takeDailyBackup();
+            window->finishCopies(); // the next step, and the counted calls, come after the copy
             ok = dialogs.warnings == before;
         } else if (name == QLatin1String("backupnow") || name == QLatin1String("restore")) {
             const int before = dialogs.warnings;
@@ -200,6 +201,7 @@ int main(int argc, char** argv)
             BackupWindow* backups = window->backupsWindow();
             if (name == QLatin1String("backupnow")) {
                 backups->takeNow();
+                window->finishCopies();
             } else {
                 backups->copyList->setCurrentItem(backups->copyList->topLevelItem(value.toInt()));
                 backups->restoreChosen();

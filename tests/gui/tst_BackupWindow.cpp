@@ -58,8 +58,10 @@ private slots:
         MainWindow& w = d.start();
         const auto before = notebookOf(d.folder.path());
         w.takeDailyBackup();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
         QVERIFY(d.folder.exists(kCopy + "/data/hito2/101"));
         w.takeDailyBackup(); // the day has its copy already
+        QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
         QCOMPARE(backups::listBackups(d.folder.path()).size(), 1);
 
         w.openBackupsWindow();
@@ -72,6 +74,7 @@ private slots:
         QVERIFY(window->findChild<QLabel*>("noteLabel")->text().contains(QStringLiteral("普通のフォルダー")));
 
         QTest::mouseClick(window->takeNowButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<Call>{
                      Call(Call::Notice,
@@ -106,6 +109,7 @@ private slots:
         writeHouse(d.folder);
         MainWindow& w = d.start();
         w.takeDailyBackup();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
         const auto copied = notebookOf(d.folder.path());
 
         // A day of work: a person registered, a visit stored, the text size changed.
@@ -156,6 +160,71 @@ private slots:
         QCOMPARE(w.state().personList, (QStringList{"102  青木", "101  田中"}));
         QCOMPARE(w.state().settings.i110, qint16(12));
         QCOMPARE(w.state().lists.area.size(), 64);
+    }
+    void copiesRunBesideTheWindow()
+    {
+        // The copy runs on a thread of its own: the button waits for it, the rest of the window
+        // works on, and the copy appears in the list when it lands, the chosen copy still chosen.
+        WindowDriver d;
+        writeHouse(d.folder);
+        MainWindow& w = d.start();
+        w.takeDailyBackup();
+        w.openBackupsWindow();
+        BackupWindow* window = w.backupsWindow();
+        QVERIFY(!window->takeNowButton->isEnabled()); // the day's copy is under way
+        QTRY_VERIFY_WITH_TIMEOUT(window->takeNowButton->isEnabled(), 30000);
+        QCOMPARE(rowsOf(window->copyList), QStringList{"2001/03/02 09:00:00|2|1|1 KB"});
+
+        d.folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　今日\r\n")));
+        QTest::mouseClick(window->takeNowButton, Qt::LeftButton);
+        QVERIFY(w.copying());
+        QVERIFY(!window->takeNowButton->isEnabled());
+        w.Label1_Click(1);
+        QCOMPARE(d.visibleFrame(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
+        QVERIFY(window->takeNowButton->isEnabled());
+        QCOMPARE(rowsOf(window->copyList),
+                 (QStringList{"2001/03/02 09:00:00|2|2|1 KB", "2001/03/02 09:00:00|2|1|1 KB"}));
+        QCOMPARE(window->copyList->indexOfTopLevelItem(window->copyList->currentItem()), 1);
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
+    }
+
+    void aRestoreWaitsForTheCopyUnderWay()
+    {
+        WindowDriver d;
+        writeHouse(d.folder);
+        MainWindow& w = d.start();
+        w.takeDailyBackup();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
+        const auto copied = notebookOf(d.folder.path());
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n103  中村\r\n")));
+        const auto worked = notebookOf(d.folder.path());
+
+        w.openBackupsWindow();
+        BackupWindow* window = w.backupsWindow();
+        QTest::mouseClick(window->takeNowButton, Qt::LeftButton);
+        QVERIFY(w.copying());
+        d.dialogs.answerQuestion(true);
+        QTest::mouseClick(window->restoreButton, Qt::LeftButton); // the copy chosen before the new one
+        QVERIFY(!w.copying());
+        QCOMPARE(d.dialogs.takeCalls().size(), 1); // the question alone
+        QCOMPARE(notebookOf(d.folder.path()), copied);
+        // The copy under way holds the work; the restore found it the newest and took no other.
+        const QList<backups::BackupInfo> copies = backups::listBackups(d.folder.path());
+        QCOMPARE(copies.size(), 2);
+        QCOMPARE(notebookOf(copies[0].path).value("data/hito.kelo"), worked.value("data/hito.kelo"));
+    }
+
+    void closingWaitsForTheCopy()
+    {
+        WindowDriver d;
+        writeHouse(d.folder);
+        d.start().takeDailyBackup();
+        d.close();
+        // Whole, and nothing half-made beside it.
+        QCOMPARE(QDir(d.folder.file("控え")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(kCopy).fileName()});
+        QCOMPARE(bytes::snapshot(d.folder.file(kCopy + "/data")), bytes::snapshot(d.folder.file("data")));
     }
 };
 

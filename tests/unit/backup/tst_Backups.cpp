@@ -1,6 +1,8 @@
 #include "backup/BackupComparison.h"
 #include "backup/Backups.h"
 
+#include "platform/FileTree.h"
+
 #include "Bytes.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
@@ -8,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 
@@ -244,6 +248,64 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    void aFileGoneDuringTheCopy_data()
+    {
+        QTest::addColumn<bool>("inUse");
+        QTest::newRow("data/, in use") << true;
+        QTest::newRow("a copy, settled") << false;
+    }
+    void aFileGoneDuringTheCopy()
+    {
+        // A save renames its temporary away, or a person is deleted, after the folder was listed.
+        QFETCH(bool, inUse);
+        TempProgramFolder folder;
+        folder.write("from/101", "a");
+        folder.write("from/101.Ab12Cd", "being saved");
+        folder.write("from/102", "b");
+        const QString to = folder.file("to");
+        const auto renameAway = [&](const QString& relative, const QByteArray&) {
+            if (relative == QStringLiteral("101"))
+                QCOMPARE(std::rename(QFile::encodeName(folder.file("from/101.Ab12Cd")).constData(),
+                                     QFile::encodeName(folder.file("from/101")).constData()),
+                         0);
+        };
+        const textfile::WriteResult r = filetree::copyTree(folder.file("from"), to, renameAway,
+                                                           inUse ? filetree::Source::InUse : filetree::Source::Settled);
+        if (!inUse) {
+            QVERIFY(!r);
+            QCOMPARE(r.path, folder.file("from/101.Ab12Cd"));
+            QVERIFY(!QFileInfo::exists(to));
+            return;
+        }
+        QVERIFY(r);
+        QCOMPARE(bytes::snapshot(to), (Tree{{"101", "a"}, {"102", "b"}}));
+    }
+
+    void savedElsewhereAgain()
+    {
+        // The same stick again with no copy since is no failure; a folder changed there is kept.
+        TempProgramFolder folder;
+        TempProgramFolder stick;
+        writeHouse(folder);
+        const QString copy = backups::takeBackup(folder.path(), kMorning, true).copy.path;
+        const QString saved = stick.file(QStringLiteral("2001-03-02_09-00-00"));
+        for (int i = 0; i < 2; ++i) {
+            const textfile::WriteResult r = backups::copyNewestTo(folder.path(), stick.path());
+            QVERIFY(r);
+            QCOMPARE(r.path, saved);
+            QCOMPARE(entriesOf(stick.path()), QStringList{"2001-03-02_09-00-00"});
+            QCOMPARE(bytes::snapshot(saved), bytes::snapshot(copy));
+        }
+        stick.write("2001-03-02_09-00-00/data/hito.kelo", "changed by hand");
+        const Tree changed = bytes::snapshot(saved);
+        const textfile::WriteResult r = backups::copyNewestTo(folder.path(), stick.path());
+        QVERIFY(r);
+        QCOMPARE(r.path, saved + QStringLiteral("-2"));
+        QCOMPARE(bytes::snapshot(r.path), bytes::snapshot(copy));
+        QCOMPARE(bytes::snapshot(saved), changed);
+        QCOMPARE(entriesOf(stick.path()), (QStringList{"2001-03-02_09-00-00", "2001-03-02_09-00-00-2"}));
+    }
+
     void comparison()
     {
         TempProgramFolder folder;
@@ -276,6 +338,45 @@ private slots:
         QCOMPARE(backupcomparison::differingLines(now, then),
                  (std::pair<QList<bool>, QList<bool>>{{true, true, false, false, false, false},
                                                       {false, false, false, false}}));
+    }
+
+    void recordFileChange_data()
+    {
+        QTest::addColumn<QByteArray>("now"); // the record file now; a null array: there is none
+        QTest::addColumn<QByteArray>("inCopy");
+        QTest::addColumn<QString>("shown"); // the line of the 控え window; empty: no change
+        const QByteArray one = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　雑誌\r\n"));
+        const QByteArray two = bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　今日\r\n")) + one;
+        const QByteArray other = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　研究\r\n"));
+        const QString line = QStringLiteral("記録が変わる：101  田中（%1）");
+        QTest::newRow("the same") << one << one << QString();
+        QTest::newRow("a record stored since") << two << one << line.arg("1件減る");
+        QTest::newRow("a record gone since") << one << two << line.arg("1件増える");
+        QTest::newRow("as many records, other words") << one << other << line.arg("件数は同じ、中身が違う");
+        QTest::newRow("only in the copy") << QByteArray() << two << line.arg("控えにだけある記録ファイル、記録2件");
+        QTest::newRow("only now") << two << QByteArray() << line.arg("今のデータにだけある記録ファイル、記録2件");
+        QTest::newRow("an empty file only now")
+            << QByteArray("") << QByteArray() << line.arg("今のデータにだけある記録ファイル、記録0件");
+        QTest::newRow("empty now, records in the copy") << QByteArray("") << one << line.arg("1件増える");
+    }
+    void recordFileChange()
+    {
+        QFETCH(QByteArray, now);
+        QFETCH(QByteArray, inCopy);
+        QFETCH(QString, shown);
+        TempProgramFolder folder;
+        TempProgramFolder copy;
+        for (const TempProgramFolder* side : {&folder, &copy})
+            side->write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
+        if (!now.isNull())
+            folder.write("data/hito2/101", now);
+        if (!inCopy.isNull())
+            copy.write("data/hito2/101", inCopy);
+        const backupcomparison::Comparison c = backupcomparison::compare(folder.path(), copy.path());
+        QStringList lines;
+        for (const backupcomparison::RecordChange& change : c.records)
+            lines << backupcomparison::changeText(change);
+        QCOMPARE(lines, shown.isEmpty() ? QStringList() : QStringList{shown});
     }
 
     void differingLines_data()
