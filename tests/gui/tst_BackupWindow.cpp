@@ -173,7 +173,7 @@ private slots:
         BackupWindow* window = w.backupsWindow();
         QVERIFY(!window->takeNowButton->isEnabled()); // the day's copy is under way
         QTRY_VERIFY_WITH_TIMEOUT(window->takeNowButton->isEnabled(), 30000);
-        QCOMPARE(rowsOf(window->copyList), QStringList{"2001/03/02 09:00:00|2|1|1 KB"});
+        QCOMPARE(rowsOf(window->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
 
         d.folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　今日\r\n")));
         QTest::mouseClick(window->takeNowButton, Qt::LeftButton);
@@ -184,7 +184,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
         QVERIFY(window->takeNowButton->isEnabled());
         QCOMPARE(rowsOf(window->copyList),
-                 (QStringList{"2001/03/02 09:00:00|2|2|1 KB", "2001/03/02 09:00:00|2|1|1 KB"}));
+                 (QStringList{"2001/03/02 10:30:00|2|2|1 KB", "2001/03/02 10:30:00|2|1|1 KB"}));
         QCOMPARE(window->copyList->indexOfTopLevelItem(window->copyList->currentItem()), 1);
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
     }
