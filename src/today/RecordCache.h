@@ -25,8 +25,8 @@ struct FileRead {
     std::optional<PersonRecords> records;
 };
 
-// Reads the files in order, touching no cache, so any thread may run it; stops early (returning
-// what it has) once stop is set.
+// Reads the files (many of them on several threads) and gives what each gave in their order;
+// it touches no cache, so any thread may run it. Once stop is set it ends early with what it has.
 QList<FileRead> readRecordFiles(const QList<FileToRead>& files, const std::atomic<bool>* stop = nullptr);
 
 // The active people and what their record files say, each file kept with its identity and read
@@ -48,7 +48,6 @@ public:
 
 private:
     bool readRegistryIfChanged();
-    std::optional<PersonRecords> recordsOf(const QString& path);
     void keep(const QString& path, const textfile::FileIdentity& identity, const std::optional<PersonRecords>& records);
 
     struct Entry {
@@ -61,6 +60,7 @@ private:
     QStringList m_personList;
     QHash<QString, Entry> m_entries;
     int m_lastReads = 0;
+    bool m_registryRead = false; // by the last changedFiles
 };
 
 } // namespace today
