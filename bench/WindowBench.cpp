@@ -518,6 +518,30 @@ int main(int argc, char** argv)
                         QString(), 0, true});
     }
 
+    // A start with every record file new to the cover page: its first count reads them on the
+    // reader's thread, and the user's first key comes while it runs.
+    if (QStringLiteral("F2 right after start-up, the first count running").contains(only)) {
+        std::vector<double> samples;
+        int stillCounting = 0;
+        for (int i = 0; i < runs; ++i) {
+            openWindow(); // no settling: that would wait out the count
+            const int before = watchPtr->frames;
+            const qint64 start = g_clock.nsecsElapsed();
+            const bool countRunning = windowPtr->Frame1->counting();
+            key(Qt::Key_F2);
+            QElapsedTimer ceiling;
+            ceiling.start();
+            while (watchPtr->frames == before && ceiling.elapsed() < 5000)
+                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            samples.push_back(static_cast<double>(watchPtr->lastFrameNs - start) / 1e6);
+            stillCounting += countRunning && windowPtr->Frame1->counting() ? 1 : 0;
+        }
+        std::fprintf(stderr, "  the first count was still running at the frame in %d of %d runs\n", stillCounting,
+                     runs);
+        rows.push_back({QStringLiteral("F2 right after start-up, the first count running"), floors::median(samples),
+                        QString(), 0, true});
+    }
+
     // One line a row, for the benchmark that runs this one: name, median, floor name, floor.
     for (const Row& r : rows)
         std::printf("row\t%s\t%.3f\t%s\t%.3f\n", qPrintable(r.name), r.medianMs, qPrintable(r.floorName), r.floorMs);

@@ -195,14 +195,59 @@ void CoverPage::paintEvent(QPaintEvent* event)
     }
 }
 
+namespace {
+
+// Changed record files up to this size in all are read at once, within the frame of the showing.
+constexpr qint64 kReadAtOnceBytes = 2 * 1024 * 1024;
+
+qint64 sizeOf(const QList<today::FileToRead>& files)
+{
+    qint64 size = 0;
+    for (const today::FileToRead& file : files)
+        size += file.identity.size;
+    return size;
+}
+
+} // namespace
+
 void CoverPage::refreshSummary()
+{
+    if (m_reader.busy())
+        return; // the count under way looks at the files again when it lands
+    const QList<today::FileToRead> changed = m_cache.changedFiles();
+    if (!changed.isEmpty() && (m_summaryCount == 0 || sizeOf(changed) > kReadAtOnceBytes)) {
+        showCounting();
+        m_reader.read(changed, [this](const QList<today::FileRead>& read) {
+            m_cache.absorb(read);
+            refreshSummary();
+        });
+        return;
+    }
+    showSummary();
+}
+
+void CoverPage::showToday()
 {
     const QDate today = m_clock.today();
     const int weekday = datetext::weekdayNumber(today);
-    m_summary = today::summarizeToday(m_cache.people(), today);
     TodayDate->setText(
         QStringLiteral("今日　%1（%2）").arg(datetext::format(today), datetext::weekdayCharacter(weekday)));
     CountCaption[1]->setText(QStringLiteral("%1曜日によく会える人").arg(datetext::weekdayCharacter(weekday)));
+}
+
+void CoverPage::showCounting()
+{
+    showToday();
+    for (QPushButton* button : CountButton) {
+        button->setText(QStringLiteral("－"));
+        button->setEnabled(false);
+    }
+}
+
+void CoverPage::showSummary()
+{
+    showToday();
+    m_summary = today::summarizeToday(m_cache.people(), m_clock.today());
     const std::array<const QList<today::ListedPerson>*, 4> lists = {&m_summary.longUnmet, &m_summary.todaysWeekday,
                                                                     &m_summary.neverVisited, &m_summary.planned};
     for (int i = 0; i < 4; ++i) {
@@ -238,6 +283,7 @@ void CoverPage::openList(int index)
 
 void CoverPage::openTable()
 {
+    m_reader.finish(); // its files, once taken in, need not be read again by the table
     if (!m_tableWindow) {
         m_tableWindow = new WhenAtHomeWindow(m_cache, m_clock, this);
         connect(m_tableWindow, &WhenAtHomeWindow::personChosen, this, &CoverPage::personChosen);

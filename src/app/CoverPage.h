@@ -1,6 +1,7 @@
 #pragma once
 
 #include "today/RecordCache.h"
+#include "today/RecordReader.h"
 #include "today/TodaySummary.h"
 
 #include <QWidget>
@@ -36,8 +37,11 @@ public:
     QPushButton* SearchButton;               // the search window
     QPushButton* BackupsButton;              // the backups window
 
-    // Counts again what changed since the last showing.
+    // Counts again what changed since the last showing: at once when little changed, else (and
+    // the first time) on the reader's thread, the counts showing "－" until the result lands.
     void refreshSummary();
+    // A count waiting for its files to be read.
+    bool counting() const { return m_reader.busy(); }
     // Opens the list of one count (0..3).
     void openList(int index);
     void openTable();
@@ -59,7 +63,12 @@ protected:
 
 private:
     const Clock& m_clock;
+    void showToday();
+    void showSummary();
+    void showCounting();
+
     today::RecordCache m_cache;
+    today::RecordReader m_reader;
     today::TodaySummary m_summary;
     bool m_waitingForFirstFrame = true; // the first showing counts only after its frame is out
     bool m_countAfterPaint = false;

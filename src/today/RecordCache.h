@@ -8,12 +8,30 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 namespace today {
 
+// A record file to read, with the identity it had when it was found changed.
+struct FileToRead {
+    QString path;
+    textfile::FileIdentity identity;
+};
+// What reading one gave: nullopt records when it could not be read.
+struct FileRead {
+    QString path;
+    textfile::FileIdentity identity;
+    std::optional<PersonRecords> records;
+};
+
+// Reads the files (many of them on several threads) and gives what each gave in their order;
+// it touches no cache, so any thread may run it. Once stop is set it ends early with what it has.
+QList<FileRead> readRecordFiles(const QList<FileToRead>& files, const std::atomic<bool>* stop = nullptr);
+
 // The active people and what their record files say, each file kept with its identity and read
-// afresh only when that changed (by the program or outside it). It never writes anything.
+// afresh only when that changed (by the program or outside it). It never writes anything. One
+// thread owns it; files read elsewhere come in by value through absorb.
 class RecordCache {
 public:
     explicit RecordCache(const QString& programFolder);
@@ -23,18 +41,26 @@ public:
     // How many files the last people() read afresh.
     int lastReads() const { return m_lastReads; }
 
+    // The record files people() would read now (reading the person list when it changed).
+    QList<FileToRead> changedFiles();
+    // Keeps what was read elsewhere, as people() would have kept it.
+    void absorb(const QList<FileRead>& read);
+
 private:
-    std::optional<PersonRecords> recordsOf(const QString& path);
+    bool readRegistryIfChanged();
+    void keep(const QString& path, const textfile::FileIdentity& identity, const std::optional<PersonRecords>& records);
 
     struct Entry {
         textfile::FileIdentity identity;
         PersonRecords records;
     };
     QString m_programFolder;
+    QString m_recordFolder;
     std::optional<textfile::FileIdentity> m_registryIdentity;
     QStringList m_personList;
     QHash<QString, Entry> m_entries;
     int m_lastReads = 0;
+    bool m_registryRead = false; // by the last changedFiles
 };
 
 } // namespace today

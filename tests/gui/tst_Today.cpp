@@ -95,6 +95,30 @@ private slots:
         QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
     }
 
+    void aLargeChangeIsCountedBesideTheWindow()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d);
+        QVERIFY(cover);
+        const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.file("data"));
+        // More changed bytes than a showing reads at once: read on the reader's thread.
+        d.folder.write("data/hito2/103", header("2001/01/26/金", "9:00-10:00").repeated(60000));
+        d.key(Qt::Key_F5);
+        d.key(Qt::Key_F1);
+        QVERIFY(cover->counting());
+        QCOMPARE(countTexts(cover), QStringList({"－", "－", "－", "－"}));
+        QVERIFY(!cover->CountButton[0]->isEnabled());
+        // A page switch goes ahead while the files are read.
+        d.key(Qt::Key_F2);
+        QCOMPARE(d.visibleFrame(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(countTexts(cover), QStringList({"2人", "3人", "1人", "1人"}), 20000);
+        QVERIFY(!cover->counting());
+        QVERIFY(QFile::remove(d.folder.file("data/hito2/103")));
+        d.key(Qt::Key_F1);
+        QCOMPARE(countTexts(cover), QStringList({"1人", "2人", "2人", "1人"}));
+        QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
+    }
+
     void choosingFromACountOpensTheEntryForThePerson_data()
     {
         QTest::addColumn<int>("count");

@@ -1,4 +1,5 @@
 #include "today/RecordCache.h"
+#include "today/RecordReader.h"
 #include "today/TodaySummary.h"
 #include "today/WhenAtHome.h"
 
@@ -208,6 +209,39 @@ private slots:
         const today::TodaySummary summary = today::summarizeToday(cache.people(), kFriday);
         QCOMPARE(summary.planned.size(), 1);
         QCOMPARE(summary.planned.first().date, std::optional<QDate>(QDate(2001, 3, 9)));
+    }
+
+    void filesReadOnTheReadersThreadAreTakenIn()
+    {
+        TempProgramFolder folder;
+        folder.write("data/hito.kelo", bytes::sjisLines({"101  A", "102  B", "103  C"}));
+        folder.write("data/hito2/101", header("2001/01/05/金･･･10:00-11:00"));
+        folder.write("data/hito2/102", header("2001/01/06/土･･･10:00-11:00"));
+        today::RecordCache cache(folder.path());
+        const QList<today::FileToRead> changed = cache.changedFiles();
+        QCOMPARE(changed.size(), 2); // 103 has no file
+        today::RecordReader reader;
+        std::optional<QList<today::FileRead>> read;
+        reader.read(changed, [&](const QList<today::FileRead>& files) { read = files; });
+        QVERIFY(reader.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), 20000); // handed back through the event loop
+        QVERIFY(!reader.busy());
+        QCOMPARE(read->size(), 2);
+        cache.absorb(*read);
+        QVERIFY(cache.changedFiles().isEmpty());
+        const QList<today::Person> people = cache.people();
+        QCOMPARE(cache.lastReads(), 0);
+        QCOMPARE(people[1].records->cells[kMorning10][kSaturday], 1);
+
+        // Changed again after it was read: found changed, and finish hands the result back at once.
+        folder.write("data/hito2/101", header("2001/01/07/日･･･10:00-11:00"));
+        read.reset();
+        reader.read(cache.changedFiles(), [&](const QList<today::FileRead>& files) { read = files; });
+        reader.finish();
+        QVERIFY(read && read->size() == 1);
+        cache.absorb(*read);
+        QCOMPARE(cache.people()[0].records->cells[kMorning10][kSunday], 1);
+        QCOMPARE(cache.lastReads(), 0);
     }
 
     void aFileChangedOutsideIsReadAfresh()
