@@ -166,7 +166,14 @@ std::optional<QDate> parseRecordDate(QStringView text)
         if (c < u'0' || c > u'9')
             return std::nullopt;
     }
-    const QDate date(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    // The digits are checked already: read them in place, as every header of a file is dated.
+    const auto number = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            value = value * 10 + (text.at(i).unicode() - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
     if (!date.isValid())
         return std::nullopt;
     return date;
