@@ -8,8 +8,13 @@
 #include <QDir>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace search {
 
@@ -33,6 +38,56 @@ qsizetype findWord(QStringView text, QStringView word, qsizetype from = 0)
             return at;
     }
     return -1;
+}
+
+// Where codes next stand in text[from, size), or -1. Sixteen places at a time are tested for the
+// first two bytes of codes at once; only where both agree is the rest compared.
+qsizetype findCodes(const char* text, qsizetype size, const QByteArray& codes, qsizetype from)
+{
+    const char* word = codes.constData();
+    const qsizetype length = codes.size();
+    const qsizetype last = size - length;
+    if (from > last)
+        return -1;
+    if (length == 1) {
+        const void* found = std::memchr(text + from, word[0], size_t(size - from));
+        return found ? static_cast<const char*>(found) - text : -1;
+    }
+    qsizetype at = from;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(word[0]);
+    const __m128i second = _mm_set1_epi8(word[1]);
+    for (; at + 17 <= size; at += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+        while (mask != 0) {
+            const qsizetype candidate = at + std::countr_zero(mask);
+            if (candidate > last)
+                return -1;
+            if (std::memcmp(text + candidate + 2, word + 2, size_t(length - 2)) == 0)
+                return candidate;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; at <= last; ++at) {
+        const void* found = std::memchr(text + at, word[0], size_t(last - at + 1));
+        if (!found)
+            return -1;
+        at = static_cast<const char*>(found) - text;
+        if (std::memcmp(text + at + 1, word + 1, size_t(length - 1)) == 0)
+            return at;
+    }
+    return -1;
+}
+
+bool holdsAllCodes(const char* text, qsizetype from, qsizetype to, const QByteArrayList& codes)
+{
+    for (const QByteArray& word : codes)
+        if (findCodes(text, to, word, from) < 0)
+            return false;
+    return true;
 }
 
 bool holdsAll(QStringView text, const QStringList& words)
@@ -189,28 +244,42 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
     file.bytes = textfile::readBytes(path).value_or(QByteArray());
     const QString decoded = cp932::decode(file.bytes);
     file.decodedSize = decoded.size();
-    file.folded.reserve(decoded.size() + 1);
+    // The whole file folded and encoded in one pass: "\n" folds to itself, and a mark after it joins nothing.
+    std::vector<SearchAlphabet::LineStart> lines;
+    lines.reserve(size_t(decoded.size() / 16));
+    m_alphabet.foldInto(decoded, file.folded, &lines);
+    // forEachLine makes no line of what follows a last "\n".
+    if (!lines.empty() && lines.back().text == decoded.size())
+        lines.pop_back();
+
+    // A record starts at a header line, or at the first line.
     std::vector<std::optional<QDate>> dates;
+    std::vector<size_t> recordLines;
+    for (size_t k = 0; k <= lines.size() && !decoded.isEmpty(); ++k) {
+        const qsizetype start = k == 0 ? 0 : lines[k - 1].text;
+        qsizetype end = k < lines.size() ? lines[k].text - 1 : decoded.size();
+        if (k < lines.size() && end > start && decoded.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        const QStringView line = QStringView(decoded).sliced(start, end - start);
+        const bool header = records::isRecordHeader(line);
+        if (!header && k > 0)
+            continue;
+        recordLines.push_back(k);
+        file.foldedStart.push_back(qint32(k == 0 ? 0 : lines[k - 1].codes));
+        dates.push_back(header ? records::headerDate(line) : std::nullopt);
+    }
+    // The bytes hold the same line ends as the decoded text.
+    file.byteStart.reserve(recordLines.size());
     const char* bytes = file.bytes.constData();
     const qsizetype byteCount = file.bytes.size();
-    qsizetype at = 0; // where the next line starts in decoded: its line ends are the bytes' line ends
-    textfile::forEachLine(file.bytes, [&](const char* start, qsizetype length) {
-        const qsizetype lf = decoded.indexOf(QLatin1Char('\n'), at);
-        const qsizetype end = lf < 0 ? decoded.size() : lf;
-        QStringView line = QStringView(decoded).sliced(at, end - at);
-        const qsizetype after = start - bytes + length;
-        if (after < byteCount && bytes[after] == '\r' && line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const bool header = records::isRecordHeader(line);
-        if (header || file.foldedStart.empty()) {
-            file.foldedStart.push_back(qint32(file.folded.size()));
-            file.byteStart.push_back(qint32(start - bytes));
-            dates.push_back(header ? records::headerDate(line) : std::nullopt);
-        }
-        foldInto(line, file.folded);
-        file.folded += QLatin1Char('\n');
-        at = lf < 0 ? decoded.size() : lf + 1;
-    });
+    qsizetype byteAt = 0;
+    size_t line = 0;
+    for (const size_t wanted : recordLines) {
+        for (; line < wanted; ++line)
+            byteAt =
+                static_cast<const char*>(std::memchr(bytes + byteAt, '\n', size_t(byteCount - byteAt))) - bytes + 1;
+        file.byteStart.push_back(qint32(byteAt));
+    }
     file.folded.squeeze();
     // Newest first as the file is written; a file put out of order by hand is shown in order.
     const auto newer = [&](size_t a, size_t b) {
@@ -230,26 +299,38 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
     return file;
 }
 
-QStringView SearchIndex::recordText(const File& file, int record) const
+qsizetype SearchIndex::recordEnd(const File& file, int record)
 {
-    const qsizetype start = file.foldedStart[size_t(record)];
-    const qsizetype end =
-        size_t(record) + 1 < file.foldedStart.size() ? file.foldedStart[size_t(record) + 1] : file.folded.size();
-    return QStringView(file.folded).sliced(start, end - start);
+    return size_t(record) + 1 < file.foldedStart.size() ? file.foldedStart[size_t(record) + 1] : file.folded.size();
 }
 
-void SearchIndex::findIn(const File& file, int person, const QStringList& words, std::vector<Hit>& hits) const
+SearchIndex::Codes SearchIndex::codesOf(const QStringList& words) const
+{
+    QByteArrayList codes;
+    for (const QString& word : words) {
+        std::optional<QByteArray> encoded = m_alphabet.encoded(word);
+        if (!encoded)
+            return std::nullopt;
+        codes << *encoded;
+    }
+    return codes;
+}
+
+void SearchIndex::findIn(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const
 {
     const size_t first = hits.size();
-    const QStringView text(file.folded);
-    const QStringList rest = words.mid(1);
-    for (qsizetype at = findWord(text, words.first()); at >= 0;) {
-        const auto found = std::upper_bound(file.foldedStart.begin(), file.foldedStart.end(), qint32(at));
-        const int record = int(found - file.foldedStart.begin()) - 1;
-        const qsizetype end = found == file.foldedStart.end() ? text.size() : *found;
-        if (holdsAll(recordText(file, record), rest))
+    const char* text = file.folded.constData();
+    const qsizetype size = file.folded.size();
+    const QByteArrayList rest = codes.mid(1);
+    auto from = file.foldedStart.begin();
+    for (qsizetype at = findCodes(text, size, codes.first(), 0); at >= 0;) {
+        // Hits come in the file's order, so the record is looked for after the last one only.
+        from = std::upper_bound(from, file.foldedStart.end(), qint32(at));
+        const int record = int(from - file.foldedStart.begin()) - 1;
+        const qsizetype end = from == file.foldedStart.end() ? size : *from;
+        if (holdsAllCodes(text, file.foldedStart[size_t(record)], end, rest))
             hits.push_back({person, record});
-        at = end < text.size() ? findWord(text, words.first(), end) : -1;
+        at = end < size ? findCodes(text, size, codes.first(), end) : -1;
     }
     if (!file.rank.empty())
         std::stable_sort(hits.begin() + qsizetype(first), hits.end(), [&](const Hit& a, const Hit& b) {
@@ -257,12 +338,15 @@ void SearchIndex::findIn(const File& file, int person, const QStringList& words,
         });
 }
 
-bool SearchIndex::holds(const Hit& hit, const QStringList& words) const
+bool SearchIndex::holds(const Hit& hit, const QStringList& words, const Codes& codes) const
 {
     const Person& person = m_persons[size_t(hit.person)];
     if (hit.record < 0)
         return holdsAll(person.folded, words);
-    return holdsAll(recordText(m_files[size_t(person.file)], hit.record), words);
+    const File& file = m_files[size_t(person.file)];
+    return codes
+           && holdsAllCodes(file.folded.constData(), file.foldedStart[size_t(hit.record)], recordEnd(file, hit.record),
+                            *codes);
 }
 
 const std::vector<SearchIndex::Hit>& SearchIndex::find(const QStringList& query)
@@ -276,19 +360,20 @@ const std::vector<SearchIndex::Hit>& SearchIndex::find(const QStringList& query)
             return answer.hits;
     Answer answer;
     answer.words = words;
+    const Codes codes = codesOf(words);
     const auto earlier = std::find_if(m_answers.rbegin(), m_answers.rend(),
                                       [&](const Answer& known) { return narrows(known.words, words); });
     if (earlier != m_answers.rend()) {
         for (const Hit& hit : earlier->hits)
-            if (holds(hit, words))
+            if (holds(hit, words, codes))
                 answer.hits.push_back(hit);
     } else {
         for (size_t p = 0; p < m_persons.size(); ++p) {
             const Person& person = m_persons[p];
             if (holdsAll(person.folded, words))
                 answer.hits.push_back({int(p), -1});
-            if (person.file >= 0)
-                findIn(m_files[size_t(person.file)], int(p), words, answer.hits);
+            if (person.file >= 0 && codes)
+                findIn(m_files[size_t(person.file)], int(p), *codes, answer.hits);
         }
     }
     if (int(m_answers.size()) == kKeptAnswers)
@@ -313,26 +398,27 @@ QString SearchIndex::personLineToOpen(int person) const
     return p.temporarilyDeleted ? p.line.mid(1) : p.line;
 }
 
-SearchIndex::LineAt SearchIndex::matchingLine(const File& file, int record, const QStringList& words) const
+SearchIndex::LineAt SearchIndex::matchingLine(const File& file, int record, const Codes& codes) const
 {
-    const QStringView text = recordText(file, record);
-    const qsizetype base = file.foldedStart[size_t(record)];
+    const char* text = file.folded.constData();
+    const qsizetype recordStop = recordEnd(file, record);
     LineAt first;
     LineAt line;
     line.byteStart = file.byteStart[size_t(record)];
-    for (qsizetype at = 0; at < text.size();) {
-        const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+    for (qsizetype at = file.foldedStart[size_t(record)]; at < recordStop;) {
+        const qsizetype lfAt = file.folded.indexOf('\n', at);
+        const qsizetype end = lfAt < 0 || lfAt > recordStop ? recordStop : lfAt;
         const qsizetype lf = file.bytes.indexOf('\n', line.byteStart);
         const qsizetype byteEnd = lf < 0 ? file.bytes.size() : lf;
-        line.foldedStart = base + at;
-        line.foldedEnd = base + end;
+        line.foldedStart = at;
+        line.foldedEnd = end;
         line.byteLength = byteEnd - line.byteStart - (lf > line.byteStart && file.bytes[lf - 1] == '\r' ? 1 : 0);
-        if (at == 0)
+        if (at == file.foldedStart[size_t(record)])
             first = line;
-        const QStringView folded = text.sliced(at, end - at);
-        for (const QString& word : words)
-            if (findWord(folded, word) >= 0)
-                return line;
+        if (codes)
+            for (const QByteArray& word : *codes)
+                if (findCodes(text, end, word, at) >= 0)
+                    return line;
         at = end + 1;
         line.byteStart = byteEnd + 1;
     }
@@ -363,12 +449,16 @@ SearchIndex::Shown SearchIndex::shownLine(const Hit& hit, const QStringList& wor
         return shownAround(person.line, first, words, width);
     }
     const File& file = m_files[size_t(person.file)];
-    const LineAt line = matchingLine(file, hit.record, words);
-    const QStringView folded = QStringView(file.folded).sliced(line.foldedStart, line.foldedEnd - line.foldedStart);
-    qsizetype first = folded.size();
-    for (const QString& word : words)
-        if (const qsizetype at = folded.indexOf(word); at >= 0)
-            first = std::min(first, at);
+    const Codes codes = codesOf(words);
+    const LineAt line = matchingLine(file, hit.record, codes);
+    qsizetype first = line.foldedEnd;
+    if (codes)
+        for (const QByteArray& word : *codes)
+            if (const qsizetype at = findCodes(file.folded.constData(), line.foldedEnd, word, line.foldedStart);
+                at >= 0)
+                first = std::min(first, at);
+    // shownAround counts in folded units, the codes in bytes.
+    first = SearchAlphabet::unitsIn(file.folded.constData() + line.foldedStart, first - line.foldedStart);
     const QString decoded =
         cp932::decode(QByteArray::fromRawData(file.bytes.constData() + line.byteStart, line.byteLength));
     return shownAround(decoded, first, words, width);
@@ -379,7 +469,7 @@ int SearchIndex::editorLine(const Hit& hit, const QStringList& words) const
     if (hit.record < 0)
         return 0;
     const File& file = m_files[size_t(m_persons[size_t(hit.person)].file)];
-    const LineAt line = matchingLine(file, hit.record, words);
+    const LineAt line = matchingLine(file, hit.record, codesOf(words));
     int shown = 0;
     textfile::forEachLine(QByteArray::fromRawData(file.bytes.constData(), line.byteStart),
                           [&](const char*, qsizetype length) { shown += length > 0 ? 1 : 0; });
@@ -400,9 +490,9 @@ qsizetype SearchIndex::heldBytes() const
 {
     qsizetype bytes = 0;
     for (const File& file : m_files)
-        bytes += file.bytes.size() + file.folded.capacity() * 2
+        bytes += file.bytes.capacity() + file.folded.capacity()
                  + qsizetype((file.foldedStart.capacity() + file.byteStart.capacity() + file.rank.capacity()) * 4);
-    return bytes;
+    return bytes + SearchAlphabet::kTableBytes;
 }
 
 } // namespace search

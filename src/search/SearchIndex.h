@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TextFile.h"
+#include "search/SearchAlphabet.h"
 #include "search/SearchText.h"
 
 #include <QByteArray>
@@ -64,7 +65,7 @@ private:
         textfile::FileIdentity identity;
         QString path;
         QByteArray bytes;                // the file as read, decoded again only for what is shown
-        QString folded;                  // every line folded, each followed by "\n"
+        QByteArray folded;               // every line folded in the alphabet's codes, "\n" between lines
         std::vector<qint32> foldedStart; // per record: where it starts in folded
         std::vector<qint32> byteStart;   // per record: where it starts in bytes
         std::vector<qint32> rank;        // per record: its place newest first, when the file is not so already
@@ -84,13 +85,18 @@ private:
         int file = -1;
     };
 
-    static File readFile(const QString& path, const textfile::FileIdentity& identity);
-    void findIn(const File& file, int person, const QStringList& words, std::vector<Hit>& hits) const;
-    bool holds(const Hit& hit, const QStringList& words) const;
-    QStringView recordText(const File& file, int record) const;
-    LineAt matchingLine(const File& file, int record, const QStringList& words) const;
+    // The words in the alphabet's codes, or nullopt when one of them is in no record at all.
+    using Codes = std::optional<QByteArrayList>;
+    Codes codesOf(const QStringList& words) const;
+
+    File readFile(const QString& path, const textfile::FileIdentity& identity);
+    void findIn(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
+    bool holds(const Hit& hit, const QStringList& words, const Codes& codes) const;
+    static qsizetype recordEnd(const File& file, int record);
+    LineAt matchingLine(const File& file, int record, const Codes& codes) const;
 
     QString m_programFolder;
+    SearchAlphabet m_alphabet; // shared by every file, so that a query is encoded once
     std::optional<textfile::FileIdentity> m_registryIdentity;
     std::vector<Person> m_persons;
     std::vector<File> m_files;

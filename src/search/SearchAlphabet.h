@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace search {
+
+// A compact byte form of folded text, one to three bytes a UTF-16 unit, so that the index holds
+// and scans fewer bytes than the decoded files: the units met first (the kana and the header
+// marks of the first files read) take one byte. The form keeps its own boundaries, as UTF-8
+// does: a byte 0x80-0xBF only ever follows a lead, so a match of whole codes found by a plain
+// byte search starts and ends at the boundaries of units. "\n" stays "\n".
+class SearchAlphabet {
+public:
+    SearchAlphabet();
+
+    // Where a line after the first starts: in the text, and in the codes.
+    struct LineStart {
+        qsizetype text = 0;
+        qsizetype codes = 0;
+    };
+    // Appends the codes of fold(text) to out, giving codes to units never met, in one pass and
+    // with one look-up a unit for all but the rare units that expand or take a voiced mark; a
+    // CR before "\n" is left out, as the lines are read. lineStarts, when given, receives every
+    // place after a "\n".
+    void foldInto(QStringView text, QByteArray& out, std::vector<LineStart>* lineStarts = nullptr);
+    // The codes of folded text, or nullopt when a unit was never met: no indexed text holds it.
+    std::optional<QByteArray> encoded(QStringView folded) const;
+    // How many units a piece of encoded text stands for.
+    static qsizetype unitsIn(const char* codes, qsizetype size);
+
+    static constexpr qsizetype kTableBytes = 2 * 0x10000 * sizeof(quint32);
+
+private:
+    quint32 codeOf(char16_t folded);
+    quint32 assign(char16_t folded);
+
+    // Per folded unit: its bytes, the first in the lowest byte, and their count in the highest; 0 when never met.
+    std::array<quint32, 0x10000> m_codes{};
+    // Per unit of the text: the code of its fold when that is one unit and no voiced mark, or one
+    // of the marks below; 0 when never met.
+    std::array<quint32, 0x10000> m_folded{};
+    int m_singles = 0;
+    int m_doubles = 0;
+    int m_triples = 0;
+};
+
+} // namespace search
