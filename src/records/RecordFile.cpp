@@ -20,7 +20,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The header "●　　yyyy/mm/dd/W･･･time": its pieces, and where readers find the fields.
-const QChar kRecordMark(0x25CF); // ●
 const QString kMarkGap = QStringLiteral("\u3000\u3000");
 const QString kTimeMark = QStringLiteral("\uFF65\uFF65\uFF65"); // ･･･ before the time text
 constexpr qsizetype kDateStart = 3;                             // after the mark and its two spaces
@@ -34,7 +33,7 @@ const QString kPlanStart = QStringLiteral("\u3000予定");
 // The mark as the file holds it, so header lines are found before anything is decoded.
 const QByteArray& markBytes()
 {
-    static const QByteArray bytes = cp932::encode(QString(kRecordMark)).bytes;
+    static const QByteArray bytes = cp932::encode(QString(QChar(kRecordMark))).bytes;
     return bytes;
 }
 
@@ -152,11 +151,6 @@ std::optional<QString> ReadRecordText(const QString& path)
     return kept.join(kCrLf);
 }
 
-bool isRecordHeader(QStringView line)
-{
-    return line.startsWith(kRecordMark);
-}
-
 std::optional<QDate> parseRecordDate(QStringView text)
 {
     if (text.size() != kDateLength || text.at(4) != QLatin1Char('/') || text.at(7) != QLatin1Char('/'))
@@ -234,8 +228,8 @@ QString composeRecord(const VisitEntry& entry)
         return QString();
     const QDate date = QDate::fromString(entry.date, QStringLiteral("yyyy/MM/dd"));
     const QString weekday = date.isValid() ? datetext::weekdayCharacter(datetext::weekdayNumber(date)) : QString();
-    QString record = kRecordMark + kMarkGap + entry.date + QLatin1Char('/') + weekday + kTimeMark + entry.time + kCrLf
-                     + QChar(0x3000) + withCrLf(entry.talk);
+    QString record = QChar(kRecordMark) + kMarkGap + entry.date + QLatin1Char('/') + weekday + kTimeMark + entry.time
+                     + kCrLf + QChar(0x3000) + withCrLf(entry.talk);
     if (!entry.goal.isEmpty())
         record += kCrLf + kGoalStart + QChar(0x2015) + entry.goal;
     if (!entry.plan.isEmpty())
