@@ -2,6 +2,10 @@
 
 #include "search/SearchText.h"
 
+#include <QtEndian>
+
+#include <cstring>
+
 namespace search {
 
 namespace {
@@ -12,16 +16,17 @@ constexpr int kTrails = 0x40;          // 0x80-0xBF
 constexpr quint32 kOneByte = 1u << 24; // the count of bytes kept in the highest byte
 constexpr char16_t kVoicedMark = 0x3099;
 constexpr char16_t kSemiVoicedMark = 0x309A;
-// Marks in the table of text units, below every code (a code holds its length in the highest byte).
-constexpr quint32 kNothing = 1; // folds to nothing
-constexpr quint32 kSlow = 2;    // expands, or folds to a voiced mark
-constexpr quint32 kLastMark = kSlow;
+// Marks in the table of text units, above every code; a unit that folds to nothing has a code of no bytes.
+constexpr quint32 kSlow = 0xFFFFFFFE;    // expands, folds to a voiced mark, or a CR
+constexpr quint32 kUnknown = 0xFFFFFFFF; // never met
 
 } // namespace
 
 SearchAlphabet::SearchAlphabet()
 {
     m_codes[u'\n'] = kOneByte | '\n';
+    m_unitOf.insert(kOneByte | '\n', u'\n');
+    m_folded.fill(kUnknown);
     m_folded[u'\n'] = kOneByte | '\n';
     m_folded[u'\r'] = kSlow; // dropped before "\n", else folded as it is
 }
@@ -44,6 +49,7 @@ quint32 SearchAlphabet::assign(char16_t folded)
                | quint32(0x80 + value % kTrails) << 16;
     }
     m_codes[folded] = code;
+    m_unitOf.insert(code, folded);
     return code;
 }
 
@@ -53,69 +59,79 @@ quint32 SearchAlphabet::codeOf(char16_t folded)
     return code != 0 ? code : assign(folded);
 }
 
-void SearchAlphabet::foldInto(QStringView text, QByteArray& out, std::vector<LineStart>* lineStarts)
+namespace {
+
+// Writes the codes of the plain units of from[i, n), up to one that needs more, and returns
+// where it stopped. A code is stored as four bytes at once and as many kept as it has (a
+// space keeps none): no branch but the one on the unit's kind. A function of its own, so that
+// its loop stays in registers.
+qsizetype plainRun(const quint32* table, const char16_t* from, qsizetype i, qsizetype n, char* to, qsizetype& written)
 {
-    qsizetype written = out.size();
-    // Three bytes a unit at the most, and three more for the last unit's full-width store.
+    qsizetype at = written;
+    for (; i < n; ++i) {
+        const quint32 code = table[from[i]];
+        if (code >= kSlow)
+            break;
+        const quint32 bytes = qToLittleEndian(code);
+        std::memcpy(to + at, &bytes, sizeof bytes);
+        at += code >> 24;
+    }
+    written = at;
+    return i;
+}
+
+} // namespace
+
+void SearchAlphabet::foldInto(QStringView text, QByteArray& out)
+{
+    const qsizetype first = out.size();
+    qsizetype written = first;
+    // Three bytes a unit at the most, and three more for the last unit's four-byte store.
     out.resize(written + text.size() * 3 + 3);
     char* to = out.data();
     const char16_t* from = text.utf16();
     const qsizetype n = text.size();
-    // The last unit written, for a voiced mark that joins it: its place in out, and where it came
-    // from in text (or, when it was joined or came from an expansion, itself).
-    qsizetype lastAt = -1;
-    qsizetype lastFrom = -1;
-    char16_t lastJoined = 0;
     const auto put = [&](quint32 code) {
-        // Three bytes written, as many kept as the code has: one store, no branch on the length.
-        to[written] = char(code);
-        to[written + 1] = char(code >> 8);
-        to[written + 2] = char(code >> 16);
-        lastAt = written;
+        const quint32 bytes = qToLittleEndian(code);
+        std::memcpy(to + written, &bytes, sizeof bytes);
         written += code >> 24;
     };
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t unit = from[i];
-        quint32 code = m_folded[unit];
-        if (code > kLastMark) {
-            put(code);
-            lastFrom = i;
-            lastJoined = 0;
-            if (unit == u'\n' && lineStarts)
-                lineStarts->push_back({i + 1, written});
-            continue;
-        }
-        if (code == kNothing)
-            continue;
-        if (unit == u'\r' && i + 1 < n && from[i + 1] == u'\n')
+    for (qsizetype i = 0; i < n;) {
+        i = plainRun(m_folded.data(), from, i, n, to, written);
+        if (i >= n)
+            break;
+        const char16_t unit = from[i++];
+        if (unit == u'\r' && i < n && from[i] == u'\n')
             continue; // a line end, as the lines are read
-        const QString folded = search::fold(QStringView(from + i, 1));
-        if (code == 0) {
+        const QString folded = search::fold(QStringView(&unit, 1));
+        if (m_folded[unit] == kUnknown) {
             if (folded.isEmpty())
-                code = kNothing;
+                m_folded[unit] = 0;
             else if (folded.size() == 1 && folded.at(0) != QChar(kVoicedMark) && folded.at(0) != QChar(kSemiVoicedMark))
-                code = codeOf(folded.at(0).unicode());
+                m_folded[unit] = codeOf(folded.at(0).unicode());
             else
-                code = kSlow;
-            m_folded[unit] = code;
+                m_folded[unit] = kSlow;
             --i; // once more, now that the unit is known
             continue;
         }
         for (const QChar f : folded) {
-            if ((f == QChar(kVoicedMark) || f == QChar(kSemiVoicedMark)) && lastAt >= 0) {
-                // The fold's own rule decides whether the mark joins the unit before it.
-                const QChar before =
-                    lastJoined ? QChar(lastJoined) : search::fold(QStringView(from + lastFrom, 1)).back();
-                const QString pair = search::fold(QString(before) + f);
+            if ((f == QChar(kVoicedMark) || f == QChar(kSemiVoicedMark)) && written > first) {
+                // The last unit written, found by its first byte (the codes keep their boundaries);
+                // the fold's own rule decides whether the mark joins it.
+                qsizetype lastAt = written - 1;
+                while (lastAt > first && (uchar(to[lastAt]) & 0xC0) == 0x80)
+                    --lastAt;
+                quint32 lastCode = quint32(written - lastAt) << 24;
+                for (qsizetype k = lastAt; k < written; ++k)
+                    lastCode |= quint32(uchar(to[k])) << (8 * (k - lastAt));
+                const QString pair = search::fold(QString(QChar(m_unitOf.value(lastCode))) + f);
                 if (pair.size() == 1) {
                     written = lastAt;
                     put(codeOf(pair.at(0).unicode()));
-                    lastJoined = pair.at(0).unicode();
                     continue;
                 }
             }
             put(codeOf(f.unicode()));
-            lastJoined = f.unicode();
         }
     }
     out.resize(written);

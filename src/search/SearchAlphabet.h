@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringView>
 
 #include <array>
 #include <optional>
-#include <vector>
 
 namespace search {
 
@@ -18,16 +18,10 @@ class SearchAlphabet {
 public:
     SearchAlphabet();
 
-    // Where a line after the first starts: in the text, and in the codes.
-    struct LineStart {
-        qsizetype text = 0;
-        qsizetype codes = 0;
-    };
     // Appends the codes of fold(text) to out, giving codes to units never met, in one pass and
     // with one look-up a unit for all but the rare units that expand or take a voiced mark; a
-    // CR before "\n" is left out, as the lines are read. lineStarts, when given, receives every
-    // place after a "\n".
-    void foldInto(QStringView text, QByteArray& out, std::vector<LineStart>* lineStarts = nullptr);
+    // CR before "\n" is left out, as the lines are read.
+    void foldInto(QStringView text, QByteArray& out);
     // The codes of folded text, or nullopt when a unit was never met: no indexed text holds it.
     std::optional<QByteArray> encoded(QStringView folded) const;
     // How many units a piece of encoded text stands for.
@@ -41,9 +35,10 @@ private:
 
     // Per folded unit: its bytes, the first in the lowest byte, and their count in the highest; 0 when never met.
     std::array<quint32, 0x10000> m_codes{};
-    // Per unit of the text: the code of its fold when that is one unit and no voiced mark, or one
-    // of the marks below; 0 when never met.
-    std::array<quint32, 0x10000> m_folded{};
+    // Per unit of the text: the code of its fold when that is one unit and no voiced mark (no
+    // bytes when it folds to nothing), else a mark above every code.
+    std::array<quint32, 0x10000> m_folded;
+    QHash<quint32, char16_t> m_unitOf; // the folded unit of each code given, for a voiced mark to join
     int m_singles = 0;
     int m_doubles = 0;
     int m_triples = 0;

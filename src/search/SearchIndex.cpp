@@ -82,6 +82,71 @@ qsizetype findCodes(const char* text, qsizetype size, const QByteArray& codes, q
     return -1;
 }
 
+// Where each of lines (numbers from 0, rising) starts in bytes, the line ends counted sixteen bytes at a time.
+std::vector<qint32> lineOffsets(const QByteArray& bytes, const std::vector<qint32>& lines)
+{
+    std::vector<qint32> offsets;
+    offsets.reserve(lines.size());
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    qint32 passed = 0; // line ends before at: at is in line passed
+    for (const qint32 wanted : lines) {
+        while (passed < wanted) {
+#ifdef __SSE2__
+            if (at + 16 <= size) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+                unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+                for (; mask != 0 && passed + 1 < wanted; ++passed)
+                    mask &= mask - 1;
+                if (mask == 0) {
+                    at += 16;
+                    continue;
+                }
+                at += std::countr_zero(mask) + 1;
+                passed = wanted;
+                break;
+            }
+#endif
+            at = static_cast<const char*>(std::memchr(data + at, '\n', size_t(size - at))) - data + 1;
+            ++passed;
+        }
+        offsets.push_back(qint32(at));
+    }
+    return offsets;
+}
+
+// Calls line(start, end) for each line of text as textfile::forEachLine splits bytes (a CR before
+// the LF left out, no line after a last LF), the line ends found eight units at a time.
+template <typename Line>
+void forEachTextLine(QStringView text, Line&& line)
+{
+    const char16_t* data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    const auto endAt = [&](qsizetype lf) {
+        line(start, lf > start && data[lf - 1] == u'\r' ? lf - 1 : lf);
+        start = lf + 1;
+    };
+    qsizetype at = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi16(short(u'\n'));
+    for (; at + 8 <= size; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        // Two bits a unit.
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(units, lf))); mask != 0; mask &= mask - 1) {
+            endAt(at + std::countr_zero(mask) / 2);
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; at < size; ++at)
+        if (data[at] == u'\n')
+            endAt(at);
+    if (start < size)
+        line(start, size);
+}
+
 bool holdsAllCodes(const char* text, qsizetype from, qsizetype to, const QByteArrayList& codes)
 {
     for (const QByteArray& word : codes)
@@ -244,41 +309,27 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
     file.bytes = textfile::readBytes(path).value_or(QByteArray());
     const QString decoded = cp932::decode(file.bytes);
     file.decodedSize = decoded.size();
-    // The whole file folded and encoded in one pass: "\n" folds to itself, and a mark after it joins nothing.
-    std::vector<SearchAlphabet::LineStart> lines;
-    lines.reserve(size_t(decoded.size() / 16));
-    m_alphabet.foldInto(decoded, file.folded, &lines);
-    // forEachLine makes no line of what follows a last "\n".
-    if (!lines.empty() && lines.back().text == decoded.size())
-        lines.pop_back();
-
     // A record starts at a header line, or at the first line.
     std::vector<std::optional<QDate>> dates;
-    std::vector<size_t> recordLines;
-    for (size_t k = 0; k <= lines.size() && !decoded.isEmpty(); ++k) {
-        const qsizetype start = k == 0 ? 0 : lines[k - 1].text;
-        qsizetype end = k < lines.size() ? lines[k].text - 1 : decoded.size();
-        if (k < lines.size() && end > start && decoded.at(end - 1) == QLatin1Char('\r'))
-            --end;
+    std::vector<qsizetype> recordText; // where each record starts in decoded
+    qint32 lineNumber = 0;
+    forEachTextLine(decoded, [&](qsizetype start, qsizetype end) {
         const QStringView line = QStringView(decoded).sliced(start, end - start);
         const bool header = records::isRecordHeader(line);
-        if (!header && k > 0)
-            continue;
-        recordLines.push_back(k);
-        file.foldedStart.push_back(qint32(k == 0 ? 0 : lines[k - 1].codes));
-        dates.push_back(header ? records::headerDate(line) : std::nullopt);
-    }
-    // The bytes hold the same line ends as the decoded text.
-    file.byteStart.reserve(recordLines.size());
-    const char* bytes = file.bytes.constData();
-    const qsizetype byteCount = file.bytes.size();
-    qsizetype byteAt = 0;
-    size_t line = 0;
-    for (const size_t wanted : recordLines) {
-        for (; line < wanted; ++line)
-            byteAt =
-                static_cast<const char*>(std::memchr(bytes + byteAt, '\n', size_t(byteCount - byteAt))) - bytes + 1;
-        file.byteStart.push_back(qint32(byteAt));
+        if (header || lineNumber == 0) {
+            file.recordLine.push_back(lineNumber);
+            recordText.push_back(start);
+            dates.push_back(header ? records::headerDate(line) : std::nullopt);
+        }
+        ++lineNumber;
+    });
+    // Folded and encoded a record at a time, which places each record in the codes; a record
+    // starts with "●" or the file, so no voiced mark at its start could have joined the unit before.
+    file.folded.reserve(decoded.size() * 3 + 3);
+    for (size_t r = 0; r < recordText.size(); ++r) {
+        const qsizetype end = r + 1 < recordText.size() ? recordText[r + 1] : decoded.size();
+        file.foldedStart.push_back(qint32(file.folded.size()));
+        m_alphabet.foldInto(QStringView(decoded).sliced(recordText[r], end - recordText[r]), file.folded);
     }
     file.folded.squeeze();
     // Newest first as the file is written; a file put out of order by hand is shown in order.
@@ -297,6 +348,14 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
             file.rank[size_t(byAge[k])] = qint32(k);
     }
     return file;
+}
+
+qsizetype SearchIndex::byteStartOf(const File& file, int record)
+{
+    // The bytes hold the same line ends as the decoded text.
+    if (file.byteStart.empty())
+        file.byteStart = lineOffsets(file.bytes, file.recordLine);
+    return file.byteStart[size_t(record)];
 }
 
 qsizetype SearchIndex::recordEnd(const File& file, int record)
@@ -322,14 +381,16 @@ void SearchIndex::findIn(const File& file, int person, const QByteArrayList& cod
     const char* text = file.folded.constData();
     const qsizetype size = file.folded.size();
     const QByteArrayList rest = codes.mid(1);
-    auto from = file.foldedStart.begin();
+    const size_t records = file.foldedStart.size();
+    size_t record = 0;
     for (qsizetype at = findCodes(text, size, codes.first(), 0); at >= 0;) {
-        // Hits come in the file's order, so the record is looked for after the last one only.
-        from = std::upper_bound(from, file.foldedStart.end(), qint32(at));
-        const int record = int(from - file.foldedStart.begin()) - 1;
-        const qsizetype end = from == file.foldedStart.end() ? size : *from;
-        if (holdsAllCodes(text, file.foldedStart[size_t(record)], end, rest))
-            hits.push_back({person, record});
+        // Hits come in the file's order: the record is found by walking on, which a frequent
+        // word does a step or two at a time, where a binary search would guess wrong half the time.
+        while (record + 1 < records && file.foldedStart[record + 1] <= at)
+            ++record;
+        const qsizetype end = record + 1 < records ? file.foldedStart[record + 1] : size;
+        if (rest.isEmpty() || holdsAllCodes(text, file.foldedStart[record], end, rest))
+            hits.push_back({person, int(record)});
         at = end < size ? findCodes(text, size, codes.first(), end) : -1;
     }
     if (!file.rank.empty())
@@ -404,7 +465,7 @@ SearchIndex::LineAt SearchIndex::matchingLine(const File& file, int record, cons
     const qsizetype recordStop = recordEnd(file, record);
     LineAt first;
     LineAt line;
-    line.byteStart = file.byteStart[size_t(record)];
+    line.byteStart = byteStartOf(file, record);
     for (qsizetype at = file.foldedStart[size_t(record)]; at < recordStop;) {
         const qsizetype lfAt = file.folded.indexOf('\n', at);
         const qsizetype end = lfAt < 0 || lfAt > recordStop ? recordStop : lfAt;
@@ -430,7 +491,7 @@ QString SearchIndex::dateText(const Hit& hit) const
     if (hit.record < 0)
         return {};
     const File& file = m_files[size_t(m_persons[size_t(hit.person)].file)];
-    const qsizetype start = file.byteStart[size_t(hit.record)];
+    const qsizetype start = byteStartOf(file, hit.record);
     const qsizetype lf = file.bytes.indexOf('\n', start);
     // The header's first characters are enough for its date.
     const qsizetype length = std::min<qsizetype>((lf < 0 ? file.bytes.size() : lf) - start, 64);
@@ -491,7 +552,9 @@ qsizetype SearchIndex::heldBytes() const
     qsizetype bytes = 0;
     for (const File& file : m_files)
         bytes += file.bytes.capacity() + file.folded.capacity()
-                 + qsizetype((file.foldedStart.capacity() + file.byteStart.capacity() + file.rank.capacity()) * 4);
+                 + qsizetype((file.foldedStart.capacity() + file.recordLine.capacity() + file.byteStart.capacity()
+                              + file.rank.capacity())
+                             * 4);
     return bytes + SearchAlphabet::kTableBytes;
 }
 

@@ -67,8 +67,10 @@ private:
         QByteArray bytes;                // the file as read, decoded again only for what is shown
         QByteArray folded;               // every line folded in the alphabet's codes, "\n" between lines
         std::vector<qint32> foldedStart; // per record: where it starts in folded
-        std::vector<qint32> byteStart;   // per record: where it starts in bytes
-        std::vector<qint32> rank;        // per record: its place newest first, when the file is not so already
+        std::vector<qint32> recordLine;  // per record: the number of its first line (from 0)
+        // Per record: where it starts in bytes, worked out the first time a hit of the file is shown.
+        mutable std::vector<qint32> byteStart;
+        std::vector<qint32> rank; // per record: its place newest first, when the file is not so already
         qsizetype decodedSize = 0;
     };
     // One line of a record, found by walking the record's folded lines and byte lines together.
@@ -94,6 +96,7 @@ private:
     bool holds(const Hit& hit, const QStringList& words, const Codes& codes) const;
     static qsizetype recordEnd(const File& file, int record);
     LineAt matchingLine(const File& file, int record, const Codes& codes) const;
+    static qsizetype byteStartOf(const File& file, int record);
 
     QString m_programFolder;
     SearchAlphabet m_alphabet; // shared by every file, so that a query is encoded once
