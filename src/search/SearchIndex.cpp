@@ -49,13 +49,24 @@ qsizetype findCodes(const char* text, qsizetype size, const QByteArray& codes, q
     const qsizetype last = size - length;
     if (from > last)
         return -1;
-    if (length == 1) {
-        const void* found = std::memchr(text + from, word[0], size_t(size - from));
-        return found ? static_cast<const char*>(found) - text : -1;
-    }
     qsizetype at = from;
 #ifdef __SSE2__
     const __m128i first = _mm_set1_epi8(word[0]);
+    if (length == 1) {
+        // In place rather than memchr: a frequent word is found a few bytes on, where the call costs more than the
+        // search.
+        for (; at + 16 <= size; at += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            if (const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, first))))
+                return at + std::countr_zero(mask);
+        }
+    }
+#endif
+    if (length == 1) {
+        const void* found = std::memchr(text + at, word[0], size_t(size - at));
+        return found ? static_cast<const char*>(found) - text : -1;
+    }
+#ifdef __SSE2__
     const __m128i second = _mm_set1_epi8(word[1]);
     for (; at + 17 <= size; at += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
@@ -65,7 +76,7 @@ qsizetype findCodes(const char* text, qsizetype size, const QByteArray& codes, q
             const qsizetype candidate = at + std::countr_zero(mask);
             if (candidate > last)
                 return -1;
-            if (std::memcmp(text + candidate + 2, word + 2, size_t(length - 2)) == 0)
+            if (length == 2 || std::memcmp(text + candidate + 2, word + 2, size_t(length - 2)) == 0)
                 return candidate;
             mask &= mask - 1;
         }
@@ -145,6 +156,27 @@ void forEachTextLine(QStringView text, Line&& line)
             endAt(at);
     if (start < size)
         line(start, size);
+}
+
+// Whether the byte stands in text[start, end), sixteen at a time: size is where text ends, so a
+// block may reach into the next record but never past the text.
+bool holdsByte(const char* text, qsizetype start, qsizetype end, qsizetype size, char byte)
+{
+    qsizetype at = start;
+    unsigned found = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; at < end && at + 16 <= size; at += 16) {
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)), wanted)));
+        if (end - at < 16)
+            mask &= (1u << (end - at)) - 1;
+        found |= mask;
+    }
+#endif
+    for (; at < end; ++at)
+        found |= text[at] == byte ? 1 : 0;
+    return found != 0;
 }
 
 bool holdsAllCodes(const char* text, qsizetype from, qsizetype to, const QByteArrayList& codes)
@@ -380,6 +412,32 @@ void SearchIndex::findIn(const File& file, int person, const QByteArrayList& cod
     const size_t first = hits.size();
     const char* text = file.folded.constData();
     const qsizetype size = file.folded.size();
+    const size_t records = file.foldedStart.size();
+    if (codes.size() == 1 && codes.first().size() == 1) {
+        // One character, often a frequent one: each record is asked in turn, which costs a few blocks of sixteen
+        // and no branch on the answer, where finding every occurrence would stop at nearly every record.
+        hits.resize(first + records);
+        size_t count = first;
+        for (size_t r = 0; r < records; ++r) {
+            const qsizetype start = file.foldedStart[r];
+            const qsizetype end = r + 1 < records ? file.foldedStart[r + 1] : size;
+            hits[count] = {person, int(r)};
+            count += holdsByte(text, start, end, size, codes.first().front()) ? 1 : 0;
+        }
+        hits.resize(count);
+    } else {
+        findEach(file, person, codes, hits);
+    }
+    if (!file.rank.empty())
+        std::stable_sort(hits.begin() + qsizetype(first), hits.end(), [&](const Hit& a, const Hit& b) {
+            return file.rank[size_t(a.record)] < file.rank[size_t(b.record)];
+        });
+}
+
+void SearchIndex::findEach(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const
+{
+    const char* text = file.folded.constData();
+    const qsizetype size = file.folded.size();
     const QByteArrayList rest = codes.mid(1);
     const size_t records = file.foldedStart.size();
     size_t record = 0;
@@ -393,10 +451,6 @@ void SearchIndex::findIn(const File& file, int person, const QByteArrayList& cod
             hits.push_back({person, int(record)});
         at = end < size ? findCodes(text, size, codes.first(), end) : -1;
     }
-    if (!file.rank.empty())
-        std::stable_sort(hits.begin() + qsizetype(first), hits.end(), [&](const Hit& a, const Hit& b) {
-            return file.rank[size_t(a.record)] < file.rank[size_t(b.record)];
-        });
 }
 
 bool SearchIndex::holds(const Hit& hit, const QStringList& words, const Codes& codes) const

@@ -93,6 +93,7 @@ private:
 
     File readFile(const QString& path, const textfile::FileIdentity& identity);
     void findIn(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
+    void findEach(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
     bool holds(const Hit& hit, const QStringList& words, const Codes& codes) const;
     static qsizetype recordEnd(const File& file, int record);
     LineAt matchingLine(const File& file, int record, const Codes& codes) const;
