@@ -102,8 +102,9 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     layout->addWidget(countLabel);
     layout->addWidget(resultView, 1);
 
+    // A keystroke searches what the index holds: while this window has the focus nothing in the
+    // program saves, and files changed elsewhere are read when it is opened or comes back.
     connect(searchBox, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_index.refresh();
         model->setQuery(text);
         showCount();
     });
