@@ -327,7 +327,11 @@ bool SearchIndex::refresh()
     changed = changed || files.size() != m_files.size();
     m_files = std::move(files);
     m_fileByName = std::move(byName);
+    m_scratch = QByteArray();
     m_decodedSize = decoded;
+    m_recordCount = 0;
+    for (const File& file : m_files)
+        m_recordCount += file.foldedStart.size();
     if (changed)
         m_answers.clear();
     return changed;
@@ -339,6 +343,7 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
     file.identity = identity;
     file.path = path;
     file.bytes = textfile::readBytes(path).value_or(QByteArray());
+    file.bytes.squeeze(); // kept for as long as the window is open: without the room a read leaves
     const QString decoded = cp932::decode(file.bytes);
     file.decodedSize = decoded.size();
     // A record starts at a header line, or at the first line.
@@ -357,13 +362,16 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
     });
     // Folded and encoded a record at a time, which places each record in the codes; a record
     // starts with "●" or the file, so no voiced mark at its start could have joined the unit before.
-    file.folded.reserve(decoded.size() * 3 + 3);
+    // Into a buffer kept from file to file, then copied at its size: no room left over, and no
+    // holes of freed room between the files that stay.
+    m_scratch.resize(0);
+    m_scratch.reserve(decoded.size() * 3 + 3);
     for (size_t r = 0; r < recordText.size(); ++r) {
         const qsizetype end = r + 1 < recordText.size() ? recordText[r + 1] : decoded.size();
-        file.foldedStart.push_back(qint32(file.folded.size()));
-        m_alphabet.foldInto(QStringView(decoded).sliced(recordText[r], end - recordText[r]), file.folded);
+        file.foldedStart.push_back(qint32(m_scratch.size()));
+        m_alphabet.foldInto(QStringView(decoded).sliced(recordText[r], end - recordText[r]), m_scratch);
     }
-    file.folded.squeeze();
+    file.folded = QByteArray(m_scratch.constData(), m_scratch.size());
     // Newest first as the file is written; a file put out of order by hand is shown in order.
     const auto newer = [&](size_t a, size_t b) {
         return dates[a].value_or(QDate()).toJulianDay() > dates[b].value_or(QDate()).toJulianDay();
@@ -491,9 +499,16 @@ const std::vector<SearchIndex::Hit>& SearchIndex::find(const QStringList& query)
                 findIn(m_files[size_t(person.file)], int(p), *codes, answer.hits);
         }
     }
-    if (int(m_answers.size()) == kKeptAnswers)
-        m_answers.erase(m_answers.begin());
     m_answers.push_back(std::move(answer));
+    // The last few answers, and no more hits in all than the index has records: a frequent
+    // character's answer names most of them.
+    size_t kept = 0;
+    for (const Answer& known : m_answers)
+        kept += known.hits.size();
+    while (m_answers.size() > 1 && (int(m_answers.size()) > kKeptAnswers || kept > m_recordCount)) {
+        kept -= m_answers.front().hits.size();
+        m_answers.erase(m_answers.begin());
+    }
     return m_answers.back().hits;
 }
 

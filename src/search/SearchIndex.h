@@ -101,11 +101,13 @@ private:
 
     QString m_programFolder;
     SearchAlphabet m_alphabet; // shared by every file, so that a query is encoded once
+    QByteArray m_scratch;      // the codes of the file being read
     std::optional<textfile::FileIdentity> m_registryIdentity;
     std::vector<Person> m_persons;
     std::vector<File> m_files;
     QHash<QString, int> m_fileByName;
     qsizetype m_decodedSize = 0;
+    size_t m_recordCount = 0;
 
     struct Answer {
         QStringList words;
