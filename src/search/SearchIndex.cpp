@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 #ifdef __SSE2__
@@ -332,8 +333,10 @@ bool SearchIndex::refresh()
     m_recordCount = 0;
     for (const File& file : m_files)
         m_recordCount += file.foldedStart.size();
-    if (changed)
+    if (changed) {
         m_answers.clear();
+        m_search = Search(); // names people and records that may be gone
+    }
     return changed;
 }
 
@@ -474,32 +477,63 @@ bool SearchIndex::holds(const Hit& hit, const QStringList& words, const Codes& c
 
 const std::vector<SearchIndex::Hit>& SearchIndex::find(const QStringList& query)
 {
-    static const std::vector<Hit> none;
+    if (!start(query))
+        proceed(std::numeric_limits<size_t>::max());
+    return m_search.hits;
+}
+
+bool SearchIndex::start(const QStringList& query)
+{
+    m_search = Search();
     if (query.isEmpty())
-        return none;
-    const QStringList words = scanOrder(query);
+        return true;
+    m_search.words = scanOrder(query);
     for (const Answer& answer : m_answers)
-        if (answer.words == words)
-            return answer.hits;
-    Answer answer;
-    answer.words = words;
-    const Codes codes = codesOf(words);
+        if (answer.words == m_search.words) {
+            m_search.hits = answer.hits;
+            return true;
+        }
+    m_search.codes = codesOf(m_search.words);
     const auto earlier = std::find_if(m_answers.rbegin(), m_answers.rend(),
-                                      [&](const Answer& known) { return narrows(known.words, words); });
+                                      [&](const Answer& known) { return narrows(known.words, m_search.words); });
     if (earlier != m_answers.rend()) {
         for (const Hit& hit : earlier->hits)
-            if (holds(hit, words, codes))
-                answer.hits.push_back(hit);
-    } else {
-        for (size_t p = 0; p < m_persons.size(); ++p) {
-            const Person& person = m_persons[p];
-            if (holdsAll(person.folded, words))
-                answer.hits.push_back({int(p), -1});
-            if (person.file >= 0 && codes)
-                findIn(m_files[size_t(person.file)], int(p), *codes, answer.hits);
+            if (holds(hit, m_search.words, m_search.codes))
+                m_search.hits.push_back(hit);
+        keep();
+        return true;
+    }
+    m_search.done = false;
+    return false;
+}
+
+bool SearchIndex::proceed(size_t records)
+{
+    size_t spent = 0;
+    while (!m_search.done && spent < records) {
+        if (m_search.nextPerson == m_persons.size()) {
+            m_search.done = true;
+            keep();
+            break;
+        }
+        const size_t p = m_search.nextPerson++;
+        const Person& person = m_persons[p];
+        if (holdsAll(person.folded, m_search.words))
+            m_search.hits.push_back({int(p), -1});
+        ++spent;
+        if (person.file >= 0 && m_search.codes) {
+            const File& file = m_files[size_t(person.file)];
+            findIn(file, int(p), *m_search.codes, m_search.hits);
+            spent += file.foldedStart.size();
         }
     }
-    m_answers.push_back(std::move(answer));
+    return m_search.done;
+}
+
+void SearchIndex::keep()
+{
+    m_search.done = true;
+    m_answers.push_back({m_search.words, m_search.hits});
     // The last few answers, and no more hits in all than the index has records: a frequent
     // character's answer names most of them.
     size_t kept = 0;
@@ -509,7 +543,6 @@ const std::vector<SearchIndex::Hit>& SearchIndex::find(const QStringList& query)
         kept -= m_answers.front().hits.size();
         m_answers.erase(m_answers.begin());
     }
-    return m_answers.back().hits;
 }
 
 QString SearchIndex::personLine(int person) const

@@ -35,6 +35,14 @@ public:
     // Grouped by person in the lists' order; a person's own line first, then the records newest
     // first. Repeating or narrowing the last queries reuses their hits.
     const std::vector<Hit>& find(const QStringList& words);
+    // The same search a piece at a time, so that a window shows its first hits within a frame and
+    // finds the rest in the turns of the event loop after: start begins it (an answer known or
+    // narrowed is there at once), proceed goes on through about that many more records. Both
+    // return whether the search is done; hits() holds its hits so far, in their final order.
+    bool start(const QStringList& words);
+    bool proceed(size_t records);
+    const std::vector<Hit>& hits() const { return m_search.hits; }
+    bool searching() const { return !m_search.done; }
 
     // A piece of text as shown, with the ranges [start, end) that matched a word.
     struct Shown {
@@ -114,6 +122,16 @@ private:
         std::vector<Hit> hits;
     };
     std::vector<Answer> m_answers; // the last queries, newest last
+    void keep();
+
+    struct Search {
+        QStringList words;
+        Codes codes;
+        size_t nextPerson = 0;
+        bool done = true;
+        std::vector<Hit> hits;
+    };
+    Search m_search; // the query under way, or the last one
 };
 
 } // namespace search

@@ -94,6 +94,32 @@ private slots:
         QCOMPARE(describe(fresh, query), rows);
     }
 
+    void aSearchInPiecesFindsTheSameInTheSameOrder()
+    {
+        TempProgramFolder folder;
+        writeFixture(folder);
+        search::SearchIndex whole(folder.path());
+        whole.refresh();
+        const QStringList words = search::queryWords(QStringLiteral("話"));
+        const std::vector<search::SearchIndex::Hit> all = whole.find(words);
+        QCOMPARE(all.size(), size_t(3));
+        search::SearchIndex pieces(folder.path());
+        pieces.refresh();
+        QVERIFY(!pieces.start(words));
+        int turns = 0;
+        for (bool done = false; !done; ++turns) {
+            done = pieces.proceed(1);
+            // What is found so far stays where it is.
+            QVERIFY(pieces.hits().size() <= all.size());
+            QVERIFY(std::equal(pieces.hits().begin(), pieces.hits().end(), all.begin()));
+        }
+        QVERIFY(turns > 1);
+        QVERIFY(!pieces.searching());
+        QVERIFY(pieces.hits() == all);
+        QVERIFY(pieces.start(words)); // known now
+        QVERIFY(pieces.hits() == all);
+    }
+
     void marksTheMatchesOnTheOriginalText()
     {
         TempProgramFolder folder;
