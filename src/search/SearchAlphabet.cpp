@@ -82,7 +82,8 @@ qsizetype plainRun(const quint32* table, const char16_t* from, qsizetype i, qsiz
 
 } // namespace
 
-void SearchAlphabet::foldInto(QStringView text, QByteArray& out)
+void SearchAlphabet::foldInto(QStringView text, QByteArray& out, const std::vector<qsizetype>* cuts,
+                              std::vector<qint32>* cutCodes)
 {
     const qsizetype first = out.size();
     qsizetype written = first;
@@ -96,10 +97,14 @@ void SearchAlphabet::foldInto(QStringView text, QByteArray& out)
         std::memcpy(to + written, &bytes, sizeof bytes);
         written += code >> 24;
     };
+    size_t cut = 0;
     for (qsizetype i = 0; i < n;) {
-        i = plainRun(m_folded.data(), from, i, n, to, written);
-        if (i >= n)
-            break;
+        for (; cuts && cut < cuts->size() && (*cuts)[cut] <= i; ++cut)
+            cutCodes->push_back(qint32(written));
+        const qsizetype limit = cuts && cut < cuts->size() ? (*cuts)[cut] : n;
+        i = plainRun(m_folded.data(), from, i, limit, to, written);
+        if (i >= limit)
+            continue;
         const char16_t unit = from[i++];
         if (unit == u'\r' && i < n && from[i] == u'\n')
             continue; // a line end, as the lines are read

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace search {
 
@@ -21,7 +22,9 @@ public:
     // Appends the codes of fold(text) to out, giving codes to units never met, in one pass and
     // with one look-up a unit for all but the rare units that expand or take a voiced mark; a
     // CR before "\n" is left out, as the lines are read.
-    void foldInto(QStringView text, QByteArray& out);
+    // cuts (rising places in text), when given, are placed in the codes: cutCodes receives where each falls in out.
+    void foldInto(QStringView text, QByteArray& out, const std::vector<qsizetype>* cuts = nullptr,
+                  std::vector<qint32>* cutCodes = nullptr);
     // The codes of folded text, or nullopt when a unit was never met: no indexed text holds it.
     std::optional<QByteArray> encoded(QStringView folded) const;
     // How many units a piece of encoded text stands for.

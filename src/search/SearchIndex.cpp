@@ -363,17 +363,12 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
         }
         ++lineNumber;
     });
-    // Folded and encoded a record at a time, which places each record in the codes; a record
-    // starts with "●" or the file, so no voiced mark at its start could have joined the unit before.
-    // Into a buffer kept from file to file, then copied at its size: no room left over, and no
-    // holes of freed room between the files that stay.
+    // Folded and encoded in one pass that notes where each record starts in the codes, into a
+    // buffer kept from file to file, then copied at its size: no room left over, and no holes of
+    // freed room between the files that stay.
     m_scratch.resize(0);
-    m_scratch.reserve(decoded.size() * 3 + 3);
-    for (size_t r = 0; r < recordText.size(); ++r) {
-        const qsizetype end = r + 1 < recordText.size() ? recordText[r + 1] : decoded.size();
-        file.foldedStart.push_back(qint32(m_scratch.size()));
-        m_alphabet.foldInto(QStringView(decoded).sliced(recordText[r], end - recordText[r]), m_scratch);
-    }
+    file.foldedStart.reserve(recordText.size());
+    m_alphabet.foldInto(decoded, m_scratch, &recordText, &file.foldedStart);
     file.folded = QByteArray(m_scratch.constData(), m_scratch.size());
     // Newest first as the file is written; a file put out of order by hand is shown in order.
     const auto newer = [&](size_t a, size_t b) {
