@@ -49,13 +49,6 @@ const QString& weekdayCharacters()
     return characters;
 }
 
-// A record starts at a line whose first character is the mark, found in the bytes themselves.
-bool isHeaderLine(const char* line, qsizetype length)
-{
-    const QByteArray& mark = markBytes();
-    return length >= mark.size() && std::memcmp(line, mark.constData(), size_t(mark.size())) == 0;
-}
-
 RecordSummary summarize(const QByteArray& bytes)
 {
     // One pass over the bytes: only header lines and the first record are decoded.
@@ -65,7 +58,7 @@ RecordSummary summarize(const QByteArray& bytes)
     bool firstLine = true;
     bool inFirstRecord = true;
     textfile::forEachLine(bytes, [&](const char* line, qsizetype length) {
-        if (isHeaderLine(line, length)) {
+        if (isRecordHeaderLine(line, length)) {
             inFirstRecord = inFirstRecord && firstLine;
             const qsizetype day = weekdays.indexOf(cp932::characterAt(line, length, kWeekdayAt));
             if (day >= 0) {
@@ -119,6 +112,12 @@ void makeRecordFolder(const QString& programFolder)
 }
 
 } // namespace
+
+bool isRecordHeaderLine(const char* line, qsizetype length)
+{
+    const QByteArray& mark = markBytes();
+    return length >= mark.size() && std::memcmp(line, mark.constData(), size_t(mark.size())) == 0;
+}
 
 std::optional<QString> RecordFileName(const QString& personLine)
 {
@@ -213,7 +212,8 @@ std::optional<RecordSummary> CountWeekdays(const QString& path)
 int countRecords(const QByteArray& bytes)
 {
     int count = 0;
-    textfile::forEachLine(bytes, [&](const char* line, qsizetype length) { count += isHeaderLine(line, length); });
+    textfile::forEachLine(bytes,
+                          [&](const char* line, qsizetype length) { count += isRecordHeaderLine(line, length); });
     return count;
 }
 

@@ -34,6 +34,9 @@ inline bool isRecordHeader(QStringView line)
     return line.startsWith(QChar(kRecordMark));
 }
 
+// The same of a line as the file holds it, before anything is decoded.
+bool isRecordHeaderLine(const char* line, qsizetype length);
+
 // A "yyyy/mm/dd" text naming a real calendar date.
 std::optional<QDate> parseRecordDate(QStringView text);
 
