@@ -94,71 +94,6 @@ qsizetype findCodes(const char* text, qsizetype size, const QByteArray& codes, q
     return -1;
 }
 
-// Where each of lines (numbers from 0, rising) starts in bytes, the line ends counted sixteen bytes at a time.
-std::vector<qint32> lineOffsets(const QByteArray& bytes, const std::vector<qint32>& lines)
-{
-    std::vector<qint32> offsets;
-    offsets.reserve(lines.size());
-    const char* data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype at = 0;
-    qint32 passed = 0; // line ends before at: at is in line passed
-    for (const qint32 wanted : lines) {
-        while (passed < wanted) {
-#ifdef __SSE2__
-            if (at + 16 <= size) {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-                unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
-                for (; mask != 0 && passed + 1 < wanted; ++passed)
-                    mask &= mask - 1;
-                if (mask == 0) {
-                    at += 16;
-                    continue;
-                }
-                at += std::countr_zero(mask) + 1;
-                passed = wanted;
-                break;
-            }
-#endif
-            at = static_cast<const char*>(std::memchr(data + at, '\n', size_t(size - at))) - data + 1;
-            ++passed;
-        }
-        offsets.push_back(qint32(at));
-    }
-    return offsets;
-}
-
-// Calls line(start, end) for each line of text as textfile::forEachLine splits bytes (a CR before
-// the LF left out, no line after a last LF), the line ends found eight units at a time.
-template <typename Line>
-void forEachTextLine(QStringView text, Line&& line)
-{
-    const char16_t* data = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    const auto endAt = [&](qsizetype lf) {
-        line(start, lf > start && data[lf - 1] == u'\r' ? lf - 1 : lf);
-        start = lf + 1;
-    };
-    qsizetype at = 0;
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi16(short(u'\n'));
-    for (; at + 8 <= size; at += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        // Two bits a unit.
-        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(units, lf))); mask != 0; mask &= mask - 1) {
-            endAt(at + std::countr_zero(mask) / 2);
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; at < size; ++at)
-        if (data[at] == u'\n')
-            endAt(at);
-    if (start < size)
-        line(start, size);
-}
-
 // Whether the byte stands in text[start, end), sixteen at a time: size is where text ends, so a
 // block may reach into the next record but never past the text.
 bool holdsByte(const char* text, qsizetype start, qsizetype end, qsizetype size, char byte)
@@ -349,20 +284,32 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
     file.bytes.squeeze(); // kept for as long as the window is open: without the room a read leaves
     const QString decoded = cp932::decode(file.bytes);
     file.decodedSize = decoded.size();
-    // A record starts at a header line, or at the first line.
+    // A record starts at a header line, or at the first line: the header lines are found by
+    // their mark, searched for eight units at a time, and only those lines are looked at.
     std::vector<std::optional<QDate>> dates;
     std::vector<qsizetype> recordText; // where each record starts in decoded
-    qint32 lineNumber = 0;
-    forEachTextLine(decoded, [&](qsizetype start, qsizetype end) {
-        const QStringView line = QStringView(decoded).sliced(start, end - start);
-        const bool header = records::isRecordHeader(line);
-        if (header || lineNumber == 0) {
-            file.recordLine.push_back(lineNumber);
-            recordText.push_back(start);
-            dates.push_back(header ? records::headerDate(line) : std::nullopt);
+    const QChar mark(records::kRecordMark);
+    for (qsizetype at = decoded.indexOf(mark); at >= 0; at = decoded.indexOf(mark, at + 1)) {
+        if (at > 0 && decoded.at(at - 1) != QLatin1Char('\n'))
+            continue;
+        const qsizetype lf = decoded.indexOf(QLatin1Char('\n'), at);
+        qsizetype end = lf < 0 ? decoded.size() : lf;
+        if (lf >= 0 && end > at && decoded.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        const QStringView line = QStringView(decoded).sliced(at, end - at);
+        if (!records::isRecordHeader(line))
+            continue;
+        if (at > 0 && recordText.empty()) {
+            recordText.push_back(0); // the lines before the first header
+            dates.push_back(std::nullopt);
         }
-        ++lineNumber;
-    });
+        recordText.push_back(at);
+        dates.push_back(records::headerDate(line));
+    }
+    if (recordText.empty() && !decoded.isEmpty()) {
+        recordText.push_back(0);
+        dates.push_back(std::nullopt);
+    }
     // Folded and encoded in one pass that notes where each record starts in the codes, into a
     // buffer kept from file to file, then copied at its size: no room left over, and no holes of
     // freed room between the files that stay.
@@ -390,9 +337,14 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
 
 qsizetype SearchIndex::byteStartOf(const File& file, int record)
 {
-    // The bytes hold the same line ends as the decoded text.
-    if (file.byteStart.empty())
-        file.byteStart = lineOffsets(file.bytes, file.recordLine);
+    // The records as the bytes hold them: the first line, and every header line after it.
+    if (file.byteStart.empty()) {
+        const char* bytes = file.bytes.constData();
+        textfile::forEachLine(file.bytes, [&](const char* line, qsizetype length) {
+            if (line == bytes || records::isRecordHeaderLine(line, length))
+                file.byteStart.push_back(qint32(line - bytes));
+        });
+    }
     return file.byteStart[size_t(record)];
 }
 
@@ -649,9 +601,7 @@ qsizetype SearchIndex::heldBytes() const
     qsizetype bytes = 0;
     for (const File& file : m_files)
         bytes += file.bytes.capacity() + file.folded.capacity()
-                 + qsizetype((file.foldedStart.capacity() + file.recordLine.capacity() + file.byteStart.capacity()
-                              + file.rank.capacity())
-                             * 4);
+                 + qsizetype((file.foldedStart.capacity() + file.byteStart.capacity() + file.rank.capacity()) * 4);
     return bytes + SearchAlphabet::kTableBytes;
 }
 

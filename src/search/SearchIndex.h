@@ -75,7 +75,6 @@ private:
         QByteArray bytes;                // the file as read, decoded again only for what is shown
         QByteArray folded;               // every line folded in the alphabet's codes, "\n" between lines
         std::vector<qint32> foldedStart; // per record: where it starts in folded
-        std::vector<qint32> recordLine;  // per record: the number of its first line (from 0)
         // Per record: where it starts in bytes, worked out the first time a hit of the file is shown.
         mutable std::vector<qint32> byteStart;
         std::vector<qint32> rank; // per record: its place newest first, when the file is not so already
