@@ -119,6 +119,11 @@ void SearchAlphabet::foldInto(QStringView text, QByteArray& out, const std::vect
             --i; // once more, now that the unit is known
             continue;
         }
+        // An expansion writes more than three bytes for its unit: room for it and for the rest.
+        if (const qsizetype needed = written + 3 * (folded.size() + n - i) + 3; needed > out.size()) {
+            out.resize(needed);
+            to = out.data();
+        }
         for (const QChar f : folded) {
             if ((f == QChar(kVoicedMark) || f == QChar(kSemiVoicedMark)) && written > first) {
                 // The last unit written, found by its first byte (the codes keep their boundaries);

@@ -21,6 +21,7 @@ private slots:
         QTest::newRow("a mark after a line end") << QStringLiteral("か\r\n゛");
         QTest::newRow("a mark that joins nothing") << QStringLiteral("山゛");
         QTest::newRow("an expanding character, then a mark") << QStringLiteral("㌀゛");
+        QTest::newRow("expanding characters only") << QStringLiteral("㌀㌀㌀㌀㌀㌀㌀㌀");
         QTest::newRow("spaces of both widths") << QStringLiteral("山田 花子　様");
         QTest::newRow("letters and digits") << QStringLiteral("ＭＡＹ号 may １２");
         QTest::newRow("CR LF is a line end, a lone CR a character") << QStringLiteral("あ\r\nい\rう\n");
