@@ -321,6 +321,10 @@ int main(int argc, char** argv)
         double floorMs = 0;
     };
     QList<WindowRow> windowRows;
+    // The search window's peak memory (KiB): the program's peak without it, with it, and the decoded records.
+    double peakWithoutSearch = 0;
+    double peakWithSearch = 0;
+    double decodedRecords = 0;
     if (hasDisplay) {
         QProcess windowBench;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -337,6 +341,11 @@ int main(int argc, char** argv)
             const QStringList f = line.split(QLatin1Char('\t'));
             if (f.size() == 5 && f[0] == QLatin1String("row"))
                 windowRows.push_back({f[1], f[2].toDouble(), f[3], f[4].toDouble()});
+            if (f.size() == 4 && f[0] == QLatin1String("memory")) {
+                peakWithoutSearch = f[1].toDouble();
+                peakWithSearch = f[2].toDouble();
+                decodedRecords = f[3].toDouble();
+            }
         }
     } else {
         std::fprintf(stderr, "no display: the real-window rows need an X server (make bench starts Xvfb)\n");
@@ -359,6 +368,11 @@ int main(int argc, char** argv)
             std::printf("window: %-36s %10.2f\n", qPrintable(r.name), r.ms);
     }
 
+    if (peakWithSearch > 0)
+        std::printf("%-44s %10.1f   %-12s %10.1f %7.2fx   (MB over the peak without it)\n",
+                    "window: search open, peak memory added", (peakWithSearch - peakWithoutSearch) / 1024, "2x decoded",
+                    2 * decodedRecords / 1024, (peakWithSearch - peakWithoutSearch) / (2 * decodedRecords));
+
     // The goals, judged on what the user feels: the real-window rows.
     double slowestAction = 0;
     QString slowestName;
@@ -366,6 +380,8 @@ int main(int argc, char** argv)
     double exportRatio = 0;
     double coldRatio = 0;
     double tableRatio = 0;
+    double searchOpenRatio = 0;
+    double searchKeystroke = 0;
     for (const Row& r : rows)
         if (r.name.startsWith(QLatin1String("FillContactList")))
             worstFill = std::max(worstFill, r.medianMs / r.floorMs);
@@ -376,10 +392,14 @@ int main(int argc, char** argv)
             coldRatio = r.ms / r.floorMs;
         else if (r.name.startsWith(QLatin1String("table: first opening")))
             tableRatio = r.ms / r.floorMs;
+        else if (r.name.startsWith(QLatin1String("search: open")))
+            searchOpenRatio = r.ms / r.floorMs; // a window of its own, held to its floor
         else if (r.ms > slowestAction) {
             slowestAction = r.ms;
             slowestName = r.name;
         }
+        if (r.name.startsWith(QLatin1String("search: keystroke")))
+            searchKeystroke = r.ms;
     }
     const auto verdict = [](bool ok) { return ok ? "yes" : "NO"; };
     QString summary =
@@ -398,6 +418,18 @@ int main(int argc, char** argv)
         summary += QStringLiteral("; table's first opening <= 2x all files: %1 (%2x)")
                        .arg(QLatin1String(verdict(tableRatio <= 2.0)))
                        .arg(tableRatio, 0, 'f', 2);
+    if (!windowRows.isEmpty() && searchOpenRatio > 0) {
+        const double added = peakWithSearch - peakWithoutSearch;
+        summary += QStringLiteral("; search open <= 2x floor: %1 (%2x); search keystroke <= 16 ms: %3 (%4 ms); "
+                                  "search peak memory <= peak + 2x decoded: %5 (+%6 of %7 MB)")
+                       .arg(QLatin1String(verdict(searchOpenRatio <= 2.0)))
+                       .arg(searchOpenRatio, 0, 'f', 2)
+                       .arg(QLatin1String(verdict(searchKeystroke <= 16.0)))
+                       .arg(searchKeystroke, 0, 'f', 2)
+                       .arg(QLatin1String(verdict(peakWithSearch > 0 && added <= 2 * decodedRecords)))
+                       .arg(added / 1024, 0, 'f', 1)
+                       .arg(2 * decodedRecords / 1024, 0, 'f', 1);
+    }
     summary += QStringLiteral("; FillContactList <= 2x first lines: %1 (%2x)")
                    .arg(QLatin1String(verdict(worstFill <= 2.0)))
                    .arg(worstFill, 0, 'f', 2);

@@ -108,6 +108,18 @@ void touch(const QStringList& files)
         ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0);
 }
 
+// The peak resident memory of this process so far, in KiB (VmHWM).
+long peakRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
 struct Row {
     QString name;
     double medianMs = 0;
@@ -340,13 +352,22 @@ int main(int argc, char** argv)
     measure(QStringLiteral("export page: ticking a box"), exportPage, [&] { click("Check1_0"); });
     // The search window: opening it (the index is built), then one character typed into an empty
     // box, each run another one so that no earlier answer is reused, until its hits are redrawn.
+    // Peak memory: the program's peak before the search window was ever open, then with it open.
+    long peakWithoutSearchKiB = 0;
+    long peakWithSearchKiB = 0;
+    qint64 decodedBytes = 0;
     if (QStringLiteral("search: open (Ctrl+F), search: keystroke").contains(only)) {
+        for (const QString& f : recordFiles)
+            decodedBytes += 2 * cp932::decode(textfile::readBytes(f).value_or(QByteArray())).size();
         cover();
         settle();
+        peakWithoutSearchKiB = peakRssKiB();
         std::vector<double> opening;
         for (int i = 0; i < runs; ++i) {
             if (SearchWindow* old = windowPtr->searchWindow())
                 old->close();
+            // The closed window goes when the event loop next turns, long before a user's next Ctrl+F.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             settle();
             const qint64 start = g_clock.nsecsElapsed();
             QTest::keyClick(windowPtr.get(), Qt::Key_F, Qt::ControlModifier);
@@ -385,6 +406,7 @@ int main(int argc, char** argv)
         }
         rows.push_back(
             {QStringLiteral("search: keystroke, hits redrawn"), floors::median(samples), QString(), 0, true});
+        peakWithSearchKiB = peakRssKiB();
         search->close();
         std::fprintf(stderr, "  search\n");
     }
@@ -545,5 +567,9 @@ int main(int argc, char** argv)
     // One line a row, for the benchmark that runs this one: name, median, floor name, floor.
     for (const Row& r : rows)
         std::printf("row\t%s\t%.3f\t%s\t%.3f\n", qPrintable(r.name), r.medianMs, qPrintable(r.floorName), r.floorMs);
+    // And the search window's memory: peak without it, peak with it open, decoded size of the records (KiB).
+    if (peakWithSearchKiB > 0)
+        std::printf("memory\t%ld\t%ld\t%lld\n", peakWithoutSearchKiB, peakWithSearchKiB,
+                    static_cast<long long>(decodedBytes / 1024));
     return 0;
 }

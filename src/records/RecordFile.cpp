@@ -20,7 +20,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The header "●　　yyyy/mm/dd/W･･･time": its pieces, and where readers find the fields.
-const QChar kRecordMark(0x25CF); // ●
 const QString kMarkGap = QStringLiteral("\u3000\u3000");
 const QString kTimeMark = QStringLiteral("\uFF65\uFF65\uFF65"); // ･･･ before the time text
 constexpr qsizetype kDateStart = 3;                             // after the mark and its two spaces
@@ -34,7 +33,7 @@ const QString kPlanStart = QStringLiteral("\u3000予定");
 // The mark as the file holds it, so header lines are found before anything is decoded.
 const QByteArray& markBytes()
 {
-    static const QByteArray bytes = cp932::encode(QString(kRecordMark)).bytes;
+    static const QByteArray bytes = cp932::encode(QString(QChar(kRecordMark))).bytes;
     return bytes;
 }
 
@@ -50,13 +49,6 @@ const QString& weekdayCharacters()
     return characters;
 }
 
-// A record starts at a line whose first character is the mark, found in the bytes themselves.
-bool isHeaderLine(const char* line, qsizetype length)
-{
-    const QByteArray& mark = markBytes();
-    return length >= mark.size() && std::memcmp(line, mark.constData(), size_t(mark.size())) == 0;
-}
-
 RecordSummary summarize(const QByteArray& bytes, const HeaderVisitor* eachHeader)
 {
     // One pass over the bytes: only header lines and the first record are decoded.
@@ -67,7 +59,7 @@ RecordSummary summarize(const QByteArray& bytes, const HeaderVisitor* eachHeader
     bool inFirstRecord = true;
     QString decoded; // one buffer for every line decoded
     textfile::forEachLine(bytes, [&](const char* line, qsizetype length) {
-        const bool header = isHeaderLine(line, length);
+        const bool header = isRecordHeaderLine(line, length);
         if (header)
             inFirstRecord = inFirstRecord && firstLine;
         const bool kept = inFirstRecord && length > 0;
@@ -135,6 +127,12 @@ void makeRecordFolder(const QString& programFolder)
 
 } // namespace
 
+bool isRecordHeaderLine(const char* line, qsizetype length)
+{
+    const QByteArray& mark = markBytes();
+    return length >= mark.size() && std::memcmp(line, mark.constData(), size_t(mark.size())) == 0;
+}
+
 std::optional<QString> RecordFileName(const QString& personLine)
 {
     const QString name = personLine.left(3);
@@ -166,11 +164,6 @@ std::optional<QString> ReadRecordText(const QString& path)
     return kept.join(kCrLf);
 }
 
-bool isRecordHeader(QStringView line)
-{
-    return line.startsWith(kRecordMark);
-}
-
 std::optional<QDate> parseRecordDate(QStringView text)
 {
     if (text.size() != kDateLength || text.at(4) != QLatin1Char('/') || text.at(7) != QLatin1Char('/'))
@@ -180,7 +173,7 @@ std::optional<QDate> parseRecordDate(QStringView text)
         if (c < u'0' || c > u'9')
             return std::nullopt;
     }
-    // Every digit was checked above, so the fields are read without a general number parser.
+    // The digits are checked already: read them in place, as every header of a file is dated.
     const auto number = [&](qsizetype from, qsizetype count) {
         int value = 0;
         for (qsizetype i = from; i < from + count; ++i)
@@ -252,7 +245,8 @@ QStringView headerTime(QStringView line)
 int countRecords(const QByteArray& bytes)
 {
     int count = 0;
-    textfile::forEachLine(bytes, [&](const char* line, qsizetype length) { count += isHeaderLine(line, length); });
+    textfile::forEachLine(bytes,
+                          [&](const char* line, qsizetype length) { count += isRecordHeaderLine(line, length); });
     return count;
 }
 
@@ -267,8 +261,8 @@ QString composeRecord(const VisitEntry& entry)
         return QString();
     const QDate date = QDate::fromString(entry.date, QStringLiteral("yyyy/MM/dd"));
     const QString weekday = date.isValid() ? datetext::weekdayCharacter(datetext::weekdayNumber(date)) : QString();
-    QString record = kRecordMark + kMarkGap + entry.date + QLatin1Char('/') + weekday + kTimeMark + entry.time + kCrLf
-                     + QChar(0x3000) + withCrLf(entry.talk);
+    QString record = QChar(kRecordMark) + kMarkGap + entry.date + QLatin1Char('/') + weekday + kTimeMark + entry.time
+                     + kCrLf + QChar(0x3000) + withCrLf(entry.talk);
     if (!entry.goal.isEmpty())
         record += kCrLf + kGoalStart + QChar(0x2015) + entry.goal;
     if (!entry.plan.isEmpty())

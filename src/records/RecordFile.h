@@ -25,8 +25,18 @@ std::optional<QString> RecordFileName(const QString& personLine);
 // Non-empty lines joined by CR LF, no CR LF after the last; nullopt when the file cannot be read.
 std::optional<QString> ReadRecordText(const QString& path);
 
-// A line that starts a record: its first character is "●", whatever follows.
-bool isRecordHeader(QStringView line);
+// The mark a record header starts with: "●".
+inline constexpr char16_t kRecordMark = 0x25CF;
+
+// A line that starts a record: its first character is "●", whatever follows. Inline, as the
+// search asks it of every line of every file.
+inline bool isRecordHeader(QStringView line)
+{
+    return line.startsWith(QChar(kRecordMark));
+}
+
+// The same of a line as the file holds it, before anything is decoded.
+bool isRecordHeaderLine(const char* line, qsizetype length);
 
 // A "yyyy/mm/dd" text naming a real calendar date.
 std::optional<QDate> parseRecordDate(QStringView text);

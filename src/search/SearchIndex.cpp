@@ -8,8 +8,14 @@
 #include <QDir>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <limits>
 #include <numeric>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace search {
 
@@ -33,6 +39,88 @@ qsizetype findWord(QStringView text, QStringView word, qsizetype from = 0)
             return at;
     }
     return -1;
+}
+
+// Where codes next stand in text[from, size), or -1. Sixteen places at a time are tested for the
+// first two bytes of codes at once; only where both agree is the rest compared.
+qsizetype findCodes(const char* text, qsizetype size, const QByteArray& codes, qsizetype from)
+{
+    const char* word = codes.constData();
+    const qsizetype length = codes.size();
+    const qsizetype last = size - length;
+    if (from > last)
+        return -1;
+    qsizetype at = from;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(word[0]);
+    if (length == 1) {
+        // In place rather than memchr: a frequent word is found a few bytes on, where the call costs more than the
+        // search.
+        for (; at + 16 <= size; at += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            if (const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, first))))
+                return at + std::countr_zero(mask);
+        }
+    }
+#endif
+    if (length == 1) {
+        const void* found = std::memchr(text + at, word[0], size_t(size - at));
+        return found ? static_cast<const char*>(found) - text : -1;
+    }
+#ifdef __SSE2__
+    const __m128i second = _mm_set1_epi8(word[1]);
+    for (; at + 17 <= size; at += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+        while (mask != 0) {
+            const qsizetype candidate = at + std::countr_zero(mask);
+            if (candidate > last)
+                return -1;
+            if (length == 2 || std::memcmp(text + candidate + 2, word + 2, size_t(length - 2)) == 0)
+                return candidate;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; at <= last; ++at) {
+        const void* found = std::memchr(text + at, word[0], size_t(last - at + 1));
+        if (!found)
+            return -1;
+        at = static_cast<const char*>(found) - text;
+        if (std::memcmp(text + at + 1, word + 1, size_t(length - 1)) == 0)
+            return at;
+    }
+    return -1;
+}
+
+// Whether the byte stands in text[start, end), sixteen at a time: size is where text ends, so a
+// block may reach into the next record but never past the text.
+bool holdsByte(const char* text, qsizetype start, qsizetype end, qsizetype size, char byte)
+{
+    qsizetype at = start;
+    unsigned found = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; at < end && at + 16 <= size; at += 16) {
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)), wanted)));
+        if (end - at < 16)
+            mask &= (1u << (end - at)) - 1;
+        found |= mask;
+    }
+#endif
+    for (; at < end; ++at)
+        found |= text[at] == byte ? 1 : 0;
+    return found != 0;
+}
+
+bool holdsAllCodes(const char* text, qsizetype from, qsizetype to, const QByteArrayList& codes)
+{
+    for (const QByteArray& word : codes)
+        if (findCodes(text, to, word, from) < 0)
+            return false;
+    return true;
 }
 
 bool holdsAll(QStringView text, const QStringList& words)
@@ -175,9 +263,15 @@ bool SearchIndex::refresh()
     changed = changed || files.size() != m_files.size();
     m_files = std::move(files);
     m_fileByName = std::move(byName);
+    m_scratch = QByteArray();
     m_decodedSize = decoded;
-    if (changed)
+    m_recordCount = 0;
+    for (const File& file : m_files)
+        m_recordCount += file.foldedStart.size();
+    if (changed) {
         m_answers.clear();
+        m_search = Search(); // names people and records that may be gone
+    }
     return changed;
 }
 
@@ -187,31 +281,42 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
     file.identity = identity;
     file.path = path;
     file.bytes = textfile::readBytes(path).value_or(QByteArray());
+    file.bytes.squeeze(); // kept for as long as the window is open: without the room a read leaves
     const QString decoded = cp932::decode(file.bytes);
     file.decodedSize = decoded.size();
-    file.folded.reserve(decoded.size() + 1);
+    // A record starts at a header line, or at the first line: the header lines are found by
+    // their mark, searched for eight units at a time, and only those lines are looked at.
     std::vector<std::optional<QDate>> dates;
-    const char* bytes = file.bytes.constData();
-    const qsizetype byteCount = file.bytes.size();
-    qsizetype at = 0; // where the next line starts in decoded: its line ends are the bytes' line ends
-    textfile::forEachLine(file.bytes, [&](const char* start, qsizetype length) {
+    std::vector<qsizetype> recordText; // where each record starts in decoded
+    const QChar mark(records::kRecordMark);
+    for (qsizetype at = decoded.indexOf(mark); at >= 0; at = decoded.indexOf(mark, at + 1)) {
+        if (at > 0 && decoded.at(at - 1) != QLatin1Char('\n'))
+            continue;
         const qsizetype lf = decoded.indexOf(QLatin1Char('\n'), at);
-        const qsizetype end = lf < 0 ? decoded.size() : lf;
-        QStringView line = QStringView(decoded).sliced(at, end - at);
-        const qsizetype after = start - bytes + length;
-        if (after < byteCount && bytes[after] == '\r' && line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const bool header = records::isRecordHeader(line);
-        if (header || file.foldedStart.empty()) {
-            file.foldedStart.push_back(qint32(file.folded.size()));
-            file.byteStart.push_back(qint32(start - bytes));
-            dates.push_back(header ? records::headerDate(line) : std::nullopt);
+        qsizetype end = lf < 0 ? decoded.size() : lf;
+        if (lf >= 0 && end > at && decoded.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        const QStringView line = QStringView(decoded).sliced(at, end - at);
+        if (!records::isRecordHeader(line))
+            continue;
+        if (at > 0 && recordText.empty()) {
+            recordText.push_back(0); // the lines before the first header
+            dates.push_back(std::nullopt);
         }
-        foldInto(line, file.folded);
-        file.folded += QLatin1Char('\n');
-        at = lf < 0 ? decoded.size() : lf + 1;
-    });
-    file.folded.squeeze();
+        recordText.push_back(at);
+        dates.push_back(records::headerDate(line));
+    }
+    if (recordText.empty() && !decoded.isEmpty()) {
+        recordText.push_back(0);
+        dates.push_back(std::nullopt);
+    }
+    // Folded and encoded in one pass that notes where each record starts in the codes, into a
+    // buffer kept from file to file, then copied at its size: no room left over, and no holes of
+    // freed room between the files that stay.
+    m_scratch.resize(0);
+    file.foldedStart.reserve(recordText.size());
+    m_alphabet.foldInto(decoded, m_scratch, &recordText, &file.foldedStart);
+    file.folded = QByteArray(m_scratch.constData(), m_scratch.size());
     // Newest first as the file is written; a file put out of order by hand is shown in order.
     const auto newer = [&](size_t a, size_t b) {
         return dates[a].value_or(QDate()).toJulianDay() > dates[b].value_or(QDate()).toJulianDay();
@@ -230,26 +335,56 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
     return file;
 }
 
-QStringView SearchIndex::recordText(const File& file, int record) const
+qsizetype SearchIndex::byteStartOf(const File& file, int record)
 {
-    const qsizetype start = file.foldedStart[size_t(record)];
-    const qsizetype end =
-        size_t(record) + 1 < file.foldedStart.size() ? file.foldedStart[size_t(record) + 1] : file.folded.size();
-    return QStringView(file.folded).sliced(start, end - start);
+    // The records as the bytes hold them: the first line, and every header line after it.
+    if (file.byteStart.empty()) {
+        const char* bytes = file.bytes.constData();
+        textfile::forEachLine(file.bytes, [&](const char* line, qsizetype length) {
+            if (line == bytes || records::isRecordHeaderLine(line, length))
+                file.byteStart.push_back(qint32(line - bytes));
+        });
+    }
+    return file.byteStart[size_t(record)];
 }
 
-void SearchIndex::findIn(const File& file, int person, const QStringList& words, std::vector<Hit>& hits) const
+qsizetype SearchIndex::recordEnd(const File& file, int record)
+{
+    return size_t(record) + 1 < file.foldedStart.size() ? file.foldedStart[size_t(record) + 1] : file.folded.size();
+}
+
+SearchIndex::Codes SearchIndex::codesOf(const QStringList& words) const
+{
+    QByteArrayList codes;
+    for (const QString& word : words) {
+        std::optional<QByteArray> encoded = m_alphabet.encoded(word);
+        if (!encoded)
+            return std::nullopt;
+        codes << *encoded;
+    }
+    return codes;
+}
+
+void SearchIndex::findIn(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const
 {
     const size_t first = hits.size();
-    const QStringView text(file.folded);
-    const QStringList rest = words.mid(1);
-    for (qsizetype at = findWord(text, words.first()); at >= 0;) {
-        const auto found = std::upper_bound(file.foldedStart.begin(), file.foldedStart.end(), qint32(at));
-        const int record = int(found - file.foldedStart.begin()) - 1;
-        const qsizetype end = found == file.foldedStart.end() ? text.size() : *found;
-        if (holdsAll(recordText(file, record), rest))
-            hits.push_back({person, record});
-        at = end < text.size() ? findWord(text, words.first(), end) : -1;
+    const char* text = file.folded.constData();
+    const qsizetype size = file.folded.size();
+    const size_t records = file.foldedStart.size();
+    if (codes.size() == 1 && codes.first().size() == 1) {
+        // One character, often a frequent one: each record is asked in turn, which costs a few blocks of sixteen
+        // and no branch on the answer, where finding every occurrence would stop at nearly every record.
+        hits.resize(first + records);
+        size_t count = first;
+        for (size_t r = 0; r < records; ++r) {
+            const qsizetype start = file.foldedStart[r];
+            const qsizetype end = r + 1 < records ? file.foldedStart[r + 1] : size;
+            hits[count] = {person, int(r)};
+            count += holdsByte(text, start, end, size, codes.first().front()) ? 1 : 0;
+        }
+        hits.resize(count);
+    } else {
+        findEach(file, person, codes, hits);
     }
     if (!file.rank.empty())
         std::stable_sort(hits.begin() + qsizetype(first), hits.end(), [&](const Hit& a, const Hit& b) {
@@ -257,44 +392,104 @@ void SearchIndex::findIn(const File& file, int person, const QStringList& words,
         });
 }
 
-bool SearchIndex::holds(const Hit& hit, const QStringList& words) const
+void SearchIndex::findEach(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const
+{
+    const char* text = file.folded.constData();
+    const qsizetype size = file.folded.size();
+    const QByteArrayList rest = codes.mid(1);
+    const size_t records = file.foldedStart.size();
+    size_t record = 0;
+    for (qsizetype at = findCodes(text, size, codes.first(), 0); at >= 0;) {
+        // Hits come in the file's order: the record is found by walking on, which a frequent
+        // word does a step or two at a time, where a binary search would guess wrong half the time.
+        while (record + 1 < records && file.foldedStart[record + 1] <= at)
+            ++record;
+        const qsizetype end = record + 1 < records ? file.foldedStart[record + 1] : size;
+        if (rest.isEmpty() || holdsAllCodes(text, file.foldedStart[record], end, rest))
+            hits.push_back({person, int(record)});
+        at = end < size ? findCodes(text, size, codes.first(), end) : -1;
+    }
+}
+
+bool SearchIndex::holds(const Hit& hit, const QStringList& words, const Codes& codes) const
 {
     const Person& person = m_persons[size_t(hit.person)];
     if (hit.record < 0)
         return holdsAll(person.folded, words);
-    return holdsAll(recordText(m_files[size_t(person.file)], hit.record), words);
+    const File& file = m_files[size_t(person.file)];
+    return codes
+           && holdsAllCodes(file.folded.constData(), file.foldedStart[size_t(hit.record)], recordEnd(file, hit.record),
+                            *codes);
 }
 
 const std::vector<SearchIndex::Hit>& SearchIndex::find(const QStringList& query)
 {
-    static const std::vector<Hit> none;
+    if (!start(query))
+        proceed(std::numeric_limits<size_t>::max());
+    return m_search.hits;
+}
+
+bool SearchIndex::start(const QStringList& query)
+{
+    m_search = Search();
     if (query.isEmpty())
-        return none;
-    const QStringList words = scanOrder(query);
+        return true;
+    m_search.words = scanOrder(query);
     for (const Answer& answer : m_answers)
-        if (answer.words == words)
-            return answer.hits;
-    Answer answer;
-    answer.words = words;
+        if (answer.words == m_search.words) {
+            m_search.hits = answer.hits;
+            return true;
+        }
+    m_search.codes = codesOf(m_search.words);
     const auto earlier = std::find_if(m_answers.rbegin(), m_answers.rend(),
-                                      [&](const Answer& known) { return narrows(known.words, words); });
+                                      [&](const Answer& known) { return narrows(known.words, m_search.words); });
     if (earlier != m_answers.rend()) {
         for (const Hit& hit : earlier->hits)
-            if (holds(hit, words))
-                answer.hits.push_back(hit);
-    } else {
-        for (size_t p = 0; p < m_persons.size(); ++p) {
-            const Person& person = m_persons[p];
-            if (holdsAll(person.folded, words))
-                answer.hits.push_back({int(p), -1});
-            if (person.file >= 0)
-                findIn(m_files[size_t(person.file)], int(p), words, answer.hits);
+            if (holds(hit, m_search.words, m_search.codes))
+                m_search.hits.push_back(hit);
+        keep();
+        return true;
+    }
+    m_search.done = false;
+    return false;
+}
+
+bool SearchIndex::proceed(size_t records)
+{
+    size_t spent = 0;
+    while (!m_search.done && spent < records) {
+        if (m_search.nextPerson == m_persons.size()) {
+            m_search.done = true;
+            keep();
+            break;
+        }
+        const size_t p = m_search.nextPerson++;
+        const Person& person = m_persons[p];
+        if (holdsAll(person.folded, m_search.words))
+            m_search.hits.push_back({int(p), -1});
+        ++spent;
+        if (person.file >= 0 && m_search.codes) {
+            const File& file = m_files[size_t(person.file)];
+            findIn(file, int(p), *m_search.codes, m_search.hits);
+            spent += file.foldedStart.size();
         }
     }
-    if (int(m_answers.size()) == kKeptAnswers)
+    return m_search.done;
+}
+
+void SearchIndex::keep()
+{
+    m_search.done = true;
+    m_answers.push_back({m_search.words, m_search.hits});
+    // The last few answers, and no more hits in all than the index has records: a frequent
+    // character's answer names most of them.
+    size_t kept = 0;
+    for (const Answer& known : m_answers)
+        kept += known.hits.size();
+    while (m_answers.size() > 1 && (int(m_answers.size()) > kKeptAnswers || kept > m_recordCount)) {
+        kept -= m_answers.front().hits.size();
         m_answers.erase(m_answers.begin());
-    m_answers.push_back(std::move(answer));
-    return m_answers.back().hits;
+    }
 }
 
 QString SearchIndex::personLine(int person) const
@@ -313,26 +508,27 @@ QString SearchIndex::personLineToOpen(int person) const
     return p.temporarilyDeleted ? p.line.mid(1) : p.line;
 }
 
-SearchIndex::LineAt SearchIndex::matchingLine(const File& file, int record, const QStringList& words) const
+SearchIndex::LineAt SearchIndex::matchingLine(const File& file, int record, const Codes& codes) const
 {
-    const QStringView text = recordText(file, record);
-    const qsizetype base = file.foldedStart[size_t(record)];
+    const char* text = file.folded.constData();
+    const qsizetype recordStop = recordEnd(file, record);
     LineAt first;
     LineAt line;
-    line.byteStart = file.byteStart[size_t(record)];
-    for (qsizetype at = 0; at < text.size();) {
-        const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+    line.byteStart = byteStartOf(file, record);
+    for (qsizetype at = file.foldedStart[size_t(record)]; at < recordStop;) {
+        const qsizetype lfAt = file.folded.indexOf('\n', at);
+        const qsizetype end = lfAt < 0 || lfAt > recordStop ? recordStop : lfAt;
         const qsizetype lf = file.bytes.indexOf('\n', line.byteStart);
         const qsizetype byteEnd = lf < 0 ? file.bytes.size() : lf;
-        line.foldedStart = base + at;
-        line.foldedEnd = base + end;
+        line.foldedStart = at;
+        line.foldedEnd = end;
         line.byteLength = byteEnd - line.byteStart - (lf > line.byteStart && file.bytes[lf - 1] == '\r' ? 1 : 0);
-        if (at == 0)
+        if (at == file.foldedStart[size_t(record)])
             first = line;
-        const QStringView folded = text.sliced(at, end - at);
-        for (const QString& word : words)
-            if (findWord(folded, word) >= 0)
-                return line;
+        if (codes)
+            for (const QByteArray& word : *codes)
+                if (findCodes(text, end, word, at) >= 0)
+                    return line;
         at = end + 1;
         line.byteStart = byteEnd + 1;
     }
@@ -344,7 +540,7 @@ QString SearchIndex::dateText(const Hit& hit) const
     if (hit.record < 0)
         return {};
     const File& file = m_files[size_t(m_persons[size_t(hit.person)].file)];
-    const qsizetype start = file.byteStart[size_t(hit.record)];
+    const qsizetype start = byteStartOf(file, hit.record);
     const qsizetype lf = file.bytes.indexOf('\n', start);
     // The header's first characters are enough for its date.
     const qsizetype length = std::min<qsizetype>((lf < 0 ? file.bytes.size() : lf) - start, 64);
@@ -363,12 +559,16 @@ SearchIndex::Shown SearchIndex::shownLine(const Hit& hit, const QStringList& wor
         return shownAround(person.line, first, words, width);
     }
     const File& file = m_files[size_t(person.file)];
-    const LineAt line = matchingLine(file, hit.record, words);
-    const QStringView folded = QStringView(file.folded).sliced(line.foldedStart, line.foldedEnd - line.foldedStart);
-    qsizetype first = folded.size();
-    for (const QString& word : words)
-        if (const qsizetype at = folded.indexOf(word); at >= 0)
-            first = std::min(first, at);
+    const Codes codes = codesOf(words);
+    const LineAt line = matchingLine(file, hit.record, codes);
+    qsizetype first = line.foldedEnd;
+    if (codes)
+        for (const QByteArray& word : *codes)
+            if (const qsizetype at = findCodes(file.folded.constData(), line.foldedEnd, word, line.foldedStart);
+                at >= 0)
+                first = std::min(first, at);
+    // shownAround counts in folded units, the codes in bytes.
+    first = SearchAlphabet::unitsIn(file.folded.constData() + line.foldedStart, first - line.foldedStart);
     const QString decoded =
         cp932::decode(QByteArray::fromRawData(file.bytes.constData() + line.byteStart, line.byteLength));
     return shownAround(decoded, first, words, width);
@@ -379,7 +579,7 @@ int SearchIndex::editorLine(const Hit& hit, const QStringList& words) const
     if (hit.record < 0)
         return 0;
     const File& file = m_files[size_t(m_persons[size_t(hit.person)].file)];
-    const LineAt line = matchingLine(file, hit.record, words);
+    const LineAt line = matchingLine(file, hit.record, codesOf(words));
     int shown = 0;
     textfile::forEachLine(QByteArray::fromRawData(file.bytes.constData(), line.byteStart),
                           [&](const char*, qsizetype length) { shown += length > 0 ? 1 : 0; });
@@ -400,9 +600,9 @@ qsizetype SearchIndex::heldBytes() const
 {
     qsizetype bytes = 0;
     for (const File& file : m_files)
-        bytes += file.bytes.size() + file.folded.capacity() * 2
+        bytes += file.bytes.capacity() + file.folded.capacity()
                  + qsizetype((file.foldedStart.capacity() + file.byteStart.capacity() + file.rank.capacity()) * 4);
-    return bytes;
+    return bytes + SearchAlphabet::kTableBytes;
 }
 
 } // namespace search

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TextFile.h"
+#include "search/SearchAlphabet.h"
 #include "search/SearchText.h"
 
 #include <QByteArray>
@@ -34,6 +35,14 @@ public:
     // Grouped by person in the lists' order; a person's own line first, then the records newest
     // first. Repeating or narrowing the last queries reuses their hits.
     const std::vector<Hit>& find(const QStringList& words);
+    // The same search a piece at a time, so that a window shows its first hits within a frame and
+    // finds the rest in the turns of the event loop after: start begins it (an answer known or
+    // narrowed is there at once), proceed goes on through about that many more records. Both
+    // return whether the search is done; hits() holds its hits so far, in their final order.
+    bool start(const QStringList& words);
+    bool proceed(size_t records);
+    const std::vector<Hit>& hits() const { return m_search.hits; }
+    bool searching() const { return !m_search.done; }
 
     // A piece of text as shown, with the ranges [start, end) that matched a word.
     struct Shown {
@@ -64,10 +73,11 @@ private:
         textfile::FileIdentity identity;
         QString path;
         QByteArray bytes;                // the file as read, decoded again only for what is shown
-        QString folded;                  // every line folded, each followed by "\n"
+        QByteArray folded;               // every line folded in the alphabet's codes, "\n" between lines
         std::vector<qint32> foldedStart; // per record: where it starts in folded
-        std::vector<qint32> byteStart;   // per record: where it starts in bytes
-        std::vector<qint32> rank;        // per record: its place newest first, when the file is not so already
+        // Per record: where it starts in bytes, worked out the first time a hit of the file is shown.
+        mutable std::vector<qint32> byteStart;
+        std::vector<qint32> rank; // per record: its place newest first, when the file is not so already
         qsizetype decodedSize = 0;
     };
     // One line of a record, found by walking the record's folded lines and byte lines together.
@@ -84,24 +94,43 @@ private:
         int file = -1;
     };
 
-    static File readFile(const QString& path, const textfile::FileIdentity& identity);
-    void findIn(const File& file, int person, const QStringList& words, std::vector<Hit>& hits) const;
-    bool holds(const Hit& hit, const QStringList& words) const;
-    QStringView recordText(const File& file, int record) const;
-    LineAt matchingLine(const File& file, int record, const QStringList& words) const;
+    // The words in the alphabet's codes, or nullopt when one of them is in no record at all.
+    using Codes = std::optional<QByteArrayList>;
+    Codes codesOf(const QStringList& words) const;
+
+    File readFile(const QString& path, const textfile::FileIdentity& identity);
+    void findIn(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
+    void findEach(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
+    bool holds(const Hit& hit, const QStringList& words, const Codes& codes) const;
+    static qsizetype recordEnd(const File& file, int record);
+    LineAt matchingLine(const File& file, int record, const Codes& codes) const;
+    static qsizetype byteStartOf(const File& file, int record);
 
     QString m_programFolder;
+    SearchAlphabet m_alphabet; // shared by every file, so that a query is encoded once
+    QByteArray m_scratch;      // the codes of the file being read
     std::optional<textfile::FileIdentity> m_registryIdentity;
     std::vector<Person> m_persons;
     std::vector<File> m_files;
     QHash<QString, int> m_fileByName;
     qsizetype m_decodedSize = 0;
+    size_t m_recordCount = 0;
 
     struct Answer {
         QStringList words;
         std::vector<Hit> hits;
     };
     std::vector<Answer> m_answers; // the last queries, newest last
+    void keep();
+
+    struct Search {
+        QStringList words;
+        Codes codes;
+        size_t nextPerson = 0;
+        bool done = true;
+        std::vector<Hit> hits;
+    };
+    Search m_search; // the query under way, or the last one
 };
 
 } // namespace search

@@ -17,14 +17,31 @@ void SearchResultModel::rerun()
 {
     beginResetModel();
     m_words = search::queryWords(m_query);
-    m_hits = m_index.find(m_words);
+    if (!m_index.start(m_words))
+        m_index.proceed(kRecordsPerTurn);
     m_rows.clear();
+    m_rowCount = int(std::min<size_t>(m_index.hits().size(), kShownRows));
     endResetModel();
+}
+
+bool SearchResultModel::proceed()
+{
+    if (!m_index.searching())
+        return true;
+    // The hits found are added after the rows shown; the rows shown stay as they are.
+    m_index.proceed(kRecordsPerTurn);
+    const int rows = int(std::min<size_t>(m_index.hits().size(), kShownRows));
+    if (rows > m_rowCount) {
+        beginInsertRows(QModelIndex(), m_rowCount, rows - 1);
+        m_rowCount = rows;
+        endInsertRows();
+    }
+    return !m_index.searching();
 }
 
 int SearchResultModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(std::min<size_t>(m_hits.size(), kShownRows));
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int SearchResultModel::columnCount(const QModelIndex& parent) const
@@ -37,10 +54,11 @@ const SearchResultModel::Row& SearchResultModel::row(int r) const
     auto it = m_rows.find(r);
     if (it != m_rows.end())
         return *it;
-    const search::SearchIndex::Hit& hit = m_hits[size_t(r)];
+    const std::vector<search::SearchIndex::Hit>& hits = m_index.hits();
+    const search::SearchIndex::Hit& hit = hits[size_t(r)];
     Row made;
     // The person on the first row of the person's group only, so that the groups stand out.
-    if (r == 0 || m_hits[size_t(r) - 1].person != hit.person) {
+    if (r == 0 || hits[size_t(r) - 1].person != hit.person) {
         made.person = m_index.personLine(hit.person);
         if (m_index.temporarilyDeleted(hit.person))
             made.person += QStringLiteral("（一時削除）");

@@ -13,19 +13,26 @@
 class SearchResultModel : public QAbstractTableModel {
 public:
     static constexpr int kShownRows = 1000;
+    // Records searched in one turn of the event loop: a few milliseconds on a full house, so the
+    // first hits are on screen within a frame of the keystroke.
+    static constexpr size_t kRecordsPerTurn = 100000;
     static constexpr qsizetype kShownWidth = 120; // characters of a matching line around its match
     enum Role { MarksRole = Qt::UserRole + 1 };   // QList<int>: start, end, start, end, ...
 
     explicit SearchResultModel(search::SearchIndex& index, QObject* parent = nullptr);
 
-    // Runs the query; an empty or blank one shows nothing.
+    // Starts the query and shows its first hits; an empty or blank one shows nothing.
     void setQuery(const QString& query);
-    // Runs the same query again, after the index read what changed.
+    // Starts the same query again, after the index read what changed.
     void rerun();
+    // Searches on for a turn and shows the rows found; true when the search is done.
+    bool proceed();
+    bool searching() const { return m_index.searching(); }
     QString query() const { return m_query; }
-    qsizetype hitCount() const { return qsizetype(m_hits.size()); }
+    // The hits so far.
+    qsizetype hitCount() const { return qsizetype(m_index.hits().size()); }
     // The hit of a row shown.
-    search::SearchIndex::Hit hitAt(int row) const { return m_hits[size_t(row)]; }
+    search::SearchIndex::Hit hitAt(int row) const { return m_index.hits()[size_t(row)]; }
     const QStringList& words() const { return m_words; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -44,6 +51,6 @@ private:
     search::SearchIndex& m_index;
     QString m_query;
     QStringList m_words;
-    std::vector<search::SearchIndex::Hit> m_hits;
+    int m_rowCount = 0; // rows shown: the hits so far, up to kShownRows
     mutable QHash<int, Row> m_rows;
 };

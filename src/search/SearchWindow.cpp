@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -102,9 +103,16 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     layout->addWidget(countLabel);
     layout->addWidget(resultView, 1);
 
-    connect(searchBox, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_index.refresh();
-        model->setQuery(text);
+    // A keystroke searches what the index holds: while this window has the focus nothing in the
+    // program saves, and files changed elsewhere are read when it is opened or comes back.
+    connect(searchBox, &QLineEdit::textChanged, this,
+            [this](const QString& text) { search([this, text] { model->setQuery(text); }); });
+    m_more = new QTimer(this);
+    m_more->setSingleShot(true);
+    m_more->setInterval(0);
+    connect(m_more, &QTimer::timeout, this, [this] {
+        if (!model->proceed())
+            m_more->start();
         showCount();
     });
     connect(resultView, &QAbstractItemView::activated, this, [this] { openCurrent(); });
@@ -120,7 +128,16 @@ void SearchWindow::refresh()
 {
     if (!m_index.refresh())
         return;
-    model->rerun();
+    search([this] { model->rerun(); });
+}
+
+void SearchWindow::search(const std::function<void()>& start)
+{
+    start();
+    if (model->searching())
+        m_more->start();
+    else
+        m_more->stop();
     showCount();
 }
 
@@ -129,6 +146,8 @@ void SearchWindow::showCount()
     const qsizetype count = model->hitCount();
     if (model->words().isEmpty())
         countLabel->setText(QStringLiteral("探したい言葉を入れてください"));
+    else if (model->searching())
+        countLabel->setText(QStringLiteral("%1 件（探しています）").arg(count));
     else if (count > SearchResultModel::kShownRows)
         countLabel->setText(
             QStringLiteral("%1 件（初めの %2 件を表示）").arg(count).arg(SearchResultModel::kShownRows));

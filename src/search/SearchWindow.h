@@ -4,7 +4,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QTreeView;
 class SearchResultModel;
@@ -39,6 +42,9 @@ protected:
 
 private:
     void showCount();
+    // Shows the query's first hits now and searches on in the turns of the event loop after.
+    void search(const std::function<void()>& start);
 
     search::SearchIndex m_index;
+    QTimer* m_more; // the next turn of a search under way
 };

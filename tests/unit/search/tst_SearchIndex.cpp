@@ -1,6 +1,8 @@
 #include "search/SearchIndex.h"
 #include "search/SearchText.h"
 
+#include "platform/Cp932.h"
+
 #include "Bytes.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
@@ -92,6 +94,32 @@ private slots:
         QCOMPARE(describe(fresh, query), rows);
     }
 
+    void aSearchInPiecesFindsTheSameInTheSameOrder()
+    {
+        TempProgramFolder folder;
+        writeFixture(folder);
+        search::SearchIndex whole(folder.path());
+        whole.refresh();
+        const QStringList words = search::queryWords(QStringLiteral("話"));
+        const std::vector<search::SearchIndex::Hit> all = whole.find(words);
+        QCOMPARE(all.size(), size_t(3));
+        search::SearchIndex pieces(folder.path());
+        pieces.refresh();
+        QVERIFY(!pieces.start(words));
+        int turns = 0;
+        for (bool done = false; !done; ++turns) {
+            done = pieces.proceed(1);
+            // What is found so far stays where it is.
+            QVERIFY(pieces.hits().size() <= all.size());
+            QVERIFY(std::equal(pieces.hits().begin(), pieces.hits().end(), all.begin()));
+        }
+        QVERIFY(turns > 1);
+        QVERIFY(!pieces.searching());
+        QVERIFY(pieces.hits() == all);
+        QVERIFY(pieces.start(words)); // known now
+        QVERIFY(pieces.hits() == all);
+    }
+
     void marksTheMatchesOnTheOriginalText()
     {
         TempProgramFolder folder;
@@ -169,6 +197,37 @@ private slots:
         QVERIFY(shown.text.startsWith(QChar(0x2026)) && shown.text.endsWith(QChar(0x2026)));
         QCOMPARE(shown.marks.size(), 1);
         QCOMPARE(shown.text.mid(shown.marks[0].start, shown.marks[0].end - shown.marks[0].start), QStringLiteral("庭"));
+    }
+
+    void everyCharacterIsFoundInItsOwnRecordOnly()
+    {
+        // Some three thousand kanji, more than the short codes hold: each record holds a hundred of
+        // them, and each is found in its own record and nowhere else.
+        QByteArray file;
+        QStringList kanji;
+        for (int lead = 0x89; lead <= 0x97 && kanji.size() < 3000; ++lead)
+            for (int trail = 0x40; trail <= 0xFC && kanji.size() < 3000; ++trail) {
+                const QByteArray pair{char(lead), char(trail)};
+                const QString decoded = cp932::decode(pair);
+                if (decoded.size() == 1 && !decoded.at(0).isSurrogate() && !kanji.contains(decoded)) {
+                    if (kanji.size() % 100 == 0)
+                        file += (kanji.isEmpty() ? QByteArray() : QByteArray("\r\n"))
+                                + bytes::sjis(QStringLiteral("●　　2001/02/09/金･･･\r\n　"));
+                    file += pair;
+                    kanji << decoded;
+                }
+            }
+        file += "\r\n";
+        TempProgramFolder folder;
+        folder.write("data/hito.kelo", bytes::sjisLines({QStringLiteral("101  田中")}));
+        folder.write("data/hito2/101", file);
+        search::SearchIndex index(folder.path());
+        index.refresh();
+        for (qsizetype k = 0; k < kanji.size(); ++k) {
+            const std::vector<search::SearchIndex::Hit>& hits = index.find({search::fold(kanji[k])});
+            QCOMPARE(hits.size(), size_t(1));
+            QCOMPARE(hits[0].record, int(k / 100));
+        }
     }
 
     void changedFilesAreReadAfreshAndNothingIsWritten()

@@ -1,0 +1,52 @@
+#include "search/SearchAlphabet.h"
+#include "search/SearchText.h"
+
+#include "TestRegistry.h"
+
+#include <QTest>
+
+// The one-pass fold into codes gives what the fold gives, encoded.
+class TestSearchAlphabet : public QObject {
+    Q_OBJECT
+private slots:
+    void foldsAsTheFoldDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("kana and kanji") << QStringLiteral("庭の花の話をした");
+        QTest::newRow("half-width voiced kana") << QStringLiteral("ｶﾞｲﾄﾞﾎﾟｽﾄ");
+        QTest::newRow("a separate voiced mark") << QStringLiteral("か゛き");
+        QTest::newRow("a combining voiced mark") << QStringLiteral("か\u3099き");
+        QTest::newRow("a mark after a space") << QStringLiteral("か　゛");
+        QTest::newRow("a mark first") << QStringLiteral("\u3099あ");
+        QTest::newRow("a mark after a line end") << QStringLiteral("か\r\n゛");
+        QTest::newRow("a mark that joins nothing") << QStringLiteral("山゛");
+        QTest::newRow("an expanding character, then a mark") << QStringLiteral("㌀゛");
+        QTest::newRow("expanding characters only") << QStringLiteral("㌀㌀㌀㌀㌀㌀㌀㌀");
+        QTest::newRow("spaces of both widths") << QStringLiteral("山田 花子　様");
+        QTest::newRow("letters and digits") << QStringLiteral("ＭＡＹ号 may １２");
+        QTest::newRow("CR LF is a line end, a lone CR a character") << QStringLiteral("あ\r\nい\rう\n");
+        QTest::newRow("unreadable bytes") << QStringLiteral("あ") + QChar(0xDC81) + QChar(0xDCFF);
+    }
+    void foldsAsTheFoldDoes()
+    {
+        QFETCH(QString, text);
+        search::SearchAlphabet alphabet;
+        QByteArray codes = "x"; // appended to what is there
+        alphabet.foldInto(text, codes);
+        const QString folded = search::fold(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(codes.mid(1), alphabet.encoded(folded).value_or("none"));
+        QCOMPARE(search::SearchAlphabet::unitsIn(codes.constData() + 1, codes.size() - 1), folded.size());
+    }
+
+    void aUnitNeverMetHasNoCode()
+    {
+        search::SearchAlphabet alphabet;
+        QByteArray codes;
+        alphabet.foldInto(QStringLiteral("にわ"), codes);
+        QVERIFY(alphabet.encoded(QStringLiteral("ニワ")));
+        QVERIFY(!alphabet.encoded(QStringLiteral("ニワシ")));
+    }
+};
+
+REVISIT_TEST(TestSearchAlphabet)
+#include "tst_SearchAlphabet.moc"
