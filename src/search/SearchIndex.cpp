@@ -2,6 +2,7 @@
 
 #include "notebook/DataPaths.h"
 #include "platform/Cp932.h"
+#include "platform/Parallel.h"
 #include "records/RecordFile.h"
 #include "registry/PersonRegistry.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <numeric>
 
@@ -231,6 +233,7 @@ bool SearchIndex::refresh()
 
     const QString folder = datapaths::recordFolder(m_programFolder) + QLatin1Char('/');
     std::vector<File> files;
+    std::vector<size_t> toRead; // the places in files of those changed since they were read
     QHash<QString, int> byName;
     qsizetype decoded = 0;
     for (size_t p = 0; p < m_persons.size(); ++p) {
@@ -253,13 +256,44 @@ bool SearchIndex::refresh()
         if (old != m_fileByName.constEnd() && m_files[size_t(*old)].identity == *identity) {
             files.push_back(std::move(m_files[size_t(*old)]));
         } else {
-            files.push_back(readFile(path, *identity));
+            File unread;
+            unread.path = path;
+            unread.identity = *identity;
+            files.push_back(std::move(unread));
+            toRead.push_back(files.size() - 1);
             changed = true;
         }
-        decoded += files.back().decodedSize;
         person.file = int(files.size()) - 1;
         byName.insert(*name, person.file);
     }
+    // Read and decoded on several threads a batch at a time while this thread folds the batch
+    // before, in order: the decoded text of only two batches is held at once.
+    static constexpr size_t kBatch = 64;
+    static constexpr size_t kFilesWorthAThread = 16;
+    std::vector<std::pair<QString, textfile::FileIdentity>> wanted;
+    wanted.reserve(toRead.size());
+    for (size_t place : toRead)
+        wanted.emplace_back(files[place].path, files[place].identity);
+    const auto readBatch = [&wanted](size_t first) {
+        std::vector<Read> batch(std::min(kBatch, wanted.size() - first));
+        parallel::forRuns(batch.size(), kFilesWorthAThread, [&](size_t, size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k)
+                batch[k] = readFile(wanted[first + k].first, wanted[first + k].second);
+        });
+        return batch;
+    };
+    std::future<std::vector<Read>> next;
+    if (!wanted.empty())
+        next = std::async(std::launch::async, readBatch, size_t(0));
+    for (size_t done = 0; done < wanted.size(); done += kBatch) {
+        std::vector<Read> batch = next.get();
+        if (done + kBatch < wanted.size())
+            next = std::async(std::launch::async, readBatch, done + kBatch);
+        for (size_t k = 0; k < batch.size(); ++k)
+            files[toRead[done + k]] = foldFile(std::move(batch[k]));
+    }
+    for (const File& file : files)
+        decoded += file.decodedSize;
     changed = changed || files.size() != m_files.size();
     m_files = std::move(files);
     m_fileByName = std::move(byName);
@@ -275,19 +309,21 @@ bool SearchIndex::refresh()
     return changed;
 }
 
-SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::FileIdentity& identity)
+SearchIndex::Read SearchIndex::readFile(const QString& path, const textfile::FileIdentity& identity)
 {
-    File file;
+    Read read;
+    File& file = read.file;
     file.identity = identity;
     file.path = path;
     file.bytes = textfile::readBytes(path).value_or(QByteArray());
     file.bytes.squeeze(); // kept for as long as the window is open: without the room a read leaves
-    const QString decoded = cp932::decode(file.bytes);
+    read.decoded = cp932::decode(file.bytes);
+    const QString& decoded = read.decoded;
     file.decodedSize = decoded.size();
     // A record starts at a header line, or at the first line: the header lines are found by
     // their mark, searched for eight units at a time, and only those lines are looked at.
     std::vector<std::optional<QDate>> dates;
-    std::vector<qsizetype> recordText; // where each record starts in decoded
+    std::vector<qsizetype>& recordText = read.recordText; // where each record starts in decoded
     const QChar mark(records::kRecordMark);
     for (qsizetype at = decoded.indexOf(mark); at >= 0; at = decoded.indexOf(mark, at + 1)) {
         if (at > 0 && decoded.at(at - 1) != QLatin1Char('\n'))
@@ -310,13 +346,6 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
         recordText.push_back(0);
         dates.push_back(std::nullopt);
     }
-    // Folded and encoded in one pass that notes where each record starts in the codes, into a
-    // buffer kept from file to file, then copied at its size: no room left over, and no holes of
-    // freed room between the files that stay.
-    m_scratch.resize(0);
-    file.foldedStart.reserve(recordText.size());
-    m_alphabet.foldInto(decoded, m_scratch, &recordText, &file.foldedStart);
-    file.folded = QByteArray(m_scratch.constData(), m_scratch.size());
     // Newest first as the file is written; a file put out of order by hand is shown in order.
     const auto newer = [&](size_t a, size_t b) {
         return dates[a].value_or(QDate()).toJulianDay() > dates[b].value_or(QDate()).toJulianDay();
@@ -332,6 +361,19 @@ SearchIndex::File SearchIndex::readFile(const QString& path, const textfile::Fil
         for (size_t k = 0; k < byAge.size(); ++k)
             file.rank[size_t(byAge[k])] = qint32(k);
     }
+    return read;
+}
+
+SearchIndex::File SearchIndex::foldFile(Read&& read)
+{
+    // Folded and encoded in one pass that notes where each record starts in the codes, into a
+    // buffer kept from file to file, then copied at its size: no room left over, and no holes of
+    // freed room between the files that stay. One alphabet for every file: it runs on one thread.
+    File file = std::move(read.file);
+    m_scratch.resize(0);
+    file.foldedStart.reserve(read.recordText.size());
+    m_alphabet.foldInto(read.decoded, m_scratch, &read.recordText, &file.foldedStart);
+    file.folded = QByteArray(m_scratch.constData(), m_scratch.size());
     return file;
 }
 

@@ -98,7 +98,14 @@ private:
     using Codes = std::optional<QByteArrayList>;
     Codes codesOf(const QStringList& words) const;
 
-    File readFile(const QString& path, const textfile::FileIdentity& identity);
+    // A file read and decoded, any thread may make one; folding it takes the alphabet.
+    struct Read {
+        File file;
+        QString decoded;
+        std::vector<qsizetype> recordText; // where each record starts in decoded
+    };
+    static Read readFile(const QString& path, const textfile::FileIdentity& identity);
+    File foldFile(Read&& read);
     void findIn(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
     void findEach(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
     bool holds(const Hit& hit, const QStringList& words, const Codes& codes) const;

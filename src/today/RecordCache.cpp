@@ -1,11 +1,9 @@
 #include "today/RecordCache.h"
 
 #include "notebook/DataPaths.h"
+#include "platform/Parallel.h"
 #include "registry/PersonRegistry.h"
 
-#include <algorithm>
-#include <future>
-#include <thread>
 #include <vector>
 
 namespace today {
@@ -28,21 +26,17 @@ QList<FileRead> readInOrder(const FileToRead* begin, const FileToRead* end, cons
 
 QList<FileRead> readRecordFiles(const QList<FileToRead>& files, const std::atomic<bool>* stop)
 {
-    // Many files are shared out among the cores in runs of neighbours; a few are not worth a thread.
-    constexpr qsizetype kFilesWorthAThread = 64;
-    const qsizetype parts =
-        std::clamp<qsizetype>(files.size() / kFilesWorthAThread, 1, std::min(4u, std::thread::hardware_concurrency()));
+    constexpr std::size_t kFilesWorthAThread = 64;
+    const std::size_t count = std::size_t(files.size());
+    std::vector<QList<FileRead>> runs(parallel::runCount(count, kFilesWorthAThread));
     const FileToRead* first = files.constData();
-    if (parts <= 1)
-        return readInOrder(first, first + files.size(), stop);
-    std::vector<std::future<QList<FileRead>>> others;
-    const qsizetype step = (files.size() + parts - 1) / parts;
-    for (qsizetype from = step; from < files.size(); from += step)
-        others.push_back(std::async(std::launch::async, readInOrder, first + from,
-                                    first + std::min(from + step, files.size()), stop));
-    QList<FileRead> read = readInOrder(first, first + step, stop);
-    for (std::future<QList<FileRead>>& other : others)
-        read.append(other.get());
+    parallel::forRuns(count, kFilesWorthAThread, [&](std::size_t run, std::size_t from, std::size_t to) {
+        runs[run] = readInOrder(first + from, first + to, stop);
+    });
+    QList<FileRead> read;
+    read.reserve(files.size());
+    for (QList<FileRead>& run : runs)
+        read.append(std::move(run));
     return read;
 }
 

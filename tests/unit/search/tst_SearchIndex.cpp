@@ -230,6 +230,35 @@ private slots:
         }
     }
 
+    void manyFilesReadTogetherStayWithTheirPeople()
+    {
+        // Enough files to be read on several threads and in more than one batch: each person's
+        // own word is found in that person's file only, and the index stays whole after a change.
+        TempProgramFolder folder;
+        QStringList registry;
+        const auto word = [](int n) { return QStringLiteral("語%1号").arg(n); };
+        for (int n = 101; n <= 700; ++n) {
+            registry << QStringLiteral("%1  人%1").arg(n);
+            folder.write(QStringLiteral("data/hito2/%1").arg(n),
+                         bytes::sjisLines({QStringLiteral("●　　2001/02/09/金･･･"), QStringLiteral("　前の話"),
+                                           QStringLiteral("●　　2001/02/23/金･･･"), QStringLiteral("　") + word(n)}));
+        }
+        folder.write("data/hito.kelo", bytes::sjisLines(registry));
+        search::SearchIndex index(folder.path());
+        index.refresh();
+        for (int n = 101; n <= 700; n += 37)
+            QCOMPARE(describe(index, word(n)),
+                     QStringList{QStringLiteral("%1  人%1|2001/02/23|　%2").arg(n).arg(word(n))});
+        QCOMPARE(describe(index, QStringLiteral("前の話")).size(), 600);
+        folder.write("data/hito2/650",
+                     bytes::sjisLines({QStringLiteral("●　　2001/03/02/金･･･"), QStringLiteral("　別の話")}));
+        QVERIFY(index.refresh());
+        QCOMPARE(describe(index, word(650)), QStringList());
+        QCOMPARE(describe(index, QStringLiteral("別の話")).size(), 1);
+        QCOMPARE(describe(index, word(649)).size(), 1);
+        QCOMPARE(describe(index, QStringLiteral("前の話")).size(), 599);
+    }
+
     void changedFilesAreReadAfreshAndNothingIsWritten()
     {
         TempProgramFolder folder;
