@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -84,6 +85,27 @@ double timeIt(const std::function<void()>& body, const std::function<void()>& se
 
 } // namespace
 
+// The cost of one call of body for the growth exponents: each sample repeats it for at least
+// 20 ms and the least sample counts, so a busy spell of the machine or a sub-millisecond call's
+// timer noise does not pass for growth.
+double timeSteady(const std::function<void()>& body)
+{
+    QElapsedTimer once;
+    once.start();
+    body();
+    const double oneMs = std::max(static_cast<double>(once.nsecsElapsed()) / 1e6, 1e-3);
+    const int repeats = std::clamp(static_cast<int>(std::ceil(20.0 / oneMs)), 1, 100000);
+    double least = std::numeric_limits<double>::max();
+    for (int i = 0; i < g_runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int k = 0; k < repeats; ++k)
+            body();
+        least = std::min(least, static_cast<double>(timer.nsecsElapsed()) / 1e6 / repeats);
+    }
+    return least;
+}
+
 // How the core operations grow with the house: each is timed on generated folders of 100, 450
 // and 899 persons (520 visits each) and of 52, 520 and 2000 visits (899 persons), and the
 // exponent of the growth is printed (1 is linear; the slope of log time over log size).
@@ -110,11 +132,11 @@ QString scalingReport(const QDate& today)
         const registry::LoadedRegistry loaded = registry::LoadPersonRegistry(dir.path());
         const QString one = QDir(dir.path()).filePath(QStringLiteral("data/hito2/101"));
         const int weekday = today.dayOfWeek() % 7 + 1;
-        return std::array<double, 4>{timeIt([&] { registry::LoadPersonRegistry(dir.path()); }), timeIt([&] {
+        return std::array<double, 4>{timeSteady([&] { registry::LoadPersonRegistry(dir.path()); }), timeSteady([&] {
                                          analysis::contactList(dir.path(), loaded.personList,
                                                                analysis::Category::Over28Days, today, nullptr, nullptr);
                                      }),
-                                     timeIt([&] { records::CountWeekdays(one); }), timeIt([&] {
+                                     timeSteady([&] { records::CountWeekdays(one); }), timeSteady([&] {
                                          analysis::BuildTodayWeekdayText(dir.path(), loaded.personList, weekday);
                                      })};
     };
@@ -127,8 +149,11 @@ QString scalingReport(const QDate& today)
         p << measureAll(size);
     for (const Size& size : byRecords)
         r << measureAll(size);
-    std::printf("\n%-28s %32s %32s\n", "scaling (median ms)", "100 / 450 / 899 persons", "52 / 520 / 2000 records");
-    double worst = 0;
+    std::printf("\n%-28s %32s %32s\n", "scaling (least ms)", "100 / 450 / 899 persons", "52 / 520 / 2000 records");
+    // Loading the registry sorts it, so n log n is its floor: its exponent is judged against the
+    // exponent of n log n over the same sizes, the others against linear growth.
+    const double nLogN = 1 + std::log(std::log(899.0) / std::log(100.0)) / std::log(899.0 / 100.0);
+    double worst = 0; // the largest exponent above its floor
     for (int k = 0; k < 4; ++k) {
         const double ep = exponent(100, p[0][k], 899, p[2][k]);
         const double er = exponent(52, r[0][k], 2000, r[2][k]);
@@ -136,12 +161,13 @@ QString scalingReport(const QDate& today)
                     ep, r[0][k], r[1][k], r[2][k], er);
         // The registry does not grow with the visits, nor one person's file with the people.
         if (k != 2)
-            worst = std::max(worst, ep);
+            worst = std::max(worst, ep - (k == 0 ? nLogN : 1.0));
         if (k != 0)
-            worst = std::max(worst, er);
+            worst = std::max(worst, er - 1.0);
     }
-    return QStringLiteral("; scaling linear or better: %1 (largest exponent %2)")
-        .arg(QLatin1String(worst <= 1.15 ? "yes" : "NO"))
+    std::printf("(the registry is sorted: its floor is n log n, exponent %.2f over these sizes)\n", nLogN);
+    return QStringLiteral("; scaling linear or better (n log n for the sorted registry): %1 (largest excess %2)")
+        .arg(QLatin1String(worst <= 0.15 ? "yes" : "NO"))
         .arg(worst, 0, 'f', 2);
 }
 
