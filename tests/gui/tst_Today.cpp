@@ -192,6 +192,18 @@ private slots:
         table->NeverVisited->click();
         QCOMPARE(namesIn(table->People), QStringList({"104  佐藤", "103  山本"}));
         QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
+
+        // Opened again: as it was with nothing changed, counted afresh after a change outside.
+        table->close();
+        d.click(QStringLiteral("TableButton"));
+        QCOMPARE(cell(2, 5), QStringLiteral("5"));
+        QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中"}));
+        table->close();
+        d.folder.write("data/hito2/104", header("2001/02/02/金", "10:00-11:00"));
+        d.click(QStringLiteral("TableButton"));
+        QCOMPARE(cell(2, 5), QStringLiteral("6"));
+        QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中", "104  佐藤"}));
+        QCOMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（1人）"));
     }
 
     void theTableByKeyboard()
