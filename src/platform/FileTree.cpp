@@ -38,17 +38,6 @@ WriteResult refused(const QString& path, const struct stat& status)
     return failed(path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
 }
 
-// 0, or the errno of the failed call.
-int syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
 // Every byte of an open file, or nullopt with errno set.
 std::optional<QByteArray> readAll(int fd, qint64 size)
 {
@@ -280,10 +269,10 @@ textfile::WriteResult moveInto(const QString& from, const QString& to)
         return failed(to, errno);
     const QString toFolder = QFileInfo(to).absolutePath();
     const QString fromFolder = QFileInfo(from).absolutePath();
-    if (const int error = syncFolder(toFolder))
+    if (const int error = textfile::syncFolder(toFolder))
         return failed(to, error);
     if (fromFolder != toFolder)
-        if (const int error = syncFolder(fromFolder))
+        if (const int error = textfile::syncFolder(fromFolder))
             return failed(to, error);
     return WriteResult::done(to);
 }
@@ -299,7 +288,7 @@ textfile::WriteResult replaceWith(const QString& from, const QString& to)
         return refused(to, status);
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return failed(to, errno);
-    if (const int error = syncFolder(QFileInfo(to).absolutePath()))
+    if (const int error = textfile::syncFolder(QFileInfo(to).absolutePath()))
         return failed(to, error);
     return WriteResult::done(to);
 }

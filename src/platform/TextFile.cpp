@@ -48,18 +48,6 @@ bool isPlainOrAbsent(const QString& path, QString* error)
     return S_ISREG(*kind);
 }
 
-// Makes the folder's new entry durable; the file's own data were synced before it was placed.
-// Returns 0, or the errno of the failed call.
-int syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
 } // namespace
 
 WriteResult WriteResult::done(const QString& path)
@@ -209,6 +197,16 @@ FirstLineCache::FirstLine FirstLineCache::firstLine(const QString& path)
     const FirstLine value{first ? Found::Line : Found::NoLine, first.value_or(QString())};
     m_entries.insert(path, {*identity, value});
     return value;
+}
+
+int syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
 }
 
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination)

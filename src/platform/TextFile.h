@@ -121,6 +121,10 @@ WriteResult writeUtf8(const QString& path, const QString& text);
 // Writes each line followed by CR LF.
 WriteResult writeLines(const QString& path, const QStringList& lines, Destination destination = Destination::DataFile);
 
+// Makes a folder's new or renamed entries durable (fsync of the folder); 0, or the errno of the
+// failed call.
+int syncFolder(const QString& folder);
+
 // Removes the complete copies that a save interrupted between placing its temporary and
 // renaming it leaves beside a file: regular files in folder named "<name>.<six letters or
 // digits>" for a name that isOwnName accepts (asked only when such a file is there). Anything
