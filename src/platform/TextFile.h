@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Whole-file reading and atomic writing of CP932 text with CR LF line ends.
 namespace textfile {
@@ -56,6 +57,9 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
     // nullopt when there is no such file.
     static std::optional<FileIdentity> of(const QString& path);
+    // Of each name (native bytes, as QFile::encodeName gives them) in one folder, looked up from
+    // the folder opened once: a long list costs a third less than by full paths.
+    static std::vector<std::optional<FileIdentity>> inFolder(const QString& folder, const QList<QByteArray>& names);
 };
 
 // The first lines of files read again and again (every record file at each showing of the

@@ -4,6 +4,8 @@
 #include "platform/Parallel.h"
 #include "registry/PersonRegistry.h"
 
+#include <QFile>
+
 #include <vector>
 
 namespace today {
@@ -53,6 +55,19 @@ bool RecordCache::readRegistryIfChanged()
         return false;
     m_personList = registry ? registry::LoadPersonRegistry(m_programFolder).personList : QStringList();
     m_registryIdentity = registry;
+    m_listed.clear();
+    m_nativeNames.clear();
+    m_namedAt.clear();
+    for (const QString& line : std::as_const(m_personList)) {
+        if (line.isEmpty())
+            continue;
+        const std::optional<QString> name = records::RecordFileName(line);
+        if (name) {
+            m_nativeNames.append(QFile::encodeName(*name));
+            m_namedAt.append(m_listed.size());
+        }
+        m_listed.append({line, name ? m_recordFolder + *name : QString()});
+    }
     return true;
 }
 
@@ -62,13 +77,10 @@ QList<Person> RecordCache::people()
     m_lastReads = (m_registryRead ? 1 : 0) + int(changed.size());
     absorb(readRecordFiles(changed));
     QList<Person> people;
-    people.reserve(m_personList.size());
-    for (const QString& line : std::as_const(m_personList)) {
-        if (line.isEmpty())
-            continue;
-        const std::optional<QString> name = records::RecordFileName(line);
-        const auto known = name ? m_entries.constFind(m_recordFolder + *name) : m_entries.constEnd();
-        people.append({line, known != m_entries.constEnd() ? std::optional(known->records) : std::nullopt});
+    people.reserve(m_listed.size());
+    for (const Listed& listed : std::as_const(m_listed)) {
+        const auto known = listed.path.isEmpty() ? m_entries.constEnd() : m_entries.constFind(listed.path);
+        people.append({listed.line, known != m_entries.constEnd() ? std::optional(known->records) : std::nullopt});
     }
     return people;
 }
@@ -76,13 +88,12 @@ QList<Person> RecordCache::people()
 QList<FileToRead> RecordCache::changedFiles()
 {
     m_registryRead = readRegistryIfChanged();
+    const std::vector<std::optional<textfile::FileIdentity>> identities =
+        textfile::FileIdentity::inFolder(m_recordFolder, m_nativeNames);
     QList<FileToRead> changed;
-    for (const QString& line : std::as_const(m_personList)) {
-        const std::optional<QString> name = line.isEmpty() ? std::nullopt : records::RecordFileName(line);
-        if (!name)
-            continue;
-        const QString path = m_recordFolder + *name;
-        const std::optional<textfile::FileIdentity> identity = textfile::FileIdentity::of(path);
+    for (qsizetype i = 0; i < m_namedAt.size(); ++i) {
+        const QString& path = m_listed[m_namedAt[i]].path;
+        const std::optional<textfile::FileIdentity>& identity = identities[size_t(i)];
         if (!identity) {
             m_entries.remove(path);
             continue;

@@ -54,10 +54,18 @@ private:
         textfile::FileIdentity identity;
         PersonRecords records;
     };
+    // A person of the list, the record file worked out once per reading of the list.
+    struct Listed {
+        QString line;
+        QString path; // empty when the line names no record file
+    };
     QString m_programFolder;
     QString m_recordFolder;
     std::optional<textfile::FileIdentity> m_registryIdentity;
     QStringList m_personList;
+    QList<Listed> m_listed;
+    QList<QByteArray> m_nativeNames; // of the files m_listed names, in its order
+    QList<qsizetype> m_namedAt;      // where in m_listed each of them stands
     QHash<QString, Entry> m_entries;
     int m_lastReads = 0;
     bool m_registryRead = false; // by the last changedFiles

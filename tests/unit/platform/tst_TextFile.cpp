@@ -256,6 +256,32 @@ private slots:
         QCOMPARE(cache.firstLine(file).found, Found::Missing);
     }
 
+    void identitiesInOneFolder()
+    {
+        bytes::writeFile(path(u"101"_s), oldBytes_);
+        bytes::writeFile(path(u"102"_s), QByteArray("x"));
+        QVERIFY(QDir().mkpath(path(u"sub"_s)));
+        bytes::writeFile(path(u"sub/103"_s), QByteArray("y"));
+        QList<QByteArray> names{"101", "missing", "sub/103", "", "102", "sub"};
+        for (int i = 0; i < 600; ++i) // enough to be shared among threads
+            names << (i % 2 ? QByteArray("102") : QByteArray("none"));
+        const std::vector<std::optional<textfile::FileIdentity>> found =
+            textfile::FileIdentity::inFolder(dir_->path(), names);
+        QCOMPARE(found.size(), size_t(names.size()));
+        QCOMPARE(found[0], textfile::FileIdentity::of(path(u"101"_s)));
+        QCOMPARE(found[0]->size, oldBytes_.size());
+        QVERIFY(!found[1]);
+        QVERIFY(!found[2]); // only names of the folder itself
+        QVERIFY(!found[3]);
+        QCOMPARE(found[4], textfile::FileIdentity::of(path(u"102"_s)));
+        QVERIFY(found[5] && !found[5]->regularFile);
+        for (qsizetype i = 6; i < names.size(); ++i)
+            QCOMPARE(found[size_t(i)].has_value(), i % 2 == 1);
+
+        const auto none = textfile::FileIdentity::inFolder(path(u"no folder"_s), {"101"});
+        QVERIFY(none.size() == 1 && !none[0]);
+    }
+
     void dataFileThatIsNoPlainFileIsRefused_data()
     {
         QTest::addColumn<QString>("kind");

@@ -7,8 +7,11 @@
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
 
+#include <QDir>
 #include <QFile>
+
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -270,6 +273,56 @@ private slots:
         QVERIFY(!cache.people().first().records);
         QVERIFY(!folder.exists("data/hito2/101"));
         QCOMPARE(bytes::snapshot(folder.path()).value("data/hito2/102"), before.value("data/hito2/102"));
+    }
+
+    void manyFilesEachWithItsOwnPerson()
+    {
+        // More people than one thread looks at: each must still get its own file's visits.
+        TempProgramFolder folder;
+        QStringList lines;
+        for (int number = 100; number < 700; ++number) {
+            lines << QStringLiteral("%1  P%1").arg(number);
+            if (number % 3 != 0) // every third person has no file
+                folder.write(QStringLiteral("data/hito2/%1").arg(number),
+                             header(QStringLiteral("2001/02/%1/金･･･%2:00-%3:00")
+                                        .arg(1 + number % 28, 2, 10, QLatin1Char('0'))
+                                        .arg(9 + number % 12)
+                                        .arg(10 + number % 12)));
+        }
+        lines.insert(300, QString());          // an empty entry is no person
+        lines.insert(10, QStringLiteral(".")); // a line naming no file stays a person without records
+        folder.write("data/hito.kelo", bytes::sjisLines(lines));
+        today::RecordCache cache(folder.path());
+        const auto check = [&](const QList<today::Person>& people) {
+            QCOMPARE(people.size(), 601);
+            QCOMPARE(people[10].line, QStringLiteral("."));
+            QVERIFY(!people[10].records);
+            for (const today::Person& person : people) {
+                if (person.line == QStringLiteral("."))
+                    continue;
+                const int number = person.line.left(3).toInt();
+                QCOMPARE(person.records.has_value(), number % 3 != 0);
+                if (person.records)
+                    QCOMPARE(person.records->cells[today::slotOfHour(9 + number % 12)][kFridayColumn], 1);
+            }
+        };
+        check(cache.people());
+        QCOMPARE(cache.lastReads(), 1 + 400);
+        check(cache.people());
+        QCOMPARE(cache.lastReads(), 0);
+
+        // The record folder replaced as a whole, as a restore does: every file is another one now.
+        QVERIFY(QDir(folder.path()).rename(QStringLiteral("data"), QStringLiteral("data.old")));
+        QVERIFY(QDir().mkpath(folder.file("data/hito2")));
+        QVERIFY(QFile::copy(folder.file("data.old/hito.kelo"), folder.file("data/hito.kelo")));
+        folder.write("data/hito2/101", header("2001/01/07/日･･･10:00-11:00"));
+        const QList<today::Person> replaced = cache.people();
+        QCOMPARE(cache.lastReads(), 2);
+        QCOMPARE(replaced[0].records.has_value(), false); // 100
+        QCOMPARE(replaced[1].records->cells[kMorning10][kSunday], 1);
+        QCOMPARE(std::count_if(replaced.begin(), replaced.end(),
+                               [](const today::Person& p) { return bool(p.records); }),
+                 1);
     }
 
     void aHundredMegabyteFile()
