@@ -1,9 +1,11 @@
 #include "app/Pictures.h"
 
+#include <QHash>
 #include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPair>
 #include <QRadialGradient>
 
 #include <array>
@@ -577,14 +579,23 @@ QPixmap help6(const QSize& size)
 
 namespace {
 
-// Draws the icon at the size asked for, when it is asked for: start-up draws none of it.
+// Draws the icon at the size asked for, when it is asked for: start-up draws none of it. Each
+// size is drawn once: every window asks for several sizes each time it is opened.
 class AppIconEngine final : public QIconEngine {
 public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
     {
         painter->drawPixmap(rect, pixmap(rect.size(), QIcon::Normal, QIcon::Off));
     }
-    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override { return help3(size); }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        static QHash<QPair<int, int>, QPixmap> drawn; // pixmaps live on the UI thread alone
+        const QPair<int, int> key(size.width(), size.height());
+        auto it = drawn.constFind(key);
+        if (it == drawn.constEnd())
+            it = drawn.insert(key, help3(size));
+        return *it;
+    }
     QIconEngine* clone() const override { return new AppIconEngine; }
 };
 
