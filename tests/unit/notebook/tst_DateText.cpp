@@ -30,6 +30,23 @@ private slots:
         QCOMPARE(datetext::format(datetext::fromParts(year, month, day)), expected);
     }
 
+    void format_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zeros before a short year") << QDate(999, 1, 5) << "0999/01/05";
+        QTest::newRow("two-digit month and day") << QDate(2026, 12, 24) << "2026/12/24";
+        QTest::newRow("last four-digit year") << QDate(9999, 12, 31) << "9999/12/31";
+        QTest::newRow("five-digit year") << QDate(10000, 1, 1) << "10000/01/01";
+        QTest::newRow("no date") << QDate() << "0000/00/00";
+    }
+    void format()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, expected);
+        QCOMPARE(datetext::format(date), expected);
+    }
+
     void weekdays_data()
     {
         QTest::addColumn<QDate>("date");
