@@ -72,6 +72,7 @@ struct CellPerson {
     QString line;
     int visits = 0;
     std::optional<QDate> lastVisit; // the newest visit's date, as the first line gives it
+    bool operator==(const CellPerson&) const = default;
 };
 // The people met in one cell, most visits first, the person list's order on a tie.
 QList<CellPerson> peopleOfCell(const QList<Person>& people, int slot, int weekday, const QDate& today,

@@ -211,6 +211,9 @@ void WhenAtHomeWindow::showCell(int slot, int weekday)
         today::peopleOfCell(m_people, slot, weekday, m_today, LongUnmetOnly->isChecked());
     CellTitle->setText(
         QStringLiteral("%1 %2 に会えた人（%3人）").arg(weekdayName(weekday), today::slotCaption(slot)).arg(met.size()));
+    if (m_listedCell == met)
+        return; // already listed, and the user's place in it kept
+    m_listedCell = met;
     People->clear();
     People->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("最後に会った日")});
     QList<QTreeWidgetItem*> items;
@@ -231,6 +234,7 @@ void WhenAtHomeWindow::showNeverVisited()
 {
     const QList<today::ListedPerson> never = today::summarizeToday(m_people, m_today).neverVisited;
     CellTitle->setText(QStringLiteral("まだ記録のない人（%1人）").arg(never.size()));
+    m_listedCell.reset();
     People->clear();
     People->setHeaderLabels({QStringLiteral("名前"), QString(), QString()});
     QList<QTreeWidgetItem*> items;

@@ -54,4 +54,6 @@ private:
     const Clock& m_clock;
     QDate m_today;
     QList<today::Person> m_people;
+    // The cell's people the list shows; nullopt while it shows another list.
+    std::optional<QList<today::CellPerson>> m_listedCell;
 };

@@ -198,11 +198,16 @@ private slots:
         d.click(QStringLiteral("TableButton"));
         QCOMPARE(cell(2, 5), QStringLiteral("5"));
         QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中"}));
+        table->People->setCurrentItem(table->People->topLevelItem(1));
+        table->close();
+        d.click(QStringLiteral("TableButton"));
+        QCOMPARE(table->People->currentItem(), table->People->topLevelItem(1)); // the same list, the place kept
         table->close();
         d.folder.write("data/hito2/104", header("2001/02/02/金", "10:00-11:00"));
         d.click(QStringLiteral("TableButton"));
         QCOMPARE(cell(2, 5), QStringLiteral("6"));
         QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中", "104  佐藤"}));
+        QCOMPARE(table->People->currentItem(), table->People->topLevelItem(0));
         QCOMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（1人）"));
     }
 
