@@ -223,6 +223,7 @@ void CoverPage::refreshSummary()
         });
         return;
     }
+    m_cache.absorb(today::readRecordFiles(changed));
     showSummary();
 }
 
@@ -247,7 +248,7 @@ void CoverPage::showCounting()
 void CoverPage::showSummary()
 {
     showToday();
-    m_summary = today::summarizeToday(m_cache.people(), m_clock.today());
+    m_summary = today::summarizeToday(m_cache.peopleAsRead(), m_clock.today());
     const std::array<const QList<today::ListedPerson>*, 4> lists = {&m_summary.longUnmet, &m_summary.todaysWeekday,
                                                                     &m_summary.neverVisited, &m_summary.planned};
     for (int i = 0; i < 4; ++i) {

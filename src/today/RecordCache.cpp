@@ -76,6 +76,11 @@ QList<Person> RecordCache::people()
     const QList<FileToRead> changed = changedFiles();
     m_lastReads = (m_registryRead ? 1 : 0) + int(changed.size());
     absorb(readRecordFiles(changed));
+    return peopleAsRead();
+}
+
+QList<Person> RecordCache::peopleAsRead() const
+{
     QList<Person> people;
     people.reserve(m_listed.size());
     for (const Listed& listed : std::as_const(m_listed)) {

@@ -38,6 +38,8 @@ public:
 
     // The person list's people in its order, empty entries left out.
     QList<Person> people();
+    // The same as the files were last looked at by changedFiles and absorb, without looking again.
+    QList<Person> peopleAsRead() const;
     // How many files the last people() read afresh.
     int lastReads() const { return m_lastReads; }
 

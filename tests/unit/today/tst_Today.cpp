@@ -231,6 +231,7 @@ private slots:
         QVERIFY(!reader.busy());
         QCOMPARE(read->size(), 2);
         cache.absorb(*read);
+        QCOMPARE(cache.peopleAsRead()[1].records->cells[kMorning10][kSaturday], 1);
         QVERIFY(cache.changedFiles().isEmpty());
         const QList<today::Person> people = cache.people();
         QCOMPARE(cache.lastReads(), 0);
@@ -242,6 +243,7 @@ private slots:
         reader.read(cache.changedFiles(), [&](const QList<today::FileRead>& files) { read = files; });
         reader.finish();
         QVERIFY(read && read->size() == 1);
+        QCOMPARE(cache.peopleAsRead()[0].records->cells[kMorning10][kFridayColumn], 1); // not taken in yet
         cache.absorb(*read);
         QCOMPARE(cache.people()[0].records->cells[kMorning10][kSunday], 1);
         QCOMPARE(cache.lastReads(), 0);
