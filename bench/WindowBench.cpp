@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,31 +62,53 @@ public:
     qint64 lastBoxNs = 0;
 };
 
-// Sees the window's frames: the repaint of an update request ends in the flush to the display,
-// so the time right after it is handled is the time the frame was handed over.
+// Sees the window's frames: the repaint of an update request, or of the expose of a window just
+// shown, ends in the flush to the display, so the time right after it is handled is the time the
+// frame was handed over. Only a pass that painted the window counts: one before the window is
+// exposed paints nothing. A window just shown is painted on its expose, then once more when the
+// window system makes it the active one: its opening is timed to the first.
 class FrameWatch : public QObject {
 public:
-    explicit FrameWatch(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    explicit FrameWatch(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~FrameWatch() override { qApp->removeEventFilter(this); }
     qint64 lastFrameNs = 0;
     int frames = 0;
+    qint64 lastExposedNs = 0; // the frames painted on an expose
+    int exposedFrames = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::UpdateRequest && !m_inside) {
-            m_inside = true;
-            static_cast<QObject*>(m_window)->event(event); // paints and flushes
-            m_inside = false;
+        if (!m_window)
+            return false;
+        if (m_inside) {
+            if (watched == m_window && event->type() == QEvent::Paint)
+                m_painted = true;
+            return false;
+        }
+        const bool update = watched == m_window && event->type() == QEvent::UpdateRequest;
+        const bool expose = event->type() == QEvent::Expose && watched == m_window->windowHandle();
+        if (!update && !expose)
+            return false;
+        m_inside = true;
+        m_painted = false;
+        watched->event(event); // paints and flushes
+        m_inside = false;
+        if (m_painted) {
             lastFrameNs = g_clock.nsecsElapsed();
             ++frames;
-            return true;
+            if (expose) {
+                lastExposedNs = lastFrameNs;
+                ++exposedFrames;
+            }
         }
-        return QObject::eventFilter(watched, event);
+        return true;
     }
 
 private:
-    QWidget* m_window;
+    QPointer<QWidget> m_window;
     bool m_inside = false;
+    bool m_painted = false;
 };
 
 // Drops the files' pages from the cache, so the next read comes from the disk.
@@ -440,21 +463,25 @@ int main(int argc, char** argv)
         windowPtr->Frame1->openTable();
         WhenAtHomeWindow* table = windowPtr->Frame1->tableWindow();
         FrameWatch tableFrames(table);
-        const auto timedInTable = [&](const std::function<void()>& action) {
+        // An opening is timed to the window's first frame, anything else to the frame it caused.
+        const auto timedInTable = [&](const std::function<void()>& action, bool opening) {
             settle();
             QApplication::processEvents();
-            const int before = tableFrames.frames;
+            const int& counted = opening ? tableFrames.exposedFrames : tableFrames.frames;
+            const qint64& frameNs = opening ? tableFrames.lastExposedNs : tableFrames.lastFrameNs;
+            const int before = counted;
             const qint64 start = g_clock.nsecsElapsed();
             action();
             QElapsedTimer ceiling;
             ceiling.start();
-            while (tableFrames.frames == before && ceiling.elapsed() < 5000)
+            while (counted == before && ceiling.elapsed() < 5000)
                 QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            return static_cast<double>(tableFrames.lastFrameNs - start) / 1e6;
+            return static_cast<double>(frameNs - start) / 1e6;
         };
         const auto tableRow = [&](const QString& name, const std::function<void()>& setup,
                                   const std::function<void()>& action, const QString& floorName = {},
                                   const std::function<void()>& floor = {}, bool single = true) {
+            const bool opening = name.contains(QStringLiteral("opening"));
             if (!name.contains(only))
                 return;
             std::vector<double> samples, floorSamples;
@@ -462,7 +489,7 @@ int main(int argc, char** argv)
                 setup();
                 if (floor)
                     floorSamples.push_back(timedFloor(floor));
-                samples.push_back(timedInTable(action));
+                samples.push_back(timedInTable(action, opening));
             }
             rows.push_back({name, floors::median(samples), floorName,
                             floorSamples.empty() ? 0 : floors::median(floorSamples), single});
