@@ -6,13 +6,17 @@
 #include "today/RecordCache.h"
 #include "today/TodaySummary.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStaticText>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -23,21 +27,72 @@ namespace {
 constexpr int kTodayRole = Qt::UserRole + 1;
 const QColor kShade(64, 96, 200);
 
-// Draws a red frame round the cell of today's weekday at the current hour.
-class TodayMark final : public QStyledItemDelegate {
+// Paints a cell: its shade (or the selection), its count, and a red frame round the cell of
+// today's weekday at the current hour. The counts' texts are laid out once and kept: the style's
+// item painting lays each one out again at every paint, most of the time of opening the window.
+class CellPainter final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (!index.data(kTodayRole).toBool())
-            return;
-        painter->save();
-        painter->setPen(QPen(QColor(220, 0, 0), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
-        painter->restore();
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                   : QPalette::Inactive;
+        const bool selected = option.state & QStyle::State_Selected;
+        const QVariant shade = index.data(Qt::BackgroundRole);
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        else if (shade.canConvert<QBrush>())
+            painter->fillRect(option.rect, shade.value<QBrush>());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty()) {
+            const QVariant foreground = index.data(Qt::ForegroundRole);
+            painter->setPen(selected                          ? option.palette.color(group, QPalette::HighlightedText)
+                            : foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color()
+                                                              : option.palette.color(group, QPalette::Text));
+            painter->setFont(option.font);
+            const QStaticText& laidOut = staticText(text, option.font);
+            const QSizeF size = laidOut.size();
+            painter->drawStaticText(QPointF(option.rect.x() + (option.rect.width() - size.width()) / 2,
+                                            option.rect.y() + (option.rect.height() - size.height()) / 2),
+                                    laidOut);
+        }
+        if (option.state & QStyle::State_HasFocus) { // as the style marks the current item
+            const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor =
+                option.palette.color(option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                                     selected ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+        }
+        if (index.data(kTodayRole).toBool()) {
+            painter->save();
+            painter->setPen(QPen(QColor(220, 0, 0), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+            painter->restore();
+        }
     }
+
+private:
+    const QStaticText& staticText(const QString& text, const QFont& font) const
+    {
+        if (font != m_font || m_texts.size() > 1000) {
+            m_texts.clear();
+            m_font = font;
+        }
+        auto it = m_texts.find(text);
+        if (it == m_texts.end()) {
+            it = m_texts.insert(text, QStaticText(text));
+            it->setTextFormat(Qt::PlainText);
+            it->prepare(QTransform(), font);
+        }
+        return *it;
+    }
+    mutable QFont m_font;
+    mutable QHash<QString, QStaticText> m_texts;
 };
 
 QColor shadeFor(int count, int maximum)
@@ -72,7 +127,7 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
 
     Table = new QTableWidget(today::kSlots, 7, this);
     Table->setObjectName(QStringLiteral("Table"));
-    Table->setItemDelegate(new TodayMark(Table));
+    Table->setItemDelegate(new CellPainter(Table));
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->setTabKeyNavigation(false);

@@ -8,8 +8,10 @@
 #include "today/WhenAtHomeWindow.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -209,6 +211,42 @@ private slots:
         QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中", "104  佐藤"}));
         QCOMPARE(table->People->currentItem(), table->People->topLevelItem(0));
         QCOMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（1人）"));
+    }
+
+    void theTableShowsShadesSelectionAndToday()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d);
+        QVERIFY(cover);
+        d.click(QStringLiteral("TableButton"));
+        WhenAtHomeWindow* table = cover->tableWindow();
+        QTableWidget* grid = table->Table;
+        const QImage shown = grid->viewport()->grab().toImage();
+        QCOMPARE(shown.devicePixelRatio(), 1.0);
+        const auto rectOf = [&](int slot, int weekday) { return grid->visualItemRect(grid->item(slot, weekday)); };
+        const auto colourAt = [&](const QPoint& at) { return shown.pixelColor(at); };
+        const auto coloursIn = [&](const QRect& rect) {
+            QSet<QRgb> colours;
+            for (int y = rect.top() + 3; y < rect.bottom() - 2; ++y)
+                for (int x = rect.left() + 3; x < rect.right() - 2; ++x)
+                    colours.insert(shown.pixel(x, y));
+            return colours;
+        };
+
+        // Saturday 14-15 holds one visit: its shade, and its count drawn on it.
+        const QRect counted = rectOf(6, 6);
+        QCOMPARE(colourAt(counted.topLeft() + QPoint(3, 3)), grid->item(6, 6)->background().color());
+        QVERIFY(coloursIn(counted).size() > 1);
+        // An empty cell: the plain ground alone.
+        QCOMPARE(coloursIn(rectOf(8, 1)).size(), 1);
+        // Today's cell is the current one: the selection's colour, inside a red frame.
+        const QRect today = rectOf(2, 5);
+        const QColor selection = colourAt(today.topLeft() + QPoint(4, 4));
+        QVERIFY(selection == grid->palette().color(QPalette::Active, QPalette::Highlight)
+                || selection == grid->palette().color(QPalette::Inactive, QPalette::Highlight));
+        const QColor frame = colourAt(QPoint(today.left() + 1, today.center().y()));
+        QVERIFY2(frame.red() > 180 && frame.green() < 60 && frame.blue() < 60, qPrintable(frame.name()));
+        QVERIFY(coloursIn(today).size() > 1); // its count, "5"
     }
 
     void theTableByKeyboard()
