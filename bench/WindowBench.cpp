@@ -76,13 +76,31 @@ public:
     qint64 lastExposedNs = 0; // the frames painted on an expose
     int exposedFrames = 0;
 
+    // Runs the event loop until a frame after the count `before` is out (one painted on an expose
+    // when asked) and gives the milliseconds from `startNs` to it. No frame within 5 s fails the
+    // row: the time then runs to the moment of giving up, never to an older frame.
+    double msToFrameAfter(int before, qint64 startNs, bool exposed = false)
+    {
+        const int& counted = exposed ? exposedFrames : frames;
+        QElapsedTimer ceiling;
+        ceiling.start();
+        while (counted == before && ceiling.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        if (counted == before) {
+            std::fprintf(stderr, "window bench: no frame came within 5 s\n");
+            return static_cast<double>(g_clock.nsecsElapsed() - startNs) / 1e6;
+        }
+        return static_cast<double>((exposed ? lastExposedNs : lastFrameNs) - startNs) / 1e6;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!m_window)
             return false;
         if (m_inside) {
-            if (watched == m_window && event->type() == QEvent::Paint)
+            // A child's repaint sends its paint event to the child alone, not to the window.
+            if (event->type() == QEvent::Paint)
                 m_painted = true;
             return false;
         }
@@ -226,11 +244,7 @@ int main(int argc, char** argv)
         const int before = watchPtr->frames;
         const qint64 start = g_clock.nsecsElapsed();
         action();
-        QElapsedTimer ceiling;
-        ceiling.start();
-        while (watchPtr->frames == before && ceiling.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        return static_cast<double>(watchPtr->lastFrameNs - start) / 1e6;
+        return watchPtr->msToFrameAfter(before, start);
     };
     const auto timedFloor = [&](const std::function<void()>& floor) {
         QElapsedTimer t;
@@ -421,11 +435,7 @@ int main(int argc, char** argv)
             const qint64 start = g_clock.nsecsElapsed();
             QTest::sendKeyEvent(QTest::Click, search->searchBox, Qt::Key_unknown,
                                 QString(characters.at(i % characters.size())), Qt::NoModifier);
-            QElapsedTimer ceiling;
-            ceiling.start();
-            while (searchFrames.frames == before && ceiling.elapsed() < 5000)
-                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            samples.push_back(static_cast<double>(searchFrames.lastFrameNs - start) / 1e6);
+            samples.push_back(searchFrames.msToFrameAfter(before, start));
         }
         rows.push_back(
             {QStringLiteral("search: keystroke, hits redrawn"), floors::median(samples), QString(), 0, true});
@@ -467,16 +477,10 @@ int main(int argc, char** argv)
         const auto timedInTable = [&](const std::function<void()>& action, bool opening) {
             settle();
             QApplication::processEvents();
-            const int& counted = opening ? tableFrames.exposedFrames : tableFrames.frames;
-            const qint64& frameNs = opening ? tableFrames.lastExposedNs : tableFrames.lastFrameNs;
-            const int before = counted;
+            const int before = opening ? tableFrames.exposedFrames : tableFrames.frames;
             const qint64 start = g_clock.nsecsElapsed();
             action();
-            QElapsedTimer ceiling;
-            ceiling.start();
-            while (counted == before && ceiling.elapsed() < 5000)
-                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            return static_cast<double>(frameNs - start) / 1e6;
+            return tableFrames.msToFrameAfter(before, start, opening);
         };
         const auto tableRow = [&](const QString& name, const std::function<void()>& setup,
                                   const std::function<void()>& action, const QString& floorName = {},
