@@ -26,9 +26,10 @@ SearchAlphabet::SearchAlphabet()
 {
     m_codes[u'\n'] = kOneByte | '\n';
     m_unitOf.insert(kOneByte | '\n', u'\n');
-    m_folded.fill(kUnknown);
-    m_folded[u'\n'] = kOneByte | '\n';
-    m_folded[u'\r'] = kSlow; // dropped before "\n", else folded as it is
+    for (std::atomic<quint32>& code : m_folded)
+        code.store(kUnknown, std::memory_order_relaxed);
+    m_folded[u'\n'].store(kOneByte | '\n', std::memory_order_relaxed);
+    m_folded[u'\r'].store(kSlow, std::memory_order_relaxed); // dropped before "\n", else folded as it is
 }
 
 quint32 SearchAlphabet::assign(char16_t folded)
@@ -59,17 +60,38 @@ quint32 SearchAlphabet::codeOf(char16_t folded)
     return code != 0 ? code : assign(folded);
 }
 
+void SearchAlphabet::learn(char16_t unit, const QString& folded)
+{
+    const std::lock_guard<std::mutex> held(m_lock);
+    if (m_folded[unit].load(std::memory_order_relaxed) != kUnknown)
+        return; // another thread met it first
+    quint32 code = kSlow;
+    if (folded.isEmpty())
+        code = 0;
+    else if (folded.size() == 1 && folded.at(0) != QChar(kVoicedMark) && folded.at(0) != QChar(kSemiVoicedMark))
+        code = codeOf(folded.at(0).unicode());
+    m_folded[unit].store(code, std::memory_order_relaxed);
+}
+
+quint32 SearchAlphabet::joined(quint32 lastCode, QChar mark)
+{
+    const std::lock_guard<std::mutex> held(m_lock);
+    const QString pair = search::fold(QString(QChar(m_unitOf.value(lastCode))) + mark);
+    return pair.size() == 1 ? codeOf(pair.at(0).unicode()) : 0;
+}
+
 namespace {
 
 // Writes the codes of the plain units of from[i, n), up to one that needs more, and returns
 // where it stopped. A code is stored as four bytes at once and as many kept as it has (a
 // space keeps none): no branch but the one on the unit's kind. A function of its own, so that
 // its loop stays in registers.
-qsizetype plainRun(const quint32* table, const char16_t* from, qsizetype i, qsizetype n, char* to, qsizetype& written)
+qsizetype plainRun(const std::atomic<quint32>* table, const char16_t* from, qsizetype i, qsizetype n, char* to,
+                   qsizetype& written)
 {
     qsizetype at = written;
     for (; i < n; ++i) {
-        const quint32 code = table[from[i]];
+        const quint32 code = table[from[i]].load(std::memory_order_relaxed);
         if (code >= kSlow)
             break;
         const quint32 bytes = qToLittleEndian(code);
@@ -109,13 +131,8 @@ void SearchAlphabet::foldInto(QStringView text, QByteArray& out, const std::vect
         if (unit == u'\r' && i < n && from[i] == u'\n')
             continue; // a line end, as the lines are read
         const QString folded = search::fold(QStringView(&unit, 1));
-        if (m_folded[unit] == kUnknown) {
-            if (folded.isEmpty())
-                m_folded[unit] = 0;
-            else if (folded.size() == 1 && folded.at(0) != QChar(kVoicedMark) && folded.at(0) != QChar(kSemiVoicedMark))
-                m_folded[unit] = codeOf(folded.at(0).unicode());
-            else
-                m_folded[unit] = kSlow;
+        if (m_folded[unit].load(std::memory_order_relaxed) == kUnknown) {
+            learn(unit, folded);
             --i; // once more, now that the unit is known
             continue;
         }
@@ -134,13 +151,13 @@ void SearchAlphabet::foldInto(QStringView text, QByteArray& out, const std::vect
                 quint32 lastCode = quint32(written - lastAt) << 24;
                 for (qsizetype k = lastAt; k < written; ++k)
                     lastCode |= quint32(uchar(to[k])) << (8 * (k - lastAt));
-                const QString pair = search::fold(QString(QChar(m_unitOf.value(lastCode))) + f);
-                if (pair.size() == 1) {
+                if (const quint32 pair = joined(lastCode, f); pair != 0) {
                     written = lastAt;
-                    put(codeOf(pair.at(0).unicode()));
+                    put(pair);
                     continue;
                 }
             }
+            const std::lock_guard<std::mutex> held(m_lock);
             put(codeOf(f.unicode()));
         }
     }

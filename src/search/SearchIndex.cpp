@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <future>
 #include <limits>
 #include <numeric>
 
@@ -266,38 +265,21 @@ bool SearchIndex::refresh()
         person.file = int(files.size()) - 1;
         byName.insert(*name, person.file);
     }
-    // Read and decoded on several threads a batch at a time while this thread folds the batch
-    // before, in order: the decoded text of only two batches is held at once.
-    static constexpr size_t kBatch = 64;
+    // Read, decoded and folded on several threads, each a run of files: a thread holds the
+    // decoded text of one file at a time.
     static constexpr size_t kFilesWorthAThread = 16;
-    std::vector<std::pair<QString, textfile::FileIdentity>> wanted;
-    wanted.reserve(toRead.size());
-    for (size_t place : toRead)
-        wanted.emplace_back(files[place].path, files[place].identity);
-    const auto readBatch = [&wanted](size_t first) {
-        std::vector<Read> batch(std::min(kBatch, wanted.size() - first));
-        parallel::forRuns(batch.size(), kFilesWorthAThread, [&](size_t, size_t from, size_t to) {
-            for (size_t k = from; k < to; ++k)
-                batch[k] = readFile(wanted[first + k].first, wanted[first + k].second);
-        });
-        return batch;
-    };
-    std::future<std::vector<Read>> next;
-    if (!wanted.empty())
-        next = std::async(std::launch::async, readBatch, size_t(0));
-    for (size_t done = 0; done < wanted.size(); done += kBatch) {
-        std::vector<Read> batch = next.get();
-        if (done + kBatch < wanted.size())
-            next = std::async(std::launch::async, readBatch, done + kBatch);
-        for (size_t k = 0; k < batch.size(); ++k)
-            files[toRead[done + k]] = foldFile(std::move(batch[k]));
-    }
+    parallel::forRuns(toRead.size(), kFilesWorthAThread, [&](size_t, size_t from, size_t to) {
+        Scratch scratch;
+        for (size_t k = from; k < to; ++k) {
+            File& file = files[toRead[k]];
+            file = foldFile(readFile(file.path, file.identity, scratch.decoded), scratch);
+        }
+    });
     for (const File& file : files)
         decoded += file.decodedSize;
     changed = changed || files.size() != m_files.size();
     m_files = std::move(files);
     m_fileByName = std::move(byName);
-    m_scratch = QByteArray();
     m_decodedSize = decoded;
     m_recordCount = 0;
     for (const File& file : m_files)
@@ -309,7 +291,7 @@ bool SearchIndex::refresh()
     return changed;
 }
 
-SearchIndex::Read SearchIndex::readFile(const QString& path, const textfile::FileIdentity& identity)
+SearchIndex::Read SearchIndex::readFile(const QString& path, const textfile::FileIdentity& identity, QString& decoded)
 {
     Read read;
     File& file = read.file;
@@ -317,8 +299,7 @@ SearchIndex::Read SearchIndex::readFile(const QString& path, const textfile::Fil
     file.path = path;
     file.bytes = textfile::readBytes(path).value_or(QByteArray());
     file.bytes.squeeze(); // kept for as long as the window is open: without the room a read leaves
-    read.decoded = cp932::decode(file.bytes);
-    const QString& decoded = read.decoded;
+    cp932::decodeInto(decoded, file.bytes.constData(), file.bytes.size());
     file.decodedSize = decoded.size();
     // A record starts at a header line, or at the first line: the header lines are found by
     // their mark, searched for eight units at a time, and only those lines are looked at.
@@ -364,16 +345,16 @@ SearchIndex::Read SearchIndex::readFile(const QString& path, const textfile::Fil
     return read;
 }
 
-SearchIndex::File SearchIndex::foldFile(Read&& read)
+SearchIndex::File SearchIndex::foldFile(Read&& read, Scratch& scratch)
 {
     // Folded and encoded in one pass that notes where each record starts in the codes, into a
     // buffer kept from file to file, then copied at its size: no room left over, and no holes of
-    // freed room between the files that stay. One alphabet for every file: it runs on one thread.
+    // freed room between the files that stay.
     File file = std::move(read.file);
-    m_scratch.resize(0);
+    scratch.codes.resize(0);
     file.foldedStart.reserve(read.recordText.size());
-    m_alphabet.foldInto(read.decoded, m_scratch, &read.recordText, &file.foldedStart);
-    file.folded = QByteArray(m_scratch.constData(), m_scratch.size());
+    m_alphabet.foldInto(scratch.decoded, scratch.codes, &read.recordText, &file.foldedStart);
+    file.folded = QByteArray(scratch.codes.constData(), scratch.codes.size());
     return file;
 }
 

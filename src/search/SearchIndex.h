@@ -98,14 +98,19 @@ private:
     using Codes = std::optional<QByteArrayList>;
     Codes codesOf(const QStringList& words) const;
 
-    // A file read and decoded, any thread may make one; folding it takes the alphabet.
+    // What a thread keeps from file to file while it indexes them, so that each file reuses the
+    // room of the one before: the decoded text and the codes of the file at hand.
+    struct Scratch {
+        QString decoded;
+        QByteArray codes;
+    };
+    // A file read and decoded into its thread's scratch; any thread may read one and fold it.
     struct Read {
         File file;
-        QString decoded;
-        std::vector<qsizetype> recordText; // where each record starts in decoded
+        std::vector<qsizetype> recordText; // where each record starts in the decoded text
     };
-    static Read readFile(const QString& path, const textfile::FileIdentity& identity);
-    File foldFile(Read&& read);
+    static Read readFile(const QString& path, const textfile::FileIdentity& identity, QString& decoded);
+    File foldFile(Read&& read, Scratch& scratch);
     void findIn(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
     void findEach(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
     bool holds(const Hit& hit, const QStringList& words, const Codes& codes) const;
@@ -115,7 +120,6 @@ private:
 
     QString m_programFolder;
     SearchAlphabet m_alphabet; // shared by every file, so that a query is encoded once
-    QByteArray m_scratch;      // the codes of the file being read
     std::optional<textfile::FileIdentity> m_registryIdentity;
     std::vector<Person> m_persons;
     std::vector<File> m_files;

@@ -3,7 +3,9 @@
 #include <QHash>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace search {
 
@@ -13,33 +15,35 @@ constexpr char16_t kVoicedMark = 0x3099;     // combining ゛
 constexpr char16_t kSemiVoicedMark = 0x309A; // combining ゜
 
 // The folded form of each UTF-16 unit, worked out the first time the unit is met: NFKC of one
-// character is slow, and a notebook holds a few thousand distinct characters at most.
+// character is slow, and a notebook holds a few thousand distinct characters at most. The index
+// folds files on several threads at once: what is worked out is noted under a lock, and the
+// characters that fold to one are then read without it.
 class FoldTable {
 public:
     // The one character c folds to when that is all there is to it, else 0.
-    char16_t fast(char16_t c) const { return m_fast[c]; }
+    char16_t fast(char16_t c) const { return m_fast[c].load(std::memory_order_relaxed); }
 
-    // A single character, nothing, or an index into m_longer.
-    QStringView of(char16_t c)
+    // A single character, nothing, or several.
+    QString of(char16_t c)
     {
+        const std::lock_guard<std::mutex> held(m_lock);
         qint32& code = m_codes[c];
         if (code == kUnknown) {
             code = compute(c);
             if (code > 0 && code != kVoicedMark && code != kSemiVoicedMark)
-                m_fast[c] = char16_t(code);
+                m_fast[c].store(char16_t(code), std::memory_order_relaxed);
         }
-        if (code >= 0) {
-            m_single = QChar(char16_t(code));
-            return QStringView(&m_single, 1);
-        }
+        if (code >= 0)
+            return QString(QChar(char16_t(code)));
         if (code == kNothing)
             return {};
-        return m_longer[-code - kFirstLonger];
+        return m_longer[size_t(-code - kFirstLonger)];
     }
 
     // The one character a kana and a following voiced mark make, or 0.
     char16_t composed(char16_t base, char16_t mark)
     {
+        const std::lock_guard<std::mutex> held(m_lock);
         const quint32 key = quint32(base) << 16 | mark;
         auto it = m_composed.constFind(key);
         if (it != m_composed.constEnd())
@@ -83,10 +87,10 @@ private:
         codes.fill(kUnknown);
         return codes;
     }();
-    std::array<char16_t, 0x10000> m_fast{};
+    std::mutex m_lock; // over everything but the reading of m_fast
+    std::array<std::atomic<char16_t>, 0x10000> m_fast{};
     std::vector<QString> m_longer;
     QHash<quint32, char16_t> m_composed;
-    QChar m_single;
 };
 
 FoldTable& table()
@@ -114,7 +118,7 @@ void foldInto(QStringView text, QString& out, std::vector<Origin>* origins)
                 origins->push_back({i, i + 1});
             continue;
         }
-        const QStringView folded = folds.of(c);
+        const QString folded = folds.of(c);
         if (written + folded.size() > out.size()) {
             out.resize(written + folded.size() + (n - i));
             to = reinterpret_cast<char16_t*>(out.data());

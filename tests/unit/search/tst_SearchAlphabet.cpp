@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 // The one-pass fold into codes gives what the fold gives, encoded.
 class TestSearchAlphabet : public QObject {
     Q_OBJECT
@@ -36,6 +39,33 @@ private slots:
         const QString folded = search::fold(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(codes.mid(1), alphabet.encoded(folded).value_or("none"));
         QCOMPARE(search::SearchAlphabet::unitsIn(codes.constData() + 1, codes.size() - 1), folded.size());
+    }
+
+    // Threads meeting the same new units at once give each unit one code: every text folds as
+    // its fold encodes, whichever thread met a unit first.
+    void threadsFoldingAtOnceAgreeOnTheCodes()
+    {
+        constexpr int kThreads = 4;
+        QStringList texts;
+        for (int t = 0; t < kThreads; ++t) {
+            QString text;
+            for (int k = 0; k < 3000; ++k) {
+                // Each thread walks the same kanji from another starting point, with kana and voiced marks between.
+                text += QChar(char16_t(0x4E00 + (k * 7 + t * 751) % 3000));
+                if (k % 5 == 0)
+                    text += QStringLiteral("ｶﾞか゛\u3099㌀ ");
+            }
+            texts << text;
+        }
+        search::SearchAlphabet alphabet;
+        std::vector<QByteArray> codes(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] { alphabet.foldInto(texts[t], codes[size_t(t)]); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int t = 0; t < kThreads; ++t)
+            QCOMPARE(codes[size_t(t)], alphabet.encoded(search::fold(texts[t])).value_or("none"));
     }
 
     void aUnitNeverMetHasNoCode()
