@@ -213,24 +213,39 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
     connect(People, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choose(item); });
 }
 
-void WhenAtHomeWindow::refresh()
+void WhenAtHomeWindow::readPeople()
 {
     m_today = m_clock.today();
     m_people = m_cache.people();
     const QTime now = m_clock.now().time();
-    const int todaySlot = now.isValid() ? today::slotOfHour(now.hour()) : -1;
-    const int todayColumn = datetext::weekdayNumber(m_today) - 1;
+    m_todaySlot = now.isValid() ? today::slotOfHour(now.hour()) : -1;
+    m_todayColumn = datetext::weekdayNumber(m_today) - 1;
     for (int slot = 0; slot < today::kSlots; ++slot)
         for (int day = 0; day < 7; ++day)
-            Table->item(slot, day)->setData(kTodayRole, slot == todaySlot && day == todayColumn);
+            Table->item(slot, day)->setData(kTodayRole, slot == m_todaySlot && day == m_todayColumn);
     NeverVisited->setText(
         QStringLiteral("まだ記録のない人（%1人）").arg(today::summarizeToday(m_people, m_today).neverVisited.size()));
-    const int row = todaySlot >= 0 ? todaySlot : 0;
-    if (Table->currentRow() == row && Table->currentColumn() == todayColumn)
+}
+
+void WhenAtHomeWindow::readAgain()
+{
+    readPeople();
+    countCells();
+    if (m_listedNever)
+        listNeverVisited();
+    else if (Table->currentRow() >= 0 && Table->currentColumn() >= 0)
+        showCell(Table->currentRow(), Table->currentColumn());
+}
+
+void WhenAtHomeWindow::refresh()
+{
+    readPeople();
+    const int row = m_todaySlot >= 0 ? m_todaySlot : 0;
+    if (Table->currentRow() == row && Table->currentColumn() == m_todayColumn)
         recount(); // lists the cell's people too
     else {
         countCells();
-        Table->setCurrentCell(row, todayColumn); // lists them on the change
+        Table->setCurrentCell(row, m_todayColumn); // lists them on the change
     }
     Table->setFocus();
 }
@@ -266,6 +281,7 @@ void WhenAtHomeWindow::showCell(int slot, int weekday)
         today::peopleOfCell(m_people, slot, weekday, m_today, LongUnmetOnly->isChecked());
     CellTitle->setText(
         QStringLiteral("%1 %2 に会えた人（%3人）").arg(weekdayName(weekday), today::slotCaption(slot)).arg(met.size()));
+    m_listedNever.reset();
     if (m_listedCell == met)
         return; // already listed, and the user's place in it kept
     m_listedCell = met;
@@ -287,21 +303,40 @@ void WhenAtHomeWindow::showCell(int slot, int weekday)
 
 void WhenAtHomeWindow::showNeverVisited()
 {
-    const QList<today::ListedPerson> never = today::summarizeToday(m_people, m_today).neverVisited;
-    CellTitle->setText(QStringLiteral("まだ記録のない人（%1人）").arg(never.size()));
+    listNeverVisited();
+    People->setFocus();
+}
+
+void WhenAtHomeWindow::listNeverVisited()
+{
+    QStringList lines;
+    for (const today::ListedPerson& person : today::summarizeToday(m_people, m_today).neverVisited)
+        lines << person.line;
+    CellTitle->setText(QStringLiteral("まだ記録のない人（%1人）").arg(lines.size()));
     m_listedCell.reset();
+    if (m_listedNever == lines)
+        return; // already listed, and the user's place in it kept
+    m_listedNever = lines;
     People->clear();
     People->setHeaderLabels({QStringLiteral("名前"), QString(), QString()});
     QList<QTreeWidgetItem*> items;
-    for (const today::ListedPerson& person : never) {
-        auto* item = new QTreeWidgetItem({person.line});
-        item->setData(0, Qt::UserRole, person.line);
+    for (const QString& line : lines) {
+        auto* item = new QTreeWidgetItem({line});
+        item->setData(0, Qt::UserRole, line);
         items << item;
     }
     People->addTopLevelItems(items);
     if (!items.isEmpty())
         People->setCurrentItem(items.first());
-    People->setFocus();
+}
+
+bool WhenAtHomeWindow::event(QEvent* event)
+{
+    // Visits stored meanwhile, here or by another program, are counted when the window comes
+    // back to the front, the user's cell or list kept.
+    if (event->type() == QEvent::WindowActivate)
+        readAgain();
+    return QWidget::event(event);
 }
 
 bool WhenAtHomeWindow::eventFilter(QObject* watched, QEvent* event)

@@ -31,29 +31,40 @@ public:
     QTreeWidget* People;       // person line, visits, last visit
     QPushButton* NeverVisited; // lists the people without a dated record
 
-    // Reads what changed, recounts, and marks today's weekday at the current hour.
+    // Reads what changed, recounts, marks today's weekday at the current hour and goes to it.
     void refresh();
     // Lists the people met in one cell.
     void showCell(int slot, int weekday);
+    // Lists the people without a dated record and goes to the list.
     void showNeverVisited();
 
 signals:
     void personChosen(const QString& personLine);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Reads what changed and marks today's cell; the counts follow.
+    void readPeople();
+    // Reads and counts again where the user is: the same cell, or the same list.
+    void readAgain();
     // The cells and, for the cell on show, its people.
     void recount();
+    void listNeverVisited();
     void countCells();
     void choose(QTreeWidgetItem* item);
 
     today::RecordCache& m_cache;
     const Clock& m_clock;
     QDate m_today;
+    int m_todaySlot = -1; // the slot of the current hour, -1 when it is in none
+    int m_todayColumn = 0;
     QList<today::Person> m_people;
     // The cell's people the list shows; nullopt while it shows another list.
     std::optional<QList<today::CellPerson>> m_listedCell;
+    // The lines of the people without a dated record, while the list shows them.
+    std::optional<QStringList> m_listedNever;
 };

@@ -211,6 +211,26 @@ private slots:
         QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中", "104  佐藤"}));
         QCOMPARE(table->People->currentItem(), table->People->topLevelItem(0));
         QCOMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（1人）"));
+
+        // Left open on another cell while a visit is stored elsewhere: counted when the window
+        // comes back to the front, on the cell the user left it at; the same for the never-met list.
+        table->Table->setCurrentCell(6, 6);
+        d.folder.write("data/hito2/102",
+                       header("2001/02/24/土", "14:00-15:00") + header("2001/03/09/金", "10:00-11:00"));
+        QApplication::setActiveWindow(d.window.get());
+        QApplication::setActiveWindow(table);
+        QTRY_COMPARE(cell(6, 6), QStringLiteral("2"));
+        QCOMPARE(cell(2, 5), QStringLiteral("4"));
+        QCOMPARE(table->Table->currentRow(), 6);
+        QCOMPARE(table->Table->currentColumn(), 6);
+        QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中"}));
+        table->NeverVisited->click();
+        d.folder.write("data/hito2/103", header("2001/02/02/金", "10:00-11:00"));
+        QApplication::setActiveWindow(d.window.get());
+        QApplication::setActiveWindow(table);
+        QTRY_COMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（0人）"));
+        QCOMPARE(namesIn(table->People), QStringList());
+        QCOMPARE(table->CellTitle->text(), QStringLiteral("まだ記録のない人（0人）"));
     }
 
     void theTableShowsShadesSelectionAndToday()
