@@ -62,6 +62,16 @@ CoverPage* startCounted(WindowDriver& d)
     return QTest::qWaitFor([&] { return w.Frame1->summaryCount() > 0; }, 20000) ? w.Frame1 : nullptr;
 }
 
+// The table opened from the counted cover page, as the user opens it; nullptr when it never was.
+WhenAtHomeWindow* openTable(WindowDriver& d)
+{
+    CoverPage* cover = startCounted(d);
+    if (!cover)
+        return nullptr;
+    d.click(QStringLiteral("TableButton"));
+    return cover->tableWindow();
+}
+
 } // namespace
 
 class TestToday : public QObject {
@@ -236,10 +246,8 @@ private slots:
     void theTableShowsShadesSelectionAndToday()
     {
         WindowDriver d;
-        CoverPage* cover = startCounted(d);
-        QVERIFY(cover);
-        d.click(QStringLiteral("TableButton"));
-        WhenAtHomeWindow* table = cover->tableWindow();
+        WhenAtHomeWindow* table = openTable(d);
+        QVERIFY(table);
         QTableWidget* grid = table->Table;
         const QImage shown = grid->viewport()->grab().toImage();
         QCOMPARE(shown.devicePixelRatio(), 1.0);
@@ -272,10 +280,9 @@ private slots:
     void theTableByKeyboard()
     {
         WindowDriver d;
-        CoverPage* cover = startCounted(d);
-        QVERIFY(cover);
-        d.click(QStringLiteral("TableButton"));
-        WhenAtHomeWindow* table = cover->tableWindow();
+        WhenAtHomeWindow* table = openTable(d);
+        QVERIFY(table);
+        CoverPage* cover = d.window->Frame1;
         QTableWidget* grid = table->Table;
         QTRY_COMPARE(QApplication::focusWidget(), grid);
         QTest::keyClick(grid, Qt::Key_Right);
