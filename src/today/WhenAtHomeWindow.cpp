@@ -223,18 +223,21 @@ void WhenAtHomeWindow::readPeople()
     for (int slot = 0; slot < today::kSlots; ++slot)
         for (int day = 0; day < 7; ++day)
             Table->item(slot, day)->setData(kTodayRole, slot == m_todaySlot && day == m_todayColumn);
-    NeverVisited->setText(
-        QStringLiteral("まだ記録のない人（%1人）").arg(today::summarizeToday(m_people, m_today).neverVisited.size()));
+    m_neverVisited.clear();
+    for (const today::ListedPerson& person : today::summarizeToday(m_people, m_today).neverVisited)
+        m_neverVisited << person.line;
+    NeverVisited->setText(QStringLiteral("まだ記録のない人（%1人）").arg(m_neverVisited.size()));
 }
 
 void WhenAtHomeWindow::readAgain()
 {
     readPeople();
-    countCells();
-    if (m_listedNever)
+    if (m_listedNever) {
+        countCells();
         listNeverVisited();
-    else if (Table->currentRow() >= 0 && Table->currentColumn() >= 0)
-        showCell(Table->currentRow(), Table->currentColumn());
+    } else {
+        recount();
+    }
 }
 
 void WhenAtHomeWindow::refresh()
@@ -309,18 +312,15 @@ void WhenAtHomeWindow::showNeverVisited()
 
 void WhenAtHomeWindow::listNeverVisited()
 {
-    QStringList lines;
-    for (const today::ListedPerson& person : today::summarizeToday(m_people, m_today).neverVisited)
-        lines << person.line;
-    CellTitle->setText(QStringLiteral("まだ記録のない人（%1人）").arg(lines.size()));
+    CellTitle->setText(QStringLiteral("まだ記録のない人（%1人）").arg(m_neverVisited.size()));
     m_listedCell.reset();
-    if (m_listedNever == lines)
+    if (m_listedNever == m_neverVisited)
         return; // already listed, and the user's place in it kept
-    m_listedNever = lines;
+    m_listedNever = m_neverVisited;
     People->clear();
     People->setHeaderLabels({QStringLiteral("名前"), QString(), QString()});
     QList<QTreeWidgetItem*> items;
-    for (const QString& line : lines) {
+    for (const QString& line : m_neverVisited) {
         auto* item = new QTreeWidgetItem({line});
         item->setData(0, Qt::UserRole, line);
         items << item;

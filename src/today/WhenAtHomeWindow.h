@@ -63,8 +63,9 @@ private:
     int m_todaySlot = -1; // the slot of the current hour, -1 when it is in none
     int m_todayColumn = 0;
     QList<today::Person> m_people;
+    QStringList m_neverVisited; // the lines of the people without a dated record, as last read
     // The cell's people the list shows; nullopt while it shows another list.
     std::optional<QList<today::CellPerson>> m_listedCell;
-    // The lines of the people without a dated record, while the list shows them.
+    // The never-met lines the list shows; nullopt while it shows another list.
     std::optional<QStringList> m_listedNever;
 };
