@@ -269,10 +269,12 @@ bool SearchIndex::refresh()
     // decoded text of one file at a time.
     static constexpr size_t kFilesWorthAThread = 16;
     parallel::forRuns(toRead.size(), kFilesWorthAThread, [&](size_t, size_t from, size_t to) {
-        Scratch scratch;
+        // Kept from file to file, so that each reuses the room of the one before.
+        QString decoded;
+        QByteArray codes;
         for (size_t k = from; k < to; ++k) {
             File& file = files[toRead[k]];
-            file = foldFile(readFile(file.path, file.identity, scratch.decoded), scratch);
+            file = foldFile(readFile(file.path, file.identity, decoded), decoded, codes);
         }
     });
     for (const File& file : files)
@@ -345,16 +347,16 @@ SearchIndex::Read SearchIndex::readFile(const QString& path, const textfile::Fil
     return read;
 }
 
-SearchIndex::File SearchIndex::foldFile(Read&& read, Scratch& scratch)
+SearchIndex::File SearchIndex::foldFile(Read&& read, const QString& decoded, QByteArray& codes)
 {
     // Folded and encoded in one pass that notes where each record starts in the codes, into a
     // buffer kept from file to file, then copied at its size: no room left over, and no holes of
     // freed room between the files that stay.
     File file = std::move(read.file);
-    scratch.codes.resize(0);
+    codes.resize(0);
     file.foldedStart.reserve(read.recordText.size());
-    m_alphabet.foldInto(scratch.decoded, scratch.codes, &read.recordText, &file.foldedStart);
-    file.folded = QByteArray(scratch.codes.constData(), scratch.codes.size());
+    m_alphabet.foldInto(decoded, codes, &read.recordText, &file.foldedStart);
+    file.folded = QByteArray(codes.constData(), codes.size());
     return file;
 }
 

@@ -98,19 +98,14 @@ private:
     using Codes = std::optional<QByteArrayList>;
     Codes codesOf(const QStringList& words) const;
 
-    // What a thread keeps from file to file while it indexes them, so that each file reuses the
-    // room of the one before: the decoded text and the codes of the file at hand.
-    struct Scratch {
-        QString decoded;
-        QByteArray codes;
-    };
-    // A file read and decoded into its thread's scratch; any thread may read one and fold it.
+    // A file read and decoded; any thread may read one and fold it.
     struct Read {
         File file;
         std::vector<qsizetype> recordText; // where each record starts in the decoded text
     };
+    // decoded receives the text, codes is room for the fold: both kept by a thread from file to file.
     static Read readFile(const QString& path, const textfile::FileIdentity& identity, QString& decoded);
-    File foldFile(Read&& read, Scratch& scratch);
+    File foldFile(Read&& read, const QString& decoded, QByteArray& codes);
     void findIn(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
     void findEach(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
     bool holds(const Hit& hit, const QStringList& words, const Codes& codes) const;
