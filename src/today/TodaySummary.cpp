@@ -19,7 +19,7 @@ TodaySummary summarizeToday(const QList<Person>& people, const QDate& today)
         if (place && !place->undated && place->category == analysis::Category::Over28Days)
             summary.longUnmet.append({person.line, person.records->last.date});
         if (analysis::mostFrequentWeekday(person.records->weekdays) == weekday)
-            summary.todaysWeekday.append({person.line, person.records->last.date});
+            summary.todaysWeekday.append({person.line, lastVisitBy(*person.records, today)});
         if (person.records->latestDay <= todayDay)
             continue; // nothing ahead
         qint64 next = 0;

@@ -13,7 +13,7 @@ namespace today {
 
 struct ListedPerson {
     QString line;
-    std::optional<QDate> date; // the newest visit, or for the planned people the next one ahead
+    std::optional<QDate> date; // the last visit met (lastVisitBy), or for the planned people the next one ahead
 };
 
 struct TodaySummary {

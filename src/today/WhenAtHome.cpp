@@ -93,6 +93,21 @@ std::optional<PersonRecords> readPersonRecords(const QString& path)
     return result;
 }
 
+std::optional<QDate> lastVisitBy(const PersonRecords& records, const QDate& today)
+{
+    const qint64 todayDay = today.toJulianDay();
+    qint32 last = 0;
+    if (records.latestDay <= todayDay) {
+        last = records.latestDay; // nothing ahead: the latest is the last met
+    } else {
+        for (const Visit& visit : records.visits) {
+            if (visit.julianDay <= todayDay)
+                last = std::max(last, visit.julianDay);
+        }
+    }
+    return last == 0 ? std::nullopt : std::optional<QDate>(QDate::fromJulianDay(last));
+}
+
 CellCounts cellCounts(const QList<Visit>& visits)
 {
     CellCounts counts{};
@@ -151,7 +166,7 @@ QList<CellPerson> peopleOfCell(const QList<Person>& people, int slot, int weekda
             continue;
         const int visits = person.records->cells[slot][weekday];
         if (visits > 0)
-            met.append({person.line, visits, person.records->last.date});
+            met.append({person.line, visits, lastVisitBy(*person.records, today)});
     }
     std::stable_sort(met.begin(), met.end(),
                      [](const CellPerson& a, const CellPerson& b) { return a.visits > b.visits; });

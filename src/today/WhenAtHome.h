@@ -46,6 +46,10 @@ struct PersonRecords {
 };
 std::optional<PersonRecords> readPersonRecords(const QString& path);
 
+// The date of the newest visit on or before today, whatever the order of the headers: a visit
+// dated ahead is a plan, not a meeting. nullopt when no header on or before today has a date.
+std::optional<QDate> lastVisitBy(const PersonRecords& records, const QDate& today);
+
 // An active person of the person list; records is nullopt when no record file can be read.
 struct Person {
     QString line;
@@ -71,7 +75,7 @@ VisitTable countVisits(const QList<Person>& people, const QDate& today, bool onl
 struct CellPerson {
     QString line;
     int visits = 0;
-    std::optional<QDate> lastVisit; // the newest visit's date, as the first line gives it
+    std::optional<QDate> lastVisit; // lastVisitBy today
     bool operator==(const CellPerson&) const = default;
 };
 // The people met in one cell, most visits first, the person list's order on a tie.

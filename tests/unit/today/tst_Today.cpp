@@ -151,6 +151,8 @@ private slots:
         QCOMPARE(met[0].visits, 2);
         QCOMPARE(met[0].lastVisit, std::optional<QDate>(QDate(2001, 2, 23)));
         QCOMPARE(met[1].line, QStringLiteral("102  B"));
+        // B's first line is a plan a week ahead: the last meeting is the one before today.
+        QCOMPARE(met[1].lastVisit, std::optional<QDate>(QDate(2001, 2, 9)));
         QCOMPARE(met[2].line, QStringLiteral("103  C"));
         QCOMPARE(met[2].visits, 1);
         QCOMPARE(today::peopleOfCell(people, kMorning10, kFridayColumn, kFriday, true).size(), 1);
@@ -212,6 +214,44 @@ private slots:
         const today::TodaySummary summary = today::summarizeToday(cache.people(), kFriday);
         QCOMPARE(summary.planned.size(), 1);
         QCOMPARE(summary.planned.first().date, std::optional<QDate>(QDate(2001, 3, 9)));
+        // Both Friday visits lie ahead: there is no last meeting to show yet.
+        QCOMPARE(summary.todaysWeekday.size(), 1);
+        QCOMPARE(summary.todaysWeekday.first().date, std::optional<QDate>());
+    }
+
+    void theLastMeetingIsNeverAhead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QDate>("expected"); // null: none to show
+
+        QTest::newRow("newest first") << header("2001/02/23/金･･･") + header("2001/02/16/金･･･") << QDate(2001, 2, 23);
+        QTest::newRow("a plan on top") << header("2001/03/09/金･･･") + header("2001/02/16/金･･･") << QDate(2001, 2, 16);
+        QTest::newRow("today counts") << header("2001/03/09/金･･･") + header("2001/03/02/金･･･") << QDate(2001, 3, 2);
+        QTest::newRow("out of order") << header("2001/01/05/金･･･") + header("2001/02/16/金･･･")
+                                             + header("2001/03/30/金･･･")
+                                      << QDate(2001, 2, 16);
+        QTest::newRow("undated first line") << talk() + header("2001/01/05/金･･･") << QDate(2001, 1, 5);
+        QTest::newRow("only plans") << header("2001/03/16/金･･･") + header("2001/03/09/金･･･") << QDate();
+    }
+    void theLastMeetingIsNeverAhead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QDate, expected);
+        TempProgramFolder folder;
+        folder.write("data/hito.kelo", bytes::sjisLines({"101  A"}));
+        folder.write("data/hito2/101", file);
+        today::RecordCache cache(folder.path());
+        const QList<today::Person> people = cache.people();
+        QVERIFY(people.first().records);
+        const std::optional<QDate> shown = expected.isValid() ? std::optional<QDate>(expected) : std::nullopt;
+        QCOMPARE(today::lastVisitBy(*people.first().records, kFriday), shown);
+        // The Friday cell's list and the cover page's weekday list show that same date.
+        const QList<today::CellPerson> met = today::peopleOfCell(people, kOtherSlot, kFridayColumn, kFriday, false);
+        QCOMPARE(met.size(), 1);
+        QCOMPARE(met.first().lastVisit, shown);
+        const today::TodaySummary summary = today::summarizeToday(people, kFriday);
+        QCOMPARE(summary.todaysWeekday.size(), 1);
+        QCOMPARE(summary.todaysWeekday.first().date, shown);
     }
 
     void filesReadOnTheReadersThreadAreTakenIn()
