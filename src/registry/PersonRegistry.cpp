@@ -220,4 +220,9 @@ textfile::WriteResult RewritePersonLine(const QString& programFolder, const QStr
     return textfile::writeLines(path, *lines);
 }
 
+bool isBlankName(QStringView name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.isSpace(); });
+}
+
 } // namespace registry

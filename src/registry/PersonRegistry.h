@@ -42,6 +42,10 @@ RegistrationPlan PrepareRegistrationPage(const QString& programFolder);
 textfile::WriteResult registerPerson(const QString& programFolder, const QStringList& retainedLines,
                                      const QString& number, const QString& name);
 
+// A name of nothing but spaces (half- or full-width) or line breaks is no name: it would register
+// a blank line that no list can show.
+bool isBlankName(QStringView name);
+
 enum class LineAction { TemporaryDeletion, CompleteDeletion, ReRegistration };
 
 // Rewrites every line equal to selected by the action; other lines are written back as they were.

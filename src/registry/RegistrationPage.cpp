@@ -99,7 +99,7 @@ bool RegistrationPage::eventFilter(QObject* watched, QEvent* event)
     // Text3_KeyDown: Enter in an empty name box goes on to the deletion list.
     if (watched == Text3[1] && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Text3[1]->text().isEmpty())
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && registry::isBlankName(Text3[1]->text()))
             List2->setFocus();
     }
     return QWidget::eventFilter(watched, event);
@@ -146,14 +146,14 @@ void RegistrationPage::PrepareRegistrationPage()
 bool RegistrationPage::hasTypedName() const
 {
     // A full registry's message sits in the name box, but nobody typed it.
-    return !m_plan.full && !Text3[1]->text().isEmpty();
+    return !m_plan.full && !registry::isBlankName(Text3[1]->text());
 }
 
 bool RegistrationPage::Label8_Click()
 {
     const QString name = Text3[1]->text();
     const QString number = m_plan.nextNumber;
-    if (name.isEmpty() || m_plan.full)
+    if (registry::isBlankName(name) || m_plan.full)
         return false;
     if (!m_plan.readable) {
         // Writing now would replace a registry we could not read.

@@ -226,6 +226,38 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), reg->List2);
     }
 
+    void aNameOfSpacesIsNoName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("half-width") << QStringLiteral(" ");
+        QTest::newRow("full-width") << QStringLiteral("　　");
+        QTest::newRow("mixed") << QStringLiteral(" 　 ");
+        QTest::newRow("a pasted line break") << QStringLiteral("\r\n");
+    }
+    void aNameOfSpacesIsNoName()
+    {
+        QFETCH(QString, name);
+        WindowDriver d;
+        d.folder.write(kRegistry, "101  A\r\n");
+        MainWindow& w = d.start();
+        d.click("Label1_2");
+        RegistrationPage* reg = w.Frame3;
+        reg->Text3[1]->setFocus();
+        reg->Text3[1]->insert(name);
+        d.click("Label8");
+        QCOMPARE(d.folder.read(kRegistry), QByteArray("101  A\r\n"));
+        QCOMPARE(d.pageCode(), qint16(301));
+        // Enter treats the box as empty too, and leaving asks nothing and empties it.
+        reg->Text3[1]->setFocus();
+        d.key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), reg->List2);
+        d.click("Label1_3");
+        QCOMPARE(d.visibleFrame(), 4);
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
+        QVERIFY(reg->Text3[1]->text().isEmpty());
+        QCOMPARE(d.folder.read(kRegistry), QByteArray("101  A\r\n"));
+    }
+
     void aPastedLineBreakCannotSplitARegistryLine()
     {
         WindowDriver d;
