@@ -373,6 +373,8 @@ bool MainWindow::openPersonForEntry(const QString& personLine)
 bool MainWindow::openRecordsForPerson(const QString& personLine, int caretLine)
 {
     ensurePages();
+    // The line as the file holds it before the leave action stores what is open.
+    const EntryPage::RecordLine line = Frame2->recordLine(personLine, caretLine);
     if (!runLeaveAction())
         return false;
     LoadPersonRegistry();
@@ -382,7 +384,7 @@ bool MainWindow::openRecordsForPerson(const QString& personLine, int caretLine)
     }
     hidePages();
     m_state.requestedPage = 1;
-    Frame2->showOpenedRecords(caretLine);
+    Frame2->showOpenedRecords(line);
     activateWindow();
     return true;
 }

@@ -581,6 +581,39 @@ void EntryPage::showOpenedRecords(int caretLine)
     Text2->setFocus();
 }
 
+EntryPage::RecordLine EntryPage::recordLine(const QString& personLine, int line) const
+{
+    RecordLine found;
+    found.line = line;
+    const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, personLine);
+    if (!path || !QFileInfo::exists(*path))
+        return found;
+    const QStringList lines = records::ReadRecordText(*path).value_or(QString()).split(QStringLiteral("\r\n"));
+    if (line >= 0 && line < lines.size()) {
+        found.fromEnd = int(lines.size()) - 1 - line;
+        found.text = lines[line];
+    }
+    return found;
+}
+
+void EntryPage::showOpenedRecords(const RecordLine& line)
+{
+    // A visit stored on the way comes first and moves every older line down, the same number of
+    // lines from the end; records edited and written back keep the line's text, if not its place.
+    const QStringList lines = widgetstyle::editorText(Text2).split(QStringLiteral("\r\n"));
+    int caret = line.line;
+    if (line.fromEnd >= 0) {
+        const qsizetype expected = lines.size() - 1 - line.fromEnd;
+        qsizetype best = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i] == line.text && (best < 0 || std::abs(i - expected) < std::abs(best - expected)))
+                best = i;
+        }
+        caret = int(best >= 0 ? best : std::clamp<qsizetype>(expected, 0, lines.size() - 1));
+    }
+    showOpenedRecords(caret);
+}
+
 void EntryPage::applyRecordTextSizes()
 {
     const SettingsValues& s = m_state.settings;
