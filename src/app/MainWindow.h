@@ -90,6 +90,8 @@ private:
     bool runLeaveAction();
     bool endWithoutStoring();
     void hidePages();
+    // The keyboard onto the page just shown when what held it is no longer on show.
+    void keepKeyboardOnShow(QWidget* page);
     void ensurePages();
     void enterInputStateForNewPerson(const QString& personLine);
 

@@ -169,6 +169,23 @@ EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
     connect(Label4[2], &ClickableLabel::clicked, this, [this] { Label4_Click(2); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Label4_Click(2); });
     List1->installEventFilter(this);
+    showUncoveredInputs();
+}
+
+void EntryPage::showUncoveredInputs()
+{
+    const bool shown = List1->isHidden() && Text2->isHidden();
+    for (int i = 0; i < 5; ++i) {
+        Label5[i]->setVisible(shown);
+        Text1[i]->setVisible(shown);
+        Command1[i]->setVisible(shown);
+        VScroll[i]->setVisible(shown);
+    }
+    if (!shown) {
+        Picture1->hide();
+        Picture2->hide();
+        List5->hide();
+    }
 }
 
 EntryPage::~EntryPage() = default;
@@ -479,6 +496,7 @@ void EntryPage::enterInputState(const QString& personLine)
     Label4[2]->setText(QStringLiteral("以前の記録＞＞"));
     dateBox()->setText(m_state.entryDate);
     List1->hide();
+    showUncoveredInputs();
 }
 
 bool EntryPage::openPreviousRecords()
@@ -503,6 +521,7 @@ bool EntryPage::openPreviousRecords()
     widgetstyle::setEditorText(Text2, *text);
     Text2->show();
     Text2->setFocus();
+    showUncoveredInputs();
     return true;
 }
 
@@ -529,6 +548,7 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
     List1->hide();
     Text2->show();
     Text2->setFocus();
+    showUncoveredInputs();
     return true;
 }
 
@@ -545,8 +565,8 @@ void EntryPage::enterPageForPerson(const QString& personLine)
 {
     m_state.pageCode = pagecode::EntryWriting;
     applyRecordTextSizes();
+    enterInputState(personLine); // first, so that the keyboard comes to the boxes, not the hidden list
     show();
-    enterInputState(personLine);
 }
 
 bool EntryPage::leavePage()
@@ -700,6 +720,7 @@ void EntryPage::showSelectionState()
     List5->hide();
     Picture2->hide();
     List1->setFocus(); // Down and Enter choose the next person straight away
+    showUncoveredInputs();
 }
 
 QLineEdit* EntryPage::dateBox() const

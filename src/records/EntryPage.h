@@ -109,6 +109,9 @@ private:
     bool openPreviousRecords();
     bool backToSelection();
     void showSelectionState();
+    // The entry boxes, their captions, buttons and scrollers are on show only while neither the
+    // person list nor the editor lies over them: covered, they would still take the keyboard.
+    void showUncoveredInputs();
     records::VisitEntry visitEntry() const;
 
     AppState& m_state;
