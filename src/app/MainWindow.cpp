@@ -373,6 +373,8 @@ bool MainWindow::openPersonForEntry(const QString& personLine)
 bool MainWindow::openRecordsForPerson(const QString& personLine, int caretLine)
 {
     ensurePages();
+    // The line as the file holds it before the leave action stores what is open.
+    const EntryPage::RecordLine line = Frame2->recordLine(personLine, caretLine);
     if (!runLeaveAction())
         return false;
     LoadPersonRegistry();
@@ -382,7 +384,7 @@ bool MainWindow::openRecordsForPerson(const QString& personLine, int caretLine)
     }
     hidePages();
     m_state.requestedPage = 1;
-    Frame2->showOpenedRecords(caretLine);
+    Frame2->showOpenedRecords(line);
     activateWindow();
     return true;
 }
@@ -433,8 +435,30 @@ bool MainWindow::Form_KeyUp(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+void MainWindow::keepKeyboardOnShow(QWidget* page)
+{
+    // Qt moves the focus off a control being hidden only onto one on show at that moment, and a
+    // page switch hides every page first: the control of the page left would keep the keyboard.
+    const QWidget* focus = focusWidget();
+    if (focus && focus != this && focus->isVisible())
+        return;
+    for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason); // a page without such a control leaves the keyboard to the window
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && watched->parent() == this) {
+        for (int i = 0; i < 6; ++i)
+            if (watched == frame(i))
+                keepKeyboardOnShow(frame(i));
+        return QWidget::eventFilter(watched, event);
+    }
     // A release travels up from the focus widget through its parents as one event, each step
     // coming straight after the last: act on its first delivery only, whatever the focus did.
     const bool onItsWay = event == m_release && event->type() == QEvent::KeyRelease && watched == m_releaseNext;
@@ -450,8 +474,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             openSearchWindow();
         return true;
     }
-    if (event->type() != QEvent::KeyRelease)
-        return QWidget::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyRelease) {
+        // A control not on show takes no key, and the function keys are the window's, on their
+        // release: a drop-down would open its list on F4 and keep the release from the window.
+        const bool functionKey = keyEvent->key() >= Qt::Key_F1 && keyEvent->key() <= Qt::Key_F8;
+        return (widget != this && (functionKey || !widget->isVisible())) || QWidget::eventFilter(watched, event);
+    }
     const bool enter = keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
     bool consumed = enter;
     if (!onItsWay && !keyEvent->isAutoRepeat()) {
@@ -461,8 +490,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             return true; // nothing left to deliver to
     }
     m_release = event;
-    m_releaseNext = static_cast<QWidget*>(watched)->parentWidget();
-    return consumed;
+    m_releaseNext = widget->parentWidget();
+    // The release of a key that took the page away stops there: the control is no longer on show.
+    return consumed || !widget->isVisible();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

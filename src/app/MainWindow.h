@@ -50,7 +50,8 @@ public:
     // A person chosen in a window of its own: the entry page in the input state for that person,
     // after the leave action of what is open, as a page switch runs it; false when that was refused.
     bool openPersonForEntry(const QString& personLine);
-    // The same for a person's previous records, with the caret at the start of a line of them.
+    // The same for a person's previous records, with the caret at the start of a line of them
+    // (caretLine counts the lines of the file as it is before what is open is stored).
     bool openRecordsForPerson(const QString& personLine, int caretLine);
     bool pagesReady() const { return Frame6 != nullptr; }
     // The search window, one at a time: made when none is open, else raised.
@@ -89,6 +90,8 @@ private:
     bool runLeaveAction();
     bool endWithoutStoring();
     void hidePages();
+    // The keyboard onto the page just shown when what held it is no longer on show.
+    void keepKeyboardOnShow(QWidget* page);
     void ensurePages();
     void enterInputStateForNewPerson(const QString& personLine);
 

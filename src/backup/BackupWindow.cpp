@@ -5,6 +5,7 @@
 #include "notebook/DateText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/WidgetStyle.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -66,6 +67,7 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
     : QWidget(parent, Qt::Window), m_folder(programFolder), m_clock(clock), m_dialogs(dialogs), m_runner(runner)
 {
     setObjectName(QStringLiteral("BackupWindow"));
+    widgetstyle::closeOnEscape(this);
     setWindowTitle(QStringLiteral("控え"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(760, 620);

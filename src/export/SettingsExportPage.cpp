@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -113,8 +114,13 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
 
 bool SettingsExportPage::eventFilter(QObject* watched, QEvent* event)
 {
-    // Any click or key in the editor counts as an edit, whether or not the text changed.
-    if ((watched == Text5 && event->type() == QEvent::KeyRelease)
+    // Any click or key in the editor counts as an edit, whether or not the text changed; a key
+    // counts when it was pressed there too, so that the release of the key that raised the
+    // question or closed its box is not taken for an edit after it.
+    if (watched == Text5 && event->type() == QEvent::KeyPress)
+        m_keysDown.insert(static_cast<QKeyEvent*>(event)->key());
+    if ((watched == Text5 && event->type() == QEvent::KeyRelease
+         && m_keysDown.remove(static_cast<QKeyEvent*>(event)->key()))
         || (watched == Text5->viewport() && event->type() == QEvent::MouseButtonRelease))
         m_state.choiceListEdited = true;
     return QWidget::eventFilter(watched, event);
@@ -172,6 +178,7 @@ void SettingsExportPage::Combo1_Click()
 
 void SettingsExportPage::Label15_Click()
 {
+    m_keysDown.clear(); // what is pressed now belongs to the leave action or its question
     if (!m_state.choiceListEdited)
         return;
     m_state.choiceListEdited = false;

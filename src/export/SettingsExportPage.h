@@ -2,6 +2,7 @@
 
 #include "records/RecordFile.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <array>
@@ -71,4 +72,5 @@ private:
     AppState& m_state;
     const Clock& m_clock;
     Dialogs& m_dialogs;
+    QSet<int> m_keysDown; // keys pressed in the editor since the last question, not yet released
 };

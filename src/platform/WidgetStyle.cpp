@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -154,6 +155,28 @@ void fillList(QListWidget* list, const QStringList& lines)
     list->addItems(lines);
     // Through the view, so that it counts as set and the next focus leaves it alone.
     list->setCurrentIndex(QModelIndex());
+}
+
+namespace {
+
+class EscapeCloses final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            static_cast<QWidget*>(watched)->close();
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void closeOnEscape(QWidget* window)
+{
+    window->installEventFilter(new EscapeCloses(window));
 }
 
 void setEditorText(QPlainTextEdit* editor, const QString& text)

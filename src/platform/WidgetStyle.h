@@ -42,6 +42,10 @@ void limitShownText(QAbstractItemView* view);
 // unselected, when the list gets the focus, so that it looks chosen and Down skips it.
 void fillList(QListWidget* list, const QStringList& lines);
 
+// A window of its own closes on Escape, wherever its keyboard is, as a box does: the key
+// reaches the window once no control of it has used it.
+void closeOnEscape(QWidget* window);
+
 // File text in a plain-text editor, its lines separated by CR LF. The editor would turn any other
 // CR into a line break, so such a CR shows as U+240D (which no CP932 file can hold) and comes back.
 void setEditorText(QPlainTextEdit* editor, const QString& text);

@@ -169,6 +169,23 @@ EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
     connect(Label4[2], &ClickableLabel::clicked, this, [this] { Label4_Click(2); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Label4_Click(2); });
     List1->installEventFilter(this);
+    showUncoveredInputs();
+}
+
+void EntryPage::showUncoveredInputs()
+{
+    const bool shown = List1->isHidden() && Text2->isHidden();
+    for (int i = 0; i < 5; ++i) {
+        Label5[i]->setVisible(shown);
+        Text1[i]->setVisible(shown);
+        Command1[i]->setVisible(shown);
+        VScroll[i]->setVisible(shown);
+    }
+    if (!shown) {
+        Picture1->hide();
+        Picture2->hide();
+        List5->hide();
+    }
 }
 
 EntryPage::~EntryPage() = default;
@@ -479,6 +496,7 @@ void EntryPage::enterInputState(const QString& personLine)
     Label4[2]->setText(QStringLiteral("以前の記録＞＞"));
     dateBox()->setText(m_state.entryDate);
     List1->hide();
+    showUncoveredInputs();
 }
 
 bool EntryPage::openPreviousRecords()
@@ -503,6 +521,7 @@ bool EntryPage::openPreviousRecords()
     widgetstyle::setEditorText(Text2, *text);
     Text2->show();
     Text2->setFocus();
+    showUncoveredInputs();
     return true;
 }
 
@@ -529,6 +548,7 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
     List1->hide();
     Text2->show();
     Text2->setFocus();
+    showUncoveredInputs();
     return true;
 }
 
@@ -545,8 +565,8 @@ void EntryPage::enterPageForPerson(const QString& personLine)
 {
     m_state.pageCode = pagecode::EntryWriting;
     applyRecordTextSizes();
+    enterInputState(personLine); // first, so that the keyboard comes to the boxes, not the hidden list
     show();
-    enterInputState(personLine);
 }
 
 bool EntryPage::leavePage()
@@ -579,6 +599,39 @@ void EntryPage::showOpenedRecords(int caretLine)
         Text2->centerCursor();
     }
     Text2->setFocus();
+}
+
+EntryPage::RecordLine EntryPage::recordLine(const QString& personLine, int line) const
+{
+    RecordLine found;
+    found.line = line;
+    const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, personLine);
+    if (!path || !QFileInfo::exists(*path))
+        return found;
+    const QStringList lines = records::ReadRecordText(*path).value_or(QString()).split(QStringLiteral("\r\n"));
+    if (line >= 0 && line < lines.size()) {
+        found.fromEnd = int(lines.size()) - 1 - line;
+        found.text = lines[line];
+    }
+    return found;
+}
+
+void EntryPage::showOpenedRecords(const RecordLine& line)
+{
+    // A visit stored on the way comes first and moves every older line down, the same number of
+    // lines from the end; records edited and written back keep the line's text, if not its place.
+    const QStringList lines = widgetstyle::editorText(Text2).split(QStringLiteral("\r\n"));
+    int caret = line.line;
+    if (line.fromEnd >= 0) {
+        const qsizetype expected = lines.size() - 1 - line.fromEnd;
+        qsizetype best = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i] == line.text && (best < 0 || std::abs(i - expected) < std::abs(best - expected)))
+                best = i;
+        }
+        caret = int(best >= 0 ? best : std::clamp<qsizetype>(expected, 0, lines.size() - 1));
+    }
+    showOpenedRecords(caret);
 }
 
 void EntryPage::applyRecordTextSizes()
@@ -667,6 +720,7 @@ void EntryPage::showSelectionState()
     List5->hide();
     Picture2->hide();
     List1->setFocus(); // Down and Enter choose the next person straight away
+    showUncoveredInputs();
 }
 
 QLineEdit* EntryPage::dateBox() const

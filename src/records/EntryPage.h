@@ -63,6 +63,16 @@ public:
     // Showing the page on the records opened from the analysis page, the keyboard in the editor.
     // Shows the opened records with the caret at the start of a line of the text (0 the first).
     void showOpenedRecords(int caretLine = 0);
+    // A line of a person's records as the editor would show them now, to be found again once a
+    // store has put a visit above it or written the edited records back.
+    struct RecordLine {
+        int line = 0;     // from the first line, 0 the first
+        int fromEnd = -1; // how many lines follow it; -1 when the file has no such line
+        QString text;
+    };
+    RecordLine recordLine(const QString& personLine, int line) const;
+    // The same with the caret on that line of the text the editor shows now.
+    void showOpenedRecords(const RecordLine& line);
     // Text size: 0 enlarge, 1 standard, 2 shrink, for the list or box of the current state.
     void Label6_Click(int index);
 
@@ -99,6 +109,9 @@ private:
     bool openPreviousRecords();
     bool backToSelection();
     void showSelectionState();
+    // The entry boxes, their captions, buttons and scrollers are on show only while neither the
+    // person list nor the editor lies over them: covered, they would still take the keyboard.
+    void showUncoveredInputs();
     records::VisitEntry visitEntry() const;
 
     AppState& m_state;

@@ -1,5 +1,6 @@
 #include "search/SearchWindow.h"
 
+#include "platform/WidgetStyle.h"
 #include "search/SearchResultModel.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window), m_index(programFolder)
 {
     setObjectName(QStringLiteral("SearchWindow"));
+    widgetstyle::closeOnEscape(this);
     setWindowTitle(QStringLiteral("検索 － 再訪問ノート"));
     setAttribute(Qt::WA_DeleteOnClose); // the index goes with the window
     resize(720, 440);

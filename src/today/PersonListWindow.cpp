@@ -2,9 +2,9 @@
 
 #include "notebook/DateText.h"
 #include "platform/Twips.h"
+#include "platform/WidgetStyle.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -12,6 +12,7 @@
 PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("PersonListWindow"));
+    widgetstyle::closeOnEscape(this);
     auto* layout = new QVBoxLayout(this);
     Heading = new QLabel(this);
     Heading->setObjectName(QStringLiteral("Heading"));
@@ -59,14 +60,6 @@ void PersonListWindow::showPeople(const QString& title, const QList<today::Liste
     if (!items.isEmpty())
         List->setCurrentItem(items.first());
     List->setFocus();
-}
-
-void PersonListWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        close();
-    else
-        QWidget::keyPressEvent(event);
 }
 
 void PersonListWindow::choose(QTreeWidgetItem* item)

@@ -24,9 +24,6 @@ public:
 signals:
     void personChosen(const QString& personLine);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void choose(QTreeWidgetItem* item);
 };

@@ -3,6 +3,7 @@
 #include "notebook/DateText.h"
 #include "platform/Clock.h"
 #include "platform/Twips.h"
+#include "platform/WidgetStyle.h"
 #include "today/RecordCache.h"
 #include "today/TodaySummary.h"
 
@@ -115,6 +116,7 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
     : QWidget(parent, Qt::Window), m_cache(cache), m_clock(clock)
 {
     setObjectName(QStringLiteral("WhenAtHomeWindow"));
+    widgetstyle::closeOnEscape(this);
     setWindowTitle(QStringLiteral("会える曜日と時間帯"));
     auto* layout = new QVBoxLayout(this);
 
@@ -350,14 +352,6 @@ bool WhenAtHomeWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void WhenAtHomeWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        close();
-    else
-        QWidget::keyPressEvent(event);
 }
 
 void WhenAtHomeWindow::choose(QTreeWidgetItem* item)

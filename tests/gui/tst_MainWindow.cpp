@@ -10,6 +10,7 @@
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -56,6 +57,18 @@ public:
         return false;
     }
 };
+
+// A key as the keyboard delivers it: a drop-down list that its press opened takes its release.
+void keyAsTyped(WindowDriver& d, Qt::Key key)
+{
+    const auto target = [&]() -> QWidget* {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget() ? QApplication::focusWidget() : d.window.get();
+    };
+    QTest::keyPress(target(), key);
+    QTest::keyRelease(target(), key);
+}
 
 } // namespace
 
@@ -495,6 +508,125 @@ private slots:
         d.click("Label1_0");
         QCOMPARE(d.pageCode(), qint16(601));
         QCOMPARE(d.visibleFrame(), 1);
+    }
+
+    void theKeyboardFollowsThePageOnShow()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n");
+        MainWindow& w = d.start();
+        // A box takes the keyboard while it is open, and the window gets it back when it closes.
+        d.dialogs.whileOpen = [] { QApplication::setActiveWindow(nullptr); };
+        const auto onShow = [&] {
+            QWidget* focus = w.focusWidget();
+            return !focus || focus->isVisible();
+        };
+        w.state().settings.s113 = d.folder.file("out.txt"); // what the page shows on each opening
+        w.Frame5->Check1[0]->setChecked(true);
+        for (int round = 0; round < 3; ++round) {
+            d.key(Qt::Key_F4);
+            QVERIFY(onShow());
+            d.key(Qt::Key_F1);
+            QVERIFY(onShow());
+            d.click("Label1_4");
+            QVERIFY(onShow());
+            QFile::remove(d.folder.file("out.txt"));
+            d.click("Label16");
+            QApplication::setActiveWindow(&w);
+            QCOMPARE(d.dialogs.takeCalls(), QList<ScriptedDialogs::Call>({{ScriptedDialogs::Call::Notice,
+                                                                           QStringLiteral("テキスト出力しました･･･"),
+                                                                           QStringLiteral("ご確認")}}));
+            QVERIFY(onShow());
+            d.key(Qt::Key_Return);
+            d.key(Qt::Key_F1);
+            QCOMPARE(d.visibleFrame(), 1);
+            QVERIFY(onShow());
+        }
+        keyAsTyped(d, Qt::Key_F4);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(d.visibleFrame(), 4);
+        QCOMPARE(QApplication::focusWidget(), w.Frame4->List3);
+    }
+
+    void aFunctionKeyOnADropDownSwitchesThePage_data()
+    {
+        QTest::addColumn<QString>("dropDown");
+        QTest::newRow("list selector") << QStringLiteral("Combo1");
+        QTest::newRow("person chooser") << QStringLiteral("Combo2");
+    }
+    void aFunctionKeyOnADropDownSwitchesThePage()
+    {
+        QFETCH(QString, dropDown);
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n");
+        MainWindow& w = d.start();
+        d.click("Label1_4");
+        w.Frame5->Check1[5]->click(); // the person chooser is usable with the single-person export
+        auto* box = d.find<QComboBox>(dropDown);
+        box->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box);
+        keyAsTyped(d, Qt::Key_F4);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(d.visibleFrame(), 4);
+        QCOMPARE(d.pageCode(), qint16(401));
+    }
+
+    void registeringTakesTheKeyboardToTheEntryPage()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n");
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F3);
+        d.click("Text3_1");
+        QTest::keyClicks(w.Frame3->Text3[1], QStringLiteral("B"));
+        d.click("Label8");
+        QCOMPARE(d.pageCode(), qint16(202));
+        QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
+        QVERIFY(w.Frame2->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        QCOMPARE(w.Frame3->Text3[1]->text(), QString());
+    }
+
+    void tabReachesOnlyWhatIsOnShow_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("key");
+        QTest::newRow("selection, Tab") << 201 << int(Qt::Key_Tab);
+        QTest::newRow("selection, Shift+Tab") << 201 << int(Qt::Key_Backtab);
+        QTest::newRow("records, Shift+Tab") << 203 << int(Qt::Key_Backtab);
+    }
+    void tabReachesOnlyWhatIsOnShow()
+    {
+        QFETCH(int, code);
+        QFETCH(int, key);
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n");
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F2);
+        if (code == 203) {
+            d.key(Qt::Key_Down);
+            d.key(Qt::Key_Return);
+            d.key(Qt::Key_F8);
+        }
+        QCOMPARE(d.pageCode(), qint16(code));
+        QWidget* covering = code == 201 ? static_cast<QWidget*>(w.Frame2->List1) : w.Frame2->Text2;
+        QCOMPARE(QApplication::focusWidget(), covering);
+        QStringList entered;
+        for (int i = 0; i < 5; ++i)
+            entered << w.Frame2->entryText(i);
+        for (int i = 0; i < 12; ++i) {
+            d.key(Qt::Key(key));
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus && focus->isVisible());
+            // Nothing on the page lies under the control that holds the keyboard.
+            for (QWidget* other : w.Frame2->findChildren<QWidget*>())
+                if (other->isVisible() && other != covering && !covering->isAncestorOf(other)
+                    && other->geometry().intersects(covering->geometry()))
+                    QVERIFY2(!other->isAncestorOf(focus) && other != focus, qPrintable(other->objectName()));
+            d.key(Qt::Key_1);
+        }
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(w.Frame2->entryText(i), entered[i]);
     }
 
     void settingsPagePreparation()

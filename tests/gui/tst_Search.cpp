@@ -142,6 +142,60 @@ private slots:
         search->refresh();
         QCOMPARE(shownRows(search), QStringList{QStringLiteral("102  青木|2001/03/02|　聖書の話")});
     }
+
+    void whatIsStoredOnTheWayLeavesTheCaretOnTheHit_data()
+    {
+        QTest::addColumn<bool>("editRecords"); // the records open and edited, else a visit typed
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("a visit typed") << false
+                                       << bytes::sjisLines({QStringLiteral("●　　2001/03/02/金･･･"),
+                                                            QStringLiteral("　abc"),
+                                                            QStringLiteral("●　　2001/03/01/木･･･10:00-11:00"),
+                                                            QStringLiteral("　first"), QStringLiteral("Q　oldtalk"),
+                                                            QStringLiteral("　目標―goal")});
+        QTest::newRow("records edited above and below")
+            << true
+            << bytes::sjisLines({QStringLiteral("top"), QStringLiteral("●　　2001/03/01/木･･･10:00-11:00"),
+                                 QStringLiteral("　first"), QStringLiteral("Q　oldtalk"), QStringLiteral("　目標―goal"),
+                                 QStringLiteral("bottom")});
+    }
+    void whatIsStoredOnTheWayLeavesTheCaretOnTheHit()
+    {
+        QFETCH(bool, editRecords);
+        QFETCH(QByteArray, stored);
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  Tanaka\r\n102  Aoki\r\n");
+        d.folder.write("data/hito2/102",
+                       bytes::sjisLines({QStringLiteral("●　　2001/03/01/木･･･10:00-11:00"), QStringLiteral("　first"),
+                                         QStringLiteral("　oldtalk"), QStringLiteral("　目標―goal")}));
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F2);
+        d.key(Qt::Key_Down);
+        d.key(Qt::Key_Return);
+        QCOMPARE(w.Frame2->chosenPersonLine(), QStringLiteral("102  Aoki"));
+        if (editRecords) {
+            d.key(Qt::Key_F8);
+            QCOMPARE(d.pageCode(), qint16(203));
+            QTest::keyClicks(w.Frame2->Text2, QStringLiteral("top"));
+            QTest::keyClick(w.Frame2->Text2, Qt::Key_Return);
+            QTest::keyClick(w.Frame2->Text2, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(w.Frame2->Text2, Qt::Key_Return);
+            QTest::keyClicks(w.Frame2->Text2, QStringLiteral("bottom"));
+        } else {
+            d.click("Text1_2");
+            QTest::keyClicks(w.Frame2->talkBox(), QStringLiteral("abc"));
+        }
+        SearchWindow* search = pressCtrlF(d);
+        QTest::keyClicks(search->searchBox, QStringLiteral("oldtalk"));
+        QTest::keyClick(search->searchBox, Qt::Key_Down);
+        QTest::keyClick(search->searchBox, Qt::Key_Return);
+        QCOMPARE(d.pageCode(), qint16(203));
+        QTest::keyClicks(w.Frame2->Text2, QStringLiteral("Q"));
+        QTest::keyClick(w.Frame2->Text2, Qt::Key_F7);
+
+        QCOMPARE(d.pageCode(), qint16(201));
+        QCOMPARE(d.folder.read("data/hito2/102"), stored);
+    }
 };
 
 REVISIT_TEST(TestSearch)

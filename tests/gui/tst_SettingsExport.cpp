@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStandardPaths>
 
 using Call = ScriptedDialogs::Call;
@@ -110,6 +111,67 @@ private slots:
         d.click("Label1_3"); // still 601 on the cover page; the flag was cleared
         QVERIFY(d.dialogs.calls().isEmpty());
         QCOMPARE(d.folder.read("data/kuiki.txt").size(), QByteArray("1-\r\n").size() * 9 + 5 * 39 + 3 * 16);
+    }
+
+    void theReleaseAfterTheQuestionIsNoNewEdit_data()
+    {
+        QTest::addColumn<bool>("byKey");    // the question of F1 leaving the page, else of "設定を保存"
+        QTest::addColumn<bool>("answer");   // OK, else Cancel
+        QTest::addColumn<bool>("byEscape"); // the box closed by Escape, whose release reaches the editor
+        QTest::addColumn<QByteArray>("stored");
+        const QByteArray defaults = QByteArray();
+        QTest::newRow("F1, OK") << true << true << false << QByteArray("ok1\r\n");
+        QTest::newRow("F1, Cancel") << true << false << false << defaults;
+        QTest::newRow("F1, Escape") << true << false << true << defaults;
+        QTest::newRow("設定を保存, OK") << false << true << false << QByteArray("ok1\r\n");
+        QTest::newRow("設定を保存, Escape") << false << false << true << defaults;
+    }
+    void theReleaseAfterTheQuestionIsNoNewEdit()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(bool, answer);
+        QFETCH(bool, byEscape);
+        QFETCH(QByteArray, stored);
+        WindowDriver d;
+        MainWindow& w = d.start();
+        SettingsExportPage* page = w.Frame5;
+        d.click("Label1_4");
+        page->Combo1->setCurrentIndex(2); // 目的設定
+        const QByteArray before = d.folder.read("data/moku.txt");
+        touchEditor(page);
+        QCOMPARE(QApplication::focusWidget(), page->Text5);
+        QTest::keyClick(page->Text5, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(page->Text5, QStringLiteral("ok1"));
+        QPointer<QWidget> keyboard; // where the keyboard was while the box was open
+        d.dialogs.whileOpen = [&] { keyboard = QApplication::focusWidget(); };
+        d.dialogs.answerQuestion(answer);
+        if (byKey)
+            d.key(Qt::Key_F1);
+        else
+            d.click("Label15");
+        if (byEscape && keyboard)
+            QTest::keyRelease(keyboard, Qt::Key_Escape);
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>{question("項目を保存します。よろしいですか")});
+        QCOMPARE(d.folder.read("data/moku.txt"), stored.isNull() ? before : stored);
+
+        d.key(Qt::Key_F3); // nothing touched since the question: nothing to ask
+        QVERIFY(d.dialogs.calls().isEmpty());
+        QCOMPARE(d.visibleFrame(), 3);
+    }
+
+    void aKeyInTheEditorAfterTheQuestionAsksAgain()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.click("Label1_4");
+        touchEditor(w.Frame5);
+        d.dialogs.answerQuestion(false);
+        d.click("Label15");
+        QCOMPARE(d.dialogs.takeCalls().size(), 1);
+        QTest::keyClick(w.Frame5->Text5, Qt::Key_Right); // a key, even one that changes nothing
+        d.dialogs.answerQuestion(false);
+        d.key(Qt::Key_F1);
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>{question("項目を保存します。よろしいですか")});
     }
 
     void switchingListsDiscardsSilently()

@@ -3,13 +3,16 @@
 #include "WindowDriver.h"
 
 #include "app/CoverPage.h"
+#include "backup/BackupWindow.h"
 #include "records/EntryPage.h"
+#include "search/SearchWindow.h"
 #include "today/PersonListWindow.h"
 #include "today/WhenAtHomeWindow.h"
 
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
@@ -322,6 +325,52 @@ private slots:
         QCOMPARE(backups.size(), 1);
         QCOMPARE(cover->SearchButton->text(), QStringLiteral("検索…"));
         QCOMPARE(cover->BackupsButton->text(), QStringLiteral("控え…"));
+    }
+
+    void escapeClosesEveryWindowOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("button"); // the cover page's button that opens the window
+        QTest::newRow("when-at-home table") << QStringLiteral("TableButton");
+        QTest::newRow("person list") << QStringLiteral("CountButton_0");
+        QTest::newRow("search") << QStringLiteral("SearchButton");
+        QTest::newRow("控え") << QStringLiteral("BackupsButton");
+    }
+    void escapeClosesEveryWindowOfItsOwn()
+    {
+        QFETCH(QString, button);
+        WindowDriver d;
+        CoverPage* cover = startCounted(d);
+        QVERIFY(cover);
+        const auto open = [&]() -> QWidget* {
+            d.click(button);
+            const QList<QWidget*> windows = {cover->tableWindow(), cover->listWindow(), d.window->searchWindow(),
+                                             d.window->backupsWindow()};
+            for (QWidget* window : windows)
+                if (window && window->isVisible())
+                    return window;
+            return nullptr;
+        };
+        // Escape from each control that can hold the keyboard, and from the window itself.
+        QWidget* first = open();
+        QVERIFY(first);
+        int controls = 0;
+        for (QWidget* child : first->findChildren<QWidget*>())
+            controls += child->isVisibleTo(first) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus);
+        QVERIFY(controls > 0);
+        for (int k = 0; k <= controls; ++k) {
+            const QPointer<QWidget> window = open();
+            QVERIFY(window);
+            QWidget* target = window;
+            int seen = 0;
+            for (QWidget* child : window->findChildren<QWidget*>()) {
+                if (child->isVisibleTo(window) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)
+                    && seen++ == k)
+                    target = child;
+            }
+            QTest::keyClick(target, Qt::Key_Escape);
+            QVERIFY2(!window || !window->isVisible(), qPrintable(target->objectName()));
+            QVERIFY(d.window->isVisible());
+        }
     }
 };
 
