@@ -140,7 +140,8 @@ private slots:
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QString>("date");
         QTest::newRow("long unmet") << 0 << QStringList{"101  田中"} << "2001/01/19";
-        QTest::newRow("today's weekday") << 1 << QStringList{"102  青木", "101  田中"} << "2001/03/09";
+        // 青木's newest header is a plan ahead: the last meeting is the one before it.
+        QTest::newRow("today's weekday") << 1 << QStringList{"102  青木", "101  田中"} << "2001/02/23";
         QTest::newRow("never visited") << 2 << QStringList{"104  佐藤", "103  山本"} << "";
         QTest::newRow("planned") << 3 << QStringList{"102  青木"} << "2001/03/09";
     }
@@ -196,7 +197,7 @@ private slots:
         QCOMPARE(table->CellTitle->text(), QStringLiteral("金曜日 10:00-11:00 に会えた人（2人）"));
         QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中"}));
         QCOMPARE(namesIn(table->People, 1), QStringList({"3", "2"}));
-        QCOMPARE(namesIn(table->People, 2), QStringList({"2001/03/09", "2001/01/19"}));
+        QCOMPARE(namesIn(table->People, 2), QStringList({"2001/02/23", "2001/01/19"})); // never the plan ahead
 
         table->LongUnmetOnly->click();
         QCOMPARE(cell(2, 5), QStringLiteral("2"));
