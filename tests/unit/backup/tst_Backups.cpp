@@ -56,6 +56,28 @@ QStringList entriesOf(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Files by native path, for names that are not UTF-8: written and read without any decoding.
+void writeNative(const QByteArray& path, const QByteArray& data)
+{
+    FILE* file = std::fopen(path.constData(), "wb");
+    QVERIFY(file);
+    QCOMPARE(std::fwrite(data.constData(), 1, size_t(data.size()), file), size_t(data.size()));
+    QCOMPARE(std::fclose(file), 0);
+}
+
+QByteArray readNative(const QByteArray& path)
+{
+    FILE* file = std::fopen(path.constData(), "rb");
+    if (!file)
+        return QByteArray();
+    QByteArray data("");
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        data.append(buffer, qsizetype(n));
+    std::fclose(file);
+    return data;
+}
+
 } // namespace
 
 class TestBackups : public QObject {
@@ -331,6 +353,66 @@ private slots:
         QCOMPARE(restored.path, folder.file("data/hito2/101"));
         QCOMPARE(restored.error, error);
         QCOMPARE(bytes::snapshot(folder.path()), withCopy);
+    }
+
+    void namesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("name");                                            // inside data/, as bytes
+        QTest::newRow("a CP932 name in data/") << bytes::hex("83 81 83 82 2E 74 78 74"); // メモ.txt
+        QTest::newRow("a record file") << QByteArray("hito2/10\xe9");
+    }
+    void namesThatAreNotUtf8()
+    {
+        // Copied whatever their name, compared, and put back by a restore; never left out or removed.
+        QFETCH(QByteArray, name);
+        TempProgramFolder folder;
+        writeHouse(folder);
+        const QByteArray data = QFile::encodeName(folder.file("data")) + '/';
+        const QByteArray bytes = bytes::hex("83 81 83 82 0D 0A");
+        writeNative(data + name, bytes);
+        const backups::TakeResult first = backups::takeBackup(folder.path(), kMorning, true);
+        QCOMPARE(first.outcome, backups::TakeResult::Taken);
+        QVERIFY(first.leftOut.isEmpty());
+        QCOMPARE(readNative(QFile::encodeName(first.copy.path) + "/data/" + name), bytes);
+        QCOMPARE(backups::takeBackup(folder.path(), kMorning.addSecs(60), true).outcome,
+                 backups::TakeResult::Unchanged);
+        QVERIFY(backupcomparison::compare(folder.path(), first.copy.path).identical());
+
+        folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中様\r\n")));
+        for (int round = 0; round < 2; ++round) { // the second restore too, once the first has ended
+            const QList<backups::BackupInfo> copies = backups::listBackups(folder.path());
+            QVERIFY(backups::restoreBackup(folder.path(), copies.last().path, kMorning.addDays(1 + round)));
+            QCOMPARE(readNative(data + name), bytes);
+            QCOMPARE(notebookOf(folder.path()).value("data/hito.kelo"),
+                     notebookOf(copies.last().path).value("data/hito.kelo"));
+            QCOMPARE(readNative(QFile::encodeName(backups::listBackups(folder.path()).first().path) + "/data/" + name),
+                     bytes);
+            for (const QString& entry : entriesOf(folder.file(QStringLiteral("控え"))))
+                QVERIFY2(!entry.startsWith(QLatin1Char('.')), qPrintable(entry));
+        }
+    }
+
+    void aNameIsShownWithTheListsReplacement_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8") << QByteArray("\xe3\x83\xa1\xe3\x83\xa2.txt") << QStringLiteral("メモ.txt");
+        QTest::newRow("CP932") << bytes::hex("83 81 83 82 2E 74 78 74")
+                               << QString(QChar(0xDC83)) + QChar(0xDC81) + QChar(0xDC83) + QChar(0xDC82) + ".txt";
+        QTest::newRow("one odd byte") << QByteArray("10\xe9") << QStringLiteral("10") + QChar(0xDCE9);
+        QTest::newRow("a cut sequence") << QByteArray("\xe3\x83") << QString(QChar(0xDCE3)) + QChar(0xDC83);
+        QTest::newRow("an overlong slash") << QByteArray("\xc0\xaf") << QString(QChar(0xDCC0)) + QChar(0xDCAF);
+        QTest::newRow("an encoded surrogate")
+            << QByteArray("\xed\xa0\x80") << QString(QChar(0xDCED)) + QChar(0xDCA0) + QChar(0xDC80);
+        QTest::newRow("beyond the last character")
+            << QByteArray("\xf4\x90\x80\x80") << QString(QChar(0xDCF4)) + QChar(0xDC90) + QChar(0xDC80) + QChar(0xDC80);
+        QTest::newRow("a character beyond 16 bits") << QByteArray("\xf0\x9f\x98\x80") << QStringLiteral("😀");
+    }
+    void aNameIsShownWithTheListsReplacement()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QCOMPARE(filetree::shownName(name), shown);
     }
 
     void aFileGoneDuringTheCopy_data()
