@@ -224,8 +224,7 @@ void MainWindow::takeDailyBackup()
     const QDateTime now = m_clock.now();
     m_copier->run([folder, now] { return backups::dailyBackup(folder, now); }, this,
                   [this](const backups::TakeResult& r) {
-                      if (r.outcome == backups::TakeResult::Failed)
-                          reportWriteResult(m_dialogs, r.write);
+                      reportCopy(m_dialogs, r);
                       if (m_backups)
                           m_backups->copyEnded(r);
                   });

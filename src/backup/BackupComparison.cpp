@@ -9,10 +9,12 @@
 #include "registry/PersonRegistry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace backupcomparison {
@@ -33,10 +35,10 @@ QMap<QString, QString> peopleOf(const QString& folder)
     return people;
 }
 
-QSet<QString> filesIn(const QString& folder)
+QSet<QByteArray> filesIn(const QString& folder)
 {
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    return QSet<QString>(names.begin(), names.end());
+    const QList<QByteArray> names = filetree::regularFilesIn(folder);
+    return QSet<QByteArray>(names.begin(), names.end());
 }
 
 } // namespace
@@ -58,26 +60,31 @@ Comparison compare(const QString& programFolder, const QString& copyPath)
 
     const QString folderNow = datapaths::recordFolder(programFolder);
     const QString folderThen = datapaths::recordFolder(copyPath);
-    QSet<QString> names = filesIn(folderNow);
-    names.unite(filesIn(folderThen));
-    QStringList sorted(names.begin(), names.end());
-    sorted.sort();
-    for (const QString& name : sorted) {
-        const QString a = folderNow + QLatin1Char('/') + name;
-        const QString b = folderThen + QLatin1Char('/') + name;
+    // Record files by the bytes of their names: a name that is not UTF-8 is compared like any other.
+    const QSet<QByteArray> namesNow = filesIn(folderNow);
+    const QSet<QByteArray> namesThen = filesIn(folderThen);
+    QList<QByteArray> sorted(namesNow.begin(), namesNow.end());
+    for (const QByteArray& name : namesThen)
+        if (!namesNow.contains(name))
+            sorted << name;
+    std::sort(sorted.begin(), sorted.end());
+    for (const QByteArray& name : sorted) {
+        const QByteArray a = QFile::encodeName(folderNow) + '/' + name;
+        const QByteArray b = QFile::encodeName(folderThen) + '/' + name;
         if (filetree::sameSizeAndTime(a, b))
             continue;
-        const std::optional<QByteArray> bytesNow = textfile::readBytes(a);
-        const std::optional<QByteArray> bytesThen = textfile::readBytes(b);
+        const std::optional<QByteArray> bytesNow = filetree::readFile(a);
+        const std::optional<QByteArray> bytesThen = filetree::readFile(b);
         if (bytesNow && bytesThen && *bytesNow == *bytesThen)
             continue;
         RecordChange change;
-        change.number = name;
-        change.personLine = then.value(name, now.value(name, name));
+        change.file = name;
+        change.number = filetree::shownName(name);
+        change.personLine = then.value(change.number, now.value(change.number, change.number));
         change.recordsNow = records::countRecords(bytesNow.value_or(QByteArray()));
         change.recordsInCopy = records::countRecords(bytesThen.value_or(QByteArray()));
-        change.inNow = QFileInfo::exists(a);
-        change.inCopy = QFileInfo::exists(b);
+        change.inNow = namesNow.contains(name);
+        change.inCopy = namesThen.contains(name);
         c.records << change;
     }
 
@@ -106,10 +113,12 @@ QString changeText(const RecordChange& change)
 }
 
 std::pair<QStringList, QStringList> recordLines(const QString& programFolder, const QString& copyPath,
-                                                const QString& number)
+                                                const QByteArray& file)
 {
     const auto linesOf = [&](const QString& folder) {
-        return textfile::readLines(QDir(datapaths::recordFolder(folder)).filePath(number)).value_or(QStringList());
+        const std::optional<QByteArray> bytes =
+            filetree::readFile(QFile::encodeName(datapaths::recordFolder(folder)) + '/' + file);
+        return bytes ? textfile::decodeLines(*bytes) : QStringList();
     };
     return {linesOf(programFolder), linesOf(copyPath)};
 }

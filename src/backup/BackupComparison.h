@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,8 @@
 namespace backupcomparison {
 
 struct RecordChange {
-    QString number;     // the record file's name
+    QByteArray file;    // the record file's name, as the file system holds it
+    QString number;     // the same as shown
     QString personLine; // as the copy has it, or as it is now when the copy has none
     int recordsNow = 0; // records in the file now (0 when there is none)
     int recordsInCopy = 0;
@@ -41,7 +43,7 @@ QString changeText(const RecordChange& change);
 
 // The decoded lines of one record file now and in the copy (empty when missing).
 std::pair<QStringList, QStringList> recordLines(const QString& programFolder, const QString& copyPath,
-                                                const QString& number);
+                                                const QByteArray& file);
 
 // For each line of before and of after, whether it is one of the lines that differ: the lines
 // outside their longest common subsequence. Common first and last lines are matched first, so a

@@ -62,6 +62,23 @@ void markLines(QPlainTextEdit* editor, const QStringList& lines, const QList<boo
 
 } // namespace
 
+void reportCopy(Dialogs& dialogs, const backups::TakeResult& result)
+{
+    if (result.outcome == backups::TakeResult::Failed) {
+        reportWriteResult(dialogs, result.write);
+        return;
+    }
+    if (result.outcome != backups::TakeResult::Taken || result.leftOut.isEmpty())
+        return;
+    QString text = QStringLiteral("次のファイルは控えに入れられませんでした（ほかのファイルは控えに入れました）：");
+    for (const filetree::LeftOut& left : result.leftOut) {
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(left.why.path);
+        if (const QString reason = failureReason(left.why.error); !reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+    }
+    dialogs.warning(text, kTitle);
+}
+
 BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dialogs& dialogs, BackupRunner& runner,
                            QWidget* parent)
     : QWidget(parent, Qt::Window), m_folder(programFolder), m_clock(clock), m_dialogs(dialogs), m_runner(runner)
@@ -203,7 +220,7 @@ void BackupWindow::showPreview()
         changeList->addItem(QStringLiteral("名前が変わる：%1 → %2").arg(now, then));
     for (const backupcomparison::RecordChange& r : c.records) {
         auto* item = new QListWidgetItem(backupcomparison::changeText(r), changeList);
-        item->setData(Qt::UserRole, r.number);
+        item->setData(Qt::UserRole, r.file);
     }
 }
 
@@ -211,13 +228,13 @@ void BackupWindow::showRecords()
 {
     const backups::BackupInfo* copy = chosen();
     const QListWidgetItem* item = changeList->currentItem();
-    const QString number = item ? item->data(Qt::UserRole).toString() : QString();
-    if (!copy || number.isEmpty()) {
+    const QByteArray file = item ? item->data(Qt::UserRole).toByteArray() : QByteArray();
+    if (!copy || file.isEmpty()) {
         nowText->clear();
         copyText->clear();
         return;
     }
-    const auto [now, then] = backupcomparison::recordLines(m_folder, copy->path, number);
+    const auto [now, then] = backupcomparison::recordLines(m_folder, copy->path, file);
     const auto [nowDiffers, thenDiffers] = backupcomparison::differingLines(now, then);
     markLines(nowText, now, nowDiffers, QColor(255, 210, 210));
     markLines(copyText, then, thenDiffers, QColor(200, 240, 200));
@@ -240,9 +257,8 @@ void BackupWindow::takeNow()
         },
         &m_runner,
         [self, &dialogs](const backups::TakeResult& r) {
-            if (r.outcome == backups::TakeResult::Failed)
-                reportWriteResult(dialogs, r.write);
-            else if (r.outcome == backups::TakeResult::Unchanged && self)
+            reportCopy(dialogs, r);
+            if (r.outcome == backups::TakeResult::Unchanged && self)
                 dialogs.notice(QStringLiteral("いちばん新しい控えから変わりがないので、新しい控えは取りませんでした。"),
                                kTitle);
             if (self)

@@ -2,6 +2,7 @@
 
 #include "notebook/DataPaths.h"
 #include "notebook/Settings.h"
+#include "platform/Dialogs.h"
 #include "platform/FileTree.h"
 #include "records/RecordFile.h"
 #include "registry/PersonRegistry.h"
@@ -23,10 +24,24 @@ using textfile::WriteResult;
 const QString kFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss");
 const QString kNoteName = QStringLiteral("控えの内容.txt");
 const QString kBuilding = QStringLiteral(".作成中");
+const QString kRemoving = QStringLiteral(".削除中");
+const QString kStaging = QStringLiteral(".戻す準備");
 
-QString stagingFolder(const QString& programFolder)
+// "<folder>/.<name>.作成中": where the copy named name is built, before the work folder's suffix.
+QString buildingPrefix(const QString& folder, const QString& name)
 {
-    return QDir(backupsFolder(programFolder)).filePath(QStringLiteral(".戻す準備"));
+    return QDir(folder).filePath(QLatin1Char('.') + name + kBuilding);
+}
+
+QString stagingPrefix(const QString& programFolder)
+{
+    return QDir(backupsFolder(programFolder)).filePath(kStaging);
+}
+
+// Where a copy goes on its way out: hidden, so that a removal cut short leaves nothing listed.
+QString removingFolder(const QString& programFolder, const QString& name)
+{
+    return QDir(backupsFolder(programFolder)).filePath(QLatin1Char('.') + name + kRemoving);
 }
 
 QString committedFolder(const QString& programFolder)
@@ -106,7 +121,7 @@ int personsIn(const QString& folder)
 // Undoes a restore that failed after its commit, as far as the state shows it got: the old data/
 // back, the old settings bytes back, the restored state out of the committed name. What cannot be
 // undone stays committed, and the next start completes it.
-void rollBack(const QString& programFolder, const std::optional<QByteArray>& oldSettings)
+void rollBack(const QString& programFolder, const std::optional<QByteArray>& oldSettings, const QString& staging)
 {
     const QString committed = committedFolder(programFolder);
     const QString data = datapaths::dataFolder(programFolder);
@@ -120,8 +135,8 @@ void rollBack(const QString& programFolder, const std::optional<QByteArray>& old
     if (!present(restoredSettings) && oldSettings
         && !textfile::writeBytes(settings::filePath(programFolder), *oldSettings))
         return;
-    if (present(data) && !present(oldData) && filetree::moveInto(committed, stagingFolder(programFolder)))
-        filetree::removeTree(stagingFolder(programFolder));
+    if (present(data) && !present(oldData) && filetree::moveInto(committed, staging))
+        filetree::removeTree(staging);
 }
 
 // The committed restore carried to its end; see finishInterrupted.
@@ -134,8 +149,9 @@ WriteResult finishRestore(const QString& programFolder)
     const QString restoredSettings = QDir(committed).filePath(QStringLiteral("kelo設定.ini"));
     if (present(restoredData)) {
         if (present(data)) {
-            if (present(oldData) && !filetree::removeTree(oldData))
-                return WriteResult::ioError(data, QStringLiteral("cannot remove %1").arg(oldData), EIO);
+            if (present(oldData))
+                if (WriteResult r = filetree::removeTree(oldData); !r)
+                    return naming(r, data);
             if (WriteResult r = filetree::moveInto(data, oldData); !r)
                 return naming(r, data);
         }
@@ -216,9 +232,14 @@ QStringList namesToRemove(const QStringList& names, const QDate& today)
 QStringList rotate(const QString& programFolder, const QDate& today)
 {
     QStringList removed;
-    for (const QString& name : namesToRemove(copyNames(programFolder), today))
-        if (filetree::removeTree(QDir(backupsFolder(programFolder)).filePath(name)))
+    for (const QString& name : namesToRemove(copyNames(programFolder), today)) {
+        const QString hidden = removingFolder(programFolder, name);
+        filetree::removeTree(hidden); // what a kill left of an earlier removal of that name
+        if (filetree::moveInto(QDir(backupsFolder(programFolder)).filePath(name), hidden)) {
+            filetree::removeTree(hidden);
             removed << name;
+        }
+    }
     return removed;
 }
 
@@ -228,7 +249,9 @@ bool sameAsCopy(const QString& programFolder, const QString& copyPath)
     const QString settingsThen = QDir(copyPath).filePath(QFileInfo(settingsNow).fileName());
     const bool settingsSame =
         present(settingsNow) || present(settingsThen) ? filetree::sameFile(settingsNow, settingsThen) : true;
-    return settingsSame && filetree::sameTree(datapaths::dataFolder(programFolder), QDir(copyPath).filePath("data"));
+    return settingsSame
+           && filetree::sameTree(datapaths::dataFolder(programFolder), QDir(copyPath).filePath("data"),
+                                 filetree::Compare::AsCopied);
 }
 
 TakeResult takeBackup(const QString& programFolder, const QDateTime& now, bool skipWhenUnchanged)
@@ -243,57 +266,79 @@ TakeResult takeBackup(const QString& programFolder, const QDateTime& now, bool s
             return result;
         }
     }
-    QString name = folderName(now);
-    for (int n = 2; present(QDir(folder).filePath(name)); ++n)
-        name = folderName(now) + QStringLiteral("-%1").arg(n);
-    const QString final = QDir(folder).filePath(name);
-    const QString building = QDir(folder).filePath(QLatin1Char('.') + name + kBuilding);
+    const auto freeName = [&](int from) {
+        QString name = folderName(now);
+        for (int n = from; present(QDir(folder).filePath(name)); ++n)
+            name = folderName(now) + QStringLiteral("-%1").arg(n);
+        return name;
+    };
+    QString name = freeName(2);
+    filetree::WorkFolder work;
     const auto fail = [&](const WriteResult& r) {
-        filetree::removeTree(building);
-        result.write = naming(r, final);
+        if (!work.path().isEmpty())
+            filetree::removeTree(work.path());
+        result.write = naming(r, QDir(folder).filePath(name));
         return result;
     };
     if (!QFileInfo(folder).isDir())
-        if (WriteResult r = makeFolder(folder); !r)
+        if (WriteResult r = makeFolder(folder); !r && !QFileInfo(folder).isDir())
             return fail(r);
-    filetree::removeTree(building);
-    if (WriteResult r = makeFolder(building); !r)
+    if (WriteResult r = work.create(buildingPrefix(folder, name)); !r)
         return fail(r);
+    const QString building = work.path();
 
     BackupInfo info;
-    info.name = name;
-    info.path = final;
-    info.taken = *timeOfName(name);
     info.records = 0;
     info.bytes = 0;
-    const QString recordPrefix = QStringLiteral("hito2/");
-    const auto visit = [&](const QString& relative, const QByteArray& bytes) {
+    QMap<QByteArray, qint64> copied; // every file put into the copy, by its path in it
+    const QByteArray recordPrefix = "hito2/";
+    const auto visit = [&](const QByteArray& relative, const QByteArray& bytes) {
         info.bytes += bytes.size();
+        copied.insert("data/" + relative, bytes.size());
         if (relative.startsWith(recordPrefix))
             info.records += records::countRecords(bytes);
     };
     if (WriteResult r = filetree::copyTree(datapaths::dataFolder(programFolder), QDir(building).filePath("data"), visit,
-                                           filetree::Source::InUse);
+                                           filetree::Source::InUse, &result.leftOut);
         !r)
         return fail(r);
     const QString settingsFile = settings::filePath(programFolder);
+    const QString settingsName = QFileInfo(settingsFile).fileName();
     if (present(settingsFile)) {
-        if (WriteResult r =
-                filetree::copyFile(settingsFile, QDir(building).filePath(QFileInfo(settingsFile).fileName()));
-            !r)
+        if (WriteResult r = filetree::copyFile(settingsFile, QDir(building).filePath(settingsName)); !r)
             return fail(r);
-        info.bytes += QFileInfo(settingsFile).size();
+        const qint64 size = QFileInfo(QDir(building).filePath(settingsName)).size();
+        info.bytes += size;
+        copied.insert(QFile::encodeName(settingsName), size);
     }
     info.persons = personsIn(building);
-    const QString note =
+    QString note =
         QStringLiteral("人数=%1\r\n記録数=%2\r\n大きさ=%3\r\n").arg(info.persons).arg(info.records).arg(info.bytes);
+    for (const filetree::LeftOut& left : result.leftOut)
+        note += QStringLiteral("入れなかったファイル=data/%1：%2\r\n")
+                    .arg(filetree::shownName(left.relative), failureReason(left.why.error));
     if (WriteResult r = textfile::writeUtf8(QDir(building).filePath(kNoteName), note); !r)
         return fail(r);
-    if (WriteResult r = filetree::moveInto(building, final); !r)
-        return fail(r);
+    const QString noteName = kNoteName;
+    copied.insert(QFile::encodeName(noteName), QFileInfo(QDir(building).filePath(kNoteName)).size());
+    // Whatever happened meanwhile, only a copy that holds every file it was given is published.
+    if (filetree::regularFiles(building) != copied)
+        return fail(WriteResult::ioError(building, QStringLiteral("the copy lacks files it was given"), EIO));
+    // A copy of the same second by a second program takes the next number.
+    for (int n = 2;; ++n) {
+        const WriteResult r = filetree::moveInto(building, QDir(folder).filePath(name));
+        if (r)
+            break;
+        if (r.error != EEXIST || n > 1000)
+            return fail(r);
+        name = freeName(n);
+    }
+    info.name = name;
+    info.path = QDir(folder).filePath(name);
+    info.taken = *timeOfName(name);
     result.outcome = TakeResult::Taken;
     result.copy = info;
-    result.write = WriteResult::done(final);
+    result.write = WriteResult::done(info.path);
     return result;
 }
 
@@ -316,35 +361,40 @@ TakeResult dailyBackup(const QString& programFolder, const QDateTime& now)
 textfile::WriteResult restoreBackup(const QString& programFolder, const QString& copyPath, const QDateTime& now)
 {
     const QString data = datapaths::dataFolder(programFolder);
+    // The restore puts the old data/ away for good once the copy of it is made, so what no copy can
+    // hold would go with it.
+    if (const QList<filetree::LeftOut> left = filetree::uncopyable(data); !left.isEmpty())
+        return left.first().why;
     const TakeResult before = takeBackup(programFolder, now, true);
     if (before.outcome == TakeResult::Failed)
         return before.write;
-    const QString staging = stagingFolder(programFolder);
     const QString committed = committedFolder(programFolder);
     const QString settingsFile = settings::filePath(programFolder);
     const QString copySettings = QDir(copyPath).filePath(QFileInfo(settingsFile).fileName());
+    filetree::WorkFolder staging;
     const auto fail = [&](const WriteResult& r, const QString& path) {
-        filetree::removeTree(staging);
+        if (!staging.path().isEmpty())
+            filetree::removeTree(staging.path());
         return naming(r, path);
     };
-    filetree::removeTree(staging);
-    if (WriteResult r = makeFolder(staging); !r)
+    if (WriteResult r = staging.create(stagingPrefix(programFolder)); !r)
         return fail(r, data);
-    if (WriteResult r = filetree::copyTree(QDir(copyPath).filePath("data"), QDir(staging).filePath("data")); !r)
+    if (WriteResult r = filetree::copyTree(QDir(copyPath).filePath("data"), QDir(staging.path()).filePath("data")); !r)
         return fail(r, data);
     if (present(copySettings))
         if (WriteResult r =
-                filetree::copyFile(copySettings, QDir(staging).filePath(QFileInfo(settingsFile).fileName()));
+                filetree::copyFile(copySettings, QDir(staging.path()).filePath(QFileInfo(settingsFile).fileName()));
             !r)
             return fail(r, settingsFile);
-    if (present(committed))
+    if (filetree::WorkFolder earlier; present(committed) && earlier.adopt(committed))
         finishRestore(programFolder); // one that a failed run left committed
-    if (WriteResult r = filetree::moveInto(staging, committed); !r)
+    // The lock stays with the folder under its committed name, until the restore has ended.
+    if (WriteResult r = filetree::moveInto(staging.path(), committed); !r)
         return fail(r, data);
     const std::optional<QByteArray> oldSettings = textfile::readBytes(settingsFile);
     WriteResult finished = finishRestore(programFolder);
     if (!finished) {
-        rollBack(programFolder, oldSettings);
+        rollBack(programFolder, oldSettings, staging.path());
         return finished;
     }
     rotate(programFolder, now.date());
@@ -356,13 +406,25 @@ void finishInterrupted(const QString& programFolder)
     const QString folder = backupsFolder(programFolder);
     if (!QFileInfo(folder).isDir())
         return;
-    filetree::removeTree(stagingFolder(programFolder));
-    if (present(committedFolder(programFolder)))
+    const QString stagingName = QFileInfo(stagingPrefix(programFolder)).fileName();
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (filetree::WorkFolder::isNameFor(name, stagingName))
+            filetree::WorkFolder::removeIfAbandoned(QDir(folder).filePath(name));
+    if (filetree::WorkFolder restoring;
+        present(committedFolder(programFolder)) && restoring.adopt(committedFolder(programFolder)))
         finishRestore(programFolder);
-    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (name.startsWith(QLatin1Char('.')) && name.endsWith(kBuilding)
-            && timeOfName(name.mid(1).chopped(kBuilding.size())))
-            filetree::removeTree(QDir(folder).filePath(name));
+    static const QRegularExpression own(
+        QStringLiteral("^\\.(.+)(%1-[A-Za-z0-9]{6}|%2)$")
+            .arg(QRegularExpression::escape(kBuilding), QRegularExpression::escape(kRemoving)));
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch m = own.match(name);
+        if (!m.hasMatch() || !timeOfName(m.captured(1)))
+            continue;
+        if (m.captured(2) == kRemoving)
+            filetree::removeTree(QDir(folder).filePath(name)); // hidden already: never listed again
+        else
+            filetree::WorkFolder::removeIfAbandoned(QDir(folder).filePath(name));
+    }
 }
 
 textfile::WriteResult copyNewestTo(const QString& programFolder, const QString& folder)
@@ -379,14 +441,20 @@ textfile::WriteResult copyNewestTo(const QString& programFolder, const QString& 
         name = copies.first().name + QStringLiteral("-%1").arg(n);
     }
     const QString target = QDir(folder).filePath(name);
-    const QString building = QDir(folder).filePath(QLatin1Char('.') + name + kBuilding);
-    filetree::removeTree(building);
-    if (WriteResult r = filetree::copyTree(copies.first().path, building); !r)
+    filetree::WorkFolder work;
+    if (WriteResult r = work.create(buildingPrefix(folder, name)); !r)
         return naming(r, target);
-    if (WriteResult r = filetree::moveInto(building, target); !r) {
-        filetree::removeTree(building);
+    // The work folder is there already: the copy goes inside, and the work folder is renamed.
+    const QString building = QDir(work.path()).filePath(name);
+    if (WriteResult r = filetree::copyTree(copies.first().path, building); !r) {
+        filetree::removeTree(work.path());
         return naming(r, target);
     }
+    if (WriteResult r = filetree::moveInto(building, target); !r) {
+        filetree::removeTree(work.path());
+        return naming(r, target);
+    }
+    filetree::removeTree(work.path());
     return WriteResult::done(target);
 }
 

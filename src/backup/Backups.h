@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileTree.h"
 #include "platform/TextFile.h"
 
 #include <QDate>
@@ -37,22 +38,26 @@ QList<BackupInfo> listBackups(const QString& programFolder);
 // each of the 12 months up to today's, and never the newest copy of all.
 QStringList namesToRemove(const QStringList& names, const QDate& today);
 
-// Removes what namesToRemove names; returns the names removed.
+// Removes what namesToRemove names; returns the names removed. Each copy first leaves its name
+// for a hidden one in one rename, so that a copy cut short by a kill is never listed.
 QStringList rotate(const QString& programFolder, const QDate& today);
 
-// Whether data/ and the settings file hold exactly what the copy holds.
+// Whether data/ and the settings file hold exactly what the copy holds, of what a copy can hold.
 bool sameAsCopy(const QString& programFolder, const QString& copyPath);
 
 struct TakeResult {
     enum Outcome { Taken, Unchanged, Failed };
     Outcome outcome = Failed;
-    BackupInfo copy;             // the new copy (Taken) or the newest one (Unchanged)
-    textfile::WriteResult write; // what went wrong (Failed), naming the copy's folder
+    BackupInfo copy;                  // the new copy (Taken) or the newest one (Unchanged)
+    textfile::WriteResult write;      // what went wrong (Failed), naming the copy's folder
+    QList<filetree::LeftOut> leftOut; // entries of data/ the new copy cannot hold, relative to data/
 };
 
-// A new copy, built in a hidden folder inside 控え and renamed into place once it is whole and on
-// disk; skipped when unchanged is allowed and nothing changed since the newest copy. data/ is
-// only ever read.
+// A new copy, built in a hidden folder of its own inside 控え (locked while it is built) and
+// renamed into place once it is on disk and found to hold every file copied; skipped when
+// unchanged is allowed and nothing changed since the newest copy. An entry of data/ that a copy
+// cannot hold (a link, say) is left out, told in leftOut and in the copy's note. data/ is only
+// ever read.
 TakeResult takeBackup(const QString& programFolder, const QDateTime& now, bool skipWhenUnchanged);
 
 // The copy of the first start of a day: none when one was made today or nothing changed since the
@@ -60,17 +65,20 @@ TakeResult takeBackup(const QString& programFolder, const QDateTime& now, bool s
 TakeResult dailyBackup(const QString& programFolder, const QDateTime& now);
 
 // Puts the copy's data/ and settings file in place of the current ones, after copying the current
-// state as a new copy (skipped when the newest copy already holds it). A kill at any moment leaves
+// state as a new copy (skipped when the newest copy already holds it). Refused before anything is
+// touched while data/ holds an entry that a copy cannot hold: it would be lost. A kill at any moment leaves
 // the old state or, once the restored folder is complete, the restored one: see finishInterrupted.
 textfile::WriteResult restoreBackup(const QString& programFolder, const QString& copyPath, const QDateTime& now);
 
 // Run first at every start, before anything looks at data/. The recovery rule of a restore:
-// - "控え/.戻す準備" is a restored state still being built: it is removed, the old state stays;
-// - "控え/.戻す" is a complete restored state (its rename from ".戻す準備" is the commit point):
+// - "控え/.戻す準備-XXXXXX" is a restored state still being built: it is removed, the old state stays;
+// - "控え/.戻す" is a complete restored state (its rename from ".戻す準備-…" is the commit point):
 //   when it still holds data/, the current data/ moves to ".戻す/元のdata" (unless an earlier
 //   run moved it already) and ".戻す/data" moves to data/; when it still holds "kelo設定.ini", that
 //   file replaces the current one in one rename; then ".戻す" is removed.
-// Copies whose build was interrupted ("控え/.<name>.作成中") are removed too.
+// Copies whose build was interrupted ("控え/.<name>.作成中-XXXXXX") and copies whose removal was
+// ("控え/.<name>.削除中") are removed too. A folder another program is building or restoring
+// from right now (it holds the folder's lock) is left alone.
 void finishInterrupted(const QString& programFolder);
 
 // Copies the newest copy into folder (a USB stick, say) under the copy's own name; returns the

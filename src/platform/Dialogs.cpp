@@ -7,9 +7,6 @@
 
 #include <cerrno>
 
-namespace {
-
-// The usual causes of a failed write in the user's words; nothing for the rest.
 QString failureReason(int error)
 {
     switch (error) {
@@ -20,11 +17,12 @@ QString failureReason(int error)
     case ENOTDIR: return QStringLiteral("保存先のフォルダーがありません。");
     case EROFS: return QStringLiteral("保存先は読み取り専用です。");
     case EIO: return QStringLiteral("ディスクの読み書きでエラーが起きました。");
+    case ELOOP: return QStringLiteral("ファイルの場所にシンボリックリンクがあります。");
+    case EISDIR: return QStringLiteral("ファイルの場所にフォルダーがあります。");
+    case ENXIO: return QStringLiteral("ファイルの場所に普通のファイルでないものがあります。");
     default: return QString();
     }
 }
-
-} // namespace
 
 bool reportWriteResult(Dialogs& dialogs, const textfile::WriteResult& result)
 {

@@ -24,3 +24,7 @@ public:
 // warning: "ファイルを保存できませんでした：<path>", then the cause on a line of its own when it is
 // a usual one. Returns result.ok().
 bool reportWriteResult(Dialogs& dialogs, const textfile::WriteResult& result);
+
+// The cause of a failed write in the user's words, for an errno that has one (a link or a folder
+// where a file belongs among them); empty for the rest.
+QString failureReason(int error);

@@ -42,10 +42,13 @@ bool isPlainOrAbsent(const QString& path, QString* error)
     const std::optional<mode_t> kind = kindOf(path);
     if (!kind)
         return errno == ENOENT;
+    // errno tells the refusal too, so that the report gives its cause.
+    if (!S_ISREG(*kind))
+        errno = S_ISLNK(*kind) ? ELOOP : S_ISDIR(*kind) ? EISDIR : ENXIO;
     if (S_ISLNK(*kind))
         *error = QStringLiteral("a symbolic link");
     else if (!S_ISREG(*kind))
-        *error = systemError(S_ISDIR(*kind) ? EISDIR : EINVAL);
+        *error = systemError(errno);
     return S_ISREG(*kind);
 }
 
@@ -239,7 +242,7 @@ WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination
 {
     QString refusal;
     if (destination == Destination::DataFile && !isPlainOrAbsent(path, &refusal)) {
-        const int error = refusal.isEmpty() ? errno : 0;
+        const int error = errno;
         return WriteResult::ioError(path, refusal.isEmpty() ? systemError(error) : refusal, error);
     }
     // Qt 6.4's QSaveFile can commit an empty file on a full disk when the data fit its

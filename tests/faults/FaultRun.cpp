@@ -133,8 +133,11 @@ bool sameCall(const Call& a, const Call& b)
 {
     static const QRegularExpression unnamed(QStringLiteral("#\\d+ \\(deleted\\)$"));
     static const QRegularExpression temporary(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression workFolder(QStringLiteral("-[A-Za-z0-9]{6}(?=/|$)")); // a copy's, a restore's
     const auto stable = [](QString path) {
-        return path.replace(unnamed, QStringLiteral("#")).replace(temporary, QStringLiteral(".*"));
+        return path.replace(unnamed, QStringLiteral("#"))
+            .replace(temporary, QStringLiteral(".*"))
+            .replace(workFolder, QStringLiteral("-*"));
     };
     return a.kind == b.kind && a.kindOrdinal == b.kindOrdinal && stable(a.path) == stable(b.path);
 }

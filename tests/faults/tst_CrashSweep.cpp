@@ -3,6 +3,7 @@
 #include "Bytes.h"
 #include "TestRegistry.h"
 
+#include <QDate>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -49,6 +50,51 @@ bool isLeftoverTemporary(const QString& path, const Snapshot& known)
     static const QRegularExpression temporary(QStringLiteral("^(.*)\\.[A-Za-z0-9]{6}$"));
     const QRegularExpressionMatch m = temporary.match(path);
     return m.hasMatch() && !known.contains(path);
+}
+
+// A house with a fortnight of daily copies and one more: the day's copy makes the two oldest of
+// February go in the rotation. Each copy holds ten files, as a small house's copy does.
+Snapshot houseWithCopies()
+{
+    Snapshot files = startingFolder();
+    for (int day = 0; day < 15; ++day) {
+        const QString copy =
+            QStringLiteral("控え/%1/").arg(QDate(2001, 2, 15).addDays(day).toString("yyyy-MM-dd_08-30-00"));
+        for (int person = 101; person < 108; ++person)
+            files[copy + QStringLiteral("data/hito2/%1").arg(person)] =
+                bytes::sjis(QStringLiteral("●　　2001/02/0%1/木･･･\r\n").arg(day % 9 + 1));
+        files[copy + QStringLiteral("data/hito.kelo")] = bytes::sjis(QStringLiteral("101  田中\r\n"));
+        files[copy + QStringLiteral("kelo設定.ini")] = "i110= 9 \r\n";
+        files[copy + QStringLiteral("控えの内容.txt")] =
+            QStringLiteral("人数=1\r\n記録数=7\r\n大きさ=200\r\n").toUtf8();
+    }
+    return files;
+}
+
+// The files of one copy, by their paths inside it.
+Snapshot copyIn(const Snapshot& files, const QString& name)
+{
+    Snapshot copy;
+    const QString prefix = QStringLiteral("控え/") + name + QLatin1Char('/');
+    for (auto it = files.begin(); it != files.end(); ++it)
+        if (it.key().startsWith(prefix))
+            copy.insert(it.key().mid(prefix.size()), it.value());
+    return copy;
+}
+
+// Whether a new copy holds the notebook and its note.
+bool holdsNotebook(Snapshot copy, const Snapshot& notebook)
+{
+    return copy.take(QStringLiteral("控えの内容.txt")).size() > 0 && copy == notebook;
+}
+
+Snapshot outsideCopies(const Snapshot& files)
+{
+    Snapshot rest;
+    for (auto it = files.begin(); it != files.end(); ++it)
+        if (!it.key().startsWith(QStringLiteral("控え/")))
+            rest.insert(it.key(), it.value());
+    return rest;
 }
 
 } // namespace
@@ -141,6 +187,69 @@ private slots:
         qInfo("crash points: %d survived of %d, %d left a copy that the next start removed", survived,
               int(points.size()), leftovers);
         QVERIFY2(leftovers > 0, "no kill fell between a temporary's link and its rename");
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
+    }
+    void everyKillDuringTheDaysCopyAndRotationLeavesWholeCopies()
+    {
+        // Each listed copy is whole, as it was made, or it is not listed at all; the next start
+        // leaves nothing half-made.
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const Snapshot start = houseWithCopies();
+        QVERIFY(faultrun::restore(folder, start));
+        const Run clean = faultrun::runDriver(folder, {QStringLiteral("daily")});
+        QCOMPARE(clean.warnings(), QStringList());
+        const QString today = QStringLiteral("2001-03-02_09-00-00");
+        const QStringList rotated{"2001-02-15_08-30-00", "2001-02-16_08-30-00"};
+        const QStringList listedAfter =
+            QDir(QDir(folder).filePath("控え")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QVERIFY(listedAfter.contains(today));
+        for (const QString& name : rotated)
+            QVERIFY(!listedAfter.contains(name));
+        const Snapshot notebook = outsideCopies(start);
+
+        QList<faultrun::Call> points;
+        for (const faultrun::Call& c : clean.calls)
+            if (faultrun::isKind(c.kind, QStringLiteral("write")) || faultrun::isKind(c.kind, QStringLiteral("sync"))
+                || faultrun::isKind(c.kind, QStringLiteral("place")) || c.kind.startsWith(QLatin1String("unlink"))
+                || c.kind == QLatin1String("mkdir"))
+                points << c;
+        int inRotation = 0;
+        for (const faultrun::Call& c : points)
+            inRotation += c.path.contains(rotated.first()) ? 1 : 0;
+        QVERIFY2(inRotation >= 10, "the sweep does not reach into the rotation");
+
+        QStringList lost;
+        for (const faultrun::Call& c : points) {
+            QVERIFY(faultrun::restore(folder, start));
+            const Run run = faultrun::runDriver(folder, {QStringLiteral("daily")},
+                                                {QStringLiteral("any"), c.ordinal, {}, false, true});
+            const QString point = QStringLiteral("%1 #%2 (%3)").arg(c.kind).arg(c.kindOrdinal).arg(c.path);
+            if (!run.killed || !faultrun::sameCall(run.injectedCall(), c)) {
+                lost << point + QStringLiteral(": the process was not killed there");
+                continue;
+            }
+            const Run restart = faultrun::runDriver(folder, {});
+            const Snapshot after = faultrun::snapshot(folder);
+            const QStringList entries =
+                QDir(QDir(folder).filePath("控え")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            QStringList wrong;
+            for (const QString& name : entries) {
+                if (name.startsWith(QLatin1Char('.')))
+                    wrong << name + QStringLiteral(" left");
+                else if (name == today ? !holdsNotebook(copyIn(after, name), notebook)
+                                       : copyIn(after, name) != copyIn(start, name))
+                    wrong << name + QStringLiteral(" listed but not whole");
+            }
+            if (restart.exitCode != 0 || !restart.warnings().isEmpty())
+                wrong << QStringLiteral("the next start was not normal");
+            if (outsideCopies(after) != notebook)
+                wrong << QStringLiteral("the notebook changed");
+            if (!wrong.isEmpty())
+                lost << point + QStringLiteral(": ") + wrong.join(QStringLiteral(", "));
+        }
+        qInfo("crash points: the day's copy and its rotation, %d of them, %d in the rotation", int(points.size()),
+              inRotation);
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
     }
 };

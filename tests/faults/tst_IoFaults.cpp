@@ -92,6 +92,7 @@ QString writeFailure(const QString& path, const char* reason = nullptr)
 const char* const kDiskFull = "ディスクがいっぱいです。";
 const char* const kNoFolder = "保存先のフォルダーがありません。";
 const char* const kIoError = "ディスクの読み書きでエラーが起きました。";
+const char* const kALink = "ファイルの場所にシンボリックリンクがあります。";
 
 // Counts the rows that reached their end, for the suite's totals.
 int g_rows = 0;
@@ -377,7 +378,7 @@ private slots:
         QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
         QCOMPARE(bytes::readFile(outside), bytes);
         QCOMPARE(QFileInfo(path).symLinkTarget(), outside);
-        QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(path))),
+        QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(path), kALink)),
                  qPrintable(run.report.join('\n')));
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"outside.txt"});

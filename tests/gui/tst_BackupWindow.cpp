@@ -215,6 +215,37 @@ private slots:
         QCOMPARE(notebookOf(copies[0].path).value("data/hito.kelo"), worked.value("data/hito.kelo"));
     }
 
+    void aLinkInDataIsLeftOutOfTheDaysCopy()
+    {
+        // data/hito2/101 a symbolic link: every other file is copied, the warning names the link
+        // and its cause, and the copy is listed.
+        WindowDriver d;
+        writeHouse(d.folder);
+        d.folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/02/01/木･･･\r\n")));
+        QTemporaryDir outside;
+        bytes::writeFile(outside.filePath("101"), "elsewhere");
+        QVERIFY(QFile::remove(d.folder.file("data/hito2/101")));
+        QVERIFY(QFile::link(outside.filePath("101"), d.folder.file("data/hito2/101")));
+        MainWindow& w = d.start();
+        w.takeDailyBackup();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
+        QCOMPARE(d.dialogs.takeCalls(),
+                 QList<Call>{Call(
+                     Call::Warning,
+                     QStringLiteral("次のファイルは控えに入れられませんでした（ほかのファイルは控えに入れました）：\n")
+                         + QDir::toNativeSeparators(d.folder.file("data/hito2/101"))
+                         + QStringLiteral("\nファイルの場所にシンボリックリンクがあります。"),
+                     QStringLiteral("ご確認"))});
+        QCOMPARE(bytes::readFile(d.folder.file(kCopy + "/data/hito2/102")),
+                 bytes::readFile(d.folder.file("data/hito2/102")));
+        QCOMPARE(bytes::readFile(d.folder.file(kCopy + "/data/hito.kelo")),
+                 bytes::readFile(d.folder.file("data/hito.kelo")));
+        QVERIFY(!QFileInfo::exists(d.folder.file(kCopy + "/data/hito2/101")));
+        QVERIFY(!QFileInfo(d.folder.file(kCopy + "/data/hito2/101")).isSymLink());
+        w.openBackupsWindow();
+        QCOMPARE(rowsOf(w.backupsWindow()->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
+    }
+
     void closingWaitsForTheCopy()
     {
         WindowDriver d;

@@ -11,7 +11,12 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +54,28 @@ Tree notebookOf(const QString& root)
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Files by native path, for names that are not UTF-8: written and read without any decoding.
+void writeNative(const QByteArray& path, const QByteArray& data)
+{
+    FILE* file = std::fopen(path.constData(), "wb");
+    QVERIFY(file);
+    QCOMPARE(std::fwrite(data.constData(), 1, size_t(data.size()), file), size_t(data.size()));
+    QCOMPARE(std::fclose(file), 0);
+}
+
+QByteArray readNative(const QByteArray& path)
+{
+    FILE* file = std::fopen(path.constData(), "rb");
+    if (!file)
+        return QByteArray();
+    QByteArray data("");
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        data.append(buffer, qsizetype(n));
+    std::fclose(file);
+    return data;
 }
 
 } // namespace
@@ -214,11 +241,22 @@ private slots:
         writeHouse(folder);
         const Tree old = notebookOf(folder.path());
         // Not committed: the half-built restore goes, the data stay.
-        folder.write(QStringLiteral("控え/.戻す準備/data/hito.kelo"), "half");
-        folder.write(QStringLiteral("控え/.2001-03-02_09-00-00.作成中/data/hito.kelo"), "half");
+        folder.write(QStringLiteral("控え/.戻す準備-Ab12Cd/data/hito.kelo"), "half");
+        folder.write(QStringLiteral("控え/.2001-03-02_09-00-00.作成中-x9Y8z7/data/hito.kelo"), "half");
+        // A copy whose removal a kill cut short: hidden already, and gone at the next start.
+        folder.write(QStringLiteral("控え/.2001-02-15_07-00-00.削除中/data/hito.kelo"), "half");
+        // Names a person could have given are left alone.
+        const QStringList theirs{".戻す準備-メモ", ".写し.作成中-Ab12Cd", ".2001-03-02_09-00-00.作成中-1",
+                                 "写し.削除中"};
+        for (const QString& name : theirs)
+            folder.write(QStringLiteral("控え/%1/x").arg(name), "mine");
         backups::finishInterrupted(folder.path());
         QCOMPARE(notebookOf(folder.path()), old);
-        QCOMPARE(entriesOf(folder.file(QStringLiteral("控え"))), QStringList());
+        QStringList left = theirs;
+        left.sort();
+        QCOMPARE(entriesOf(folder.file(QStringLiteral("控え"))), left);
+        for (const QString& name : theirs)
+            QVERIFY(QDir(folder.file(QStringLiteral("控え/%1").arg(name))).removeRecursively());
 
         // Committed, killed between moving data/ aside and moving the restored one in.
         folder.write(QStringLiteral("控え/.戻す/data/hito.kelo"), "restored\r\n");
@@ -230,22 +268,151 @@ private slots:
         QCOMPARE(entriesOf(folder.file(QStringLiteral("控え"))), QStringList());
     }
 
-    void linksAreRefused()
+    void aFolderAnotherRunBuildsIsLeftAlone()
     {
+        // A second program started meanwhile: its start-up and its own copy of the same second
+        // leave the first one's folder as it is, and each publishes a whole copy.
+        TempProgramFolder folder;
+        writeHouse(folder);
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("控え"))));
+        auto other = std::make_unique<filetree::WorkFolder>();
+        QVERIFY(other->create(folder.file(QStringLiteral("控え/.2001-03-02_09-00-00.作成中"))));
+        folder.write(QDir(folder.path()).relativeFilePath(other->path()) + QStringLiteral("/data/hito.kelo"), "half");
+        const QString otherName = QFileInfo(other->path()).fileName();
+        backups::finishInterrupted(folder.path());
+        QCOMPARE(entriesOf(folder.file(QStringLiteral("控え"))), QStringList{otherName});
+        const backups::TakeResult r = backups::takeBackup(folder.path(), kMorning, true);
+        QCOMPARE(r.outcome, backups::TakeResult::Taken);
+        QCOMPARE(notebookOf(r.copy.path), notebookOf(folder.path()));
+        QCOMPARE(folder.read(QDir(folder.path()).relativeFilePath(other->path()) + QStringLiteral("/data/hito.kelo")),
+                 QByteArray("half"));
+        // Once that program is gone (its lock with it), the next start clears what it left.
+        other.reset();
+        backups::finishInterrupted(folder.path());
+        QCOMPARE(entriesOf(folder.file(QStringLiteral("控え"))), QStringList{"2001-03-02_09-00-00"});
+    }
+
+    void anEntryNoCopyCanHoldIsLeftOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason"); // as the warning and the note give it
+        QTest::newRow("a link to a file elsewhere")
+            << "link" << ELOOP << "ファイルの場所にシンボリックリンクがあります。";
+        QTest::newRow("a link to nothing") << "dangling" << ELOOP << "ファイルの場所にシンボリックリンクがあります。";
+        QTest::newRow("a socket") << "socket" << ENXIO << "ファイルの場所に普通のファイルでないものがあります。";
+    }
+    void anEntryNoCopyCanHoldIsLeftOut()
+    {
+        // data/hito2/101 is not a regular file: every other file is copied, the entry is named.
+        QFETCH(QString, kind);
+        QFETCH(int, error);
+        QFETCH(QString, reason);
         TempProgramFolder folder;
         writeHouse(folder);
         QTemporaryDir outside;
         bytes::writeFile(outside.filePath("secret"), "not ours");
-        QVERIFY(QFile::link(outside.filePath("secret"), folder.file("data/hito2/109")));
+        QVERIFY(QFile::remove(folder.file("data/hito2/101")));
+        const QByteArray entry = QFile::encodeName(folder.file("data/hito2/101"));
+        if (kind == u"socket") {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(entry.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, entry.constData(), size_t(entry.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ::close(fd);
+        } else
+            QVERIFY(QFile::link(outside.filePath(kind == u"link" ? "secret" : "none"), folder.file("data/hito2/101")));
         const Tree before = bytes::snapshot(folder.path());
         const backups::TakeResult r = backups::takeBackup(folder.path(), kMorning, true);
-        QCOMPARE(r.outcome, backups::TakeResult::Failed);
-        QCOMPARE(r.write.path, folder.file(QStringLiteral("控え/2001-03-02_09-00-00")));
-        QCOMPARE(r.write.errorString, QStringLiteral("a symbolic link"));
-        QCOMPARE(entriesOf(folder.file(QStringLiteral("控え"))), QStringList());
+        QCOMPARE(r.outcome, backups::TakeResult::Taken);
+        QCOMPARE(r.leftOut.size(), 1);
+        QCOMPARE(r.leftOut[0].relative, QByteArray("hito2/101"));
+        QCOMPARE(r.leftOut[0].why.path, folder.file("data/hito2/101"));
+        QCOMPARE(r.leftOut[0].why.error, error);
+        Tree expected = notebookOf(folder.path());
+        expected.remove("data/hito2/101");
+        QCOMPARE(notebookOf(r.copy.path), expected);
+        QCOMPARE(bytes::readFile(r.copy.path + QStringLiteral("/控えの内容.txt")),
+                 QStringLiteral("人数=2\r\n記録数=2\r\n大きさ=%1\r\n入れなかったファイル=data/hito2/101：%2\r\n")
+                     .arg(r.copy.bytes)
+                     .arg(reason)
+                     .toUtf8());
         Tree after = bytes::snapshot(folder.path());
-        after.remove(QStringLiteral("控え"));
+        for (auto it = after.begin(); it != after.end();)
+            it = it.key().startsWith(QStringLiteral("控え")) ? after.erase(it) : std::next(it);
         QCOMPARE(after, before);
+        // Nothing changed since: no second copy, although the entry is still not in the first.
+        QCOMPARE(backups::takeBackup(folder.path(), kMorning, true).outcome, backups::TakeResult::Unchanged);
+
+        // A restore would put away what no copy holds: it is refused before anything is touched.
+        const Tree withCopy = bytes::snapshot(folder.path());
+        const textfile::WriteResult restored = backups::restoreBackup(folder.path(), r.copy.path, kMorning.addDays(1));
+        QVERIFY(!restored);
+        QCOMPARE(restored.path, folder.file("data/hito2/101"));
+        QCOMPARE(restored.error, error);
+        QCOMPARE(bytes::snapshot(folder.path()), withCopy);
+    }
+
+    void namesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("name");                                            // inside data/, as bytes
+        QTest::newRow("a CP932 name in data/") << bytes::hex("83 81 83 82 2E 74 78 74"); // メモ.txt
+        QTest::newRow("a record file") << QByteArray("hito2/10\xe9");
+    }
+    void namesThatAreNotUtf8()
+    {
+        // Copied whatever their name, compared, and put back by a restore; never left out or removed.
+        QFETCH(QByteArray, name);
+        TempProgramFolder folder;
+        writeHouse(folder);
+        const QByteArray data = QFile::encodeName(folder.file("data")) + '/';
+        const QByteArray bytes = bytes::hex("83 81 83 82 0D 0A");
+        writeNative(data + name, bytes);
+        const backups::TakeResult first = backups::takeBackup(folder.path(), kMorning, true);
+        QCOMPARE(first.outcome, backups::TakeResult::Taken);
+        QVERIFY(first.leftOut.isEmpty());
+        QCOMPARE(readNative(QFile::encodeName(first.copy.path) + "/data/" + name), bytes);
+        QCOMPARE(backups::takeBackup(folder.path(), kMorning.addSecs(60), true).outcome,
+                 backups::TakeResult::Unchanged);
+        QVERIFY(backupcomparison::compare(folder.path(), first.copy.path).identical());
+
+        folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中様\r\n")));
+        for (int round = 0; round < 2; ++round) { // the second restore too, once the first has ended
+            const QList<backups::BackupInfo> copies = backups::listBackups(folder.path());
+            QVERIFY(backups::restoreBackup(folder.path(), copies.last().path, kMorning.addDays(1 + round)));
+            QCOMPARE(readNative(data + name), bytes);
+            QCOMPARE(notebookOf(folder.path()).value("data/hito.kelo"),
+                     notebookOf(copies.last().path).value("data/hito.kelo"));
+            QCOMPARE(readNative(QFile::encodeName(backups::listBackups(folder.path()).first().path) + "/data/" + name),
+                     bytes);
+            for (const QString& entry : entriesOf(folder.file(QStringLiteral("控え"))))
+                QVERIFY2(!entry.startsWith(QLatin1Char('.')), qPrintable(entry));
+        }
+    }
+
+    void aNameIsShownWithTheListsReplacement_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8") << QByteArray("\xe3\x83\xa1\xe3\x83\xa2.txt") << QStringLiteral("メモ.txt");
+        QTest::newRow("CP932") << bytes::hex("83 81 83 82 2E 74 78 74")
+                               << QString(QChar(0xDC83)) + QChar(0xDC81) + QChar(0xDC83) + QChar(0xDC82) + ".txt";
+        QTest::newRow("one odd byte") << QByteArray("10\xe9") << QStringLiteral("10") + QChar(0xDCE9);
+        QTest::newRow("a cut sequence") << QByteArray("\xe3\x83") << QString(QChar(0xDCE3)) + QChar(0xDC83);
+        QTest::newRow("an overlong slash") << QByteArray("\xc0\xaf") << QString(QChar(0xDCC0)) + QChar(0xDCAF);
+        QTest::newRow("an encoded surrogate")
+            << QByteArray("\xed\xa0\x80") << QString(QChar(0xDCED)) + QChar(0xDCA0) + QChar(0xDC80);
+        QTest::newRow("beyond the last character")
+            << QByteArray("\xf4\x90\x80\x80") << QString(QChar(0xDCF4)) + QChar(0xDC90) + QChar(0xDC80) + QChar(0xDC80);
+        QTest::newRow("a character beyond 16 bits") << QByteArray("\xf0\x9f\x98\x80") << QStringLiteral("😀");
+    }
+    void aNameIsShownWithTheListsReplacement()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QCOMPARE(filetree::shownName(name), shown);
     }
 
     void aFileGoneDuringTheCopy_data()

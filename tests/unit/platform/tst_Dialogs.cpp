@@ -24,6 +24,10 @@ private slots:
         QTest::newRow("folder is a file") << ENOTDIR << "保存先のフォルダーがありません。";
         QTest::newRow("read-only") << EROFS << "保存先は読み取り専用です。";
         QTest::newRow("input/output") << EIO << "ディスクの読み書きでエラーが起きました。";
+        QTest::newRow("a link where the file belongs") << ELOOP << "ファイルの場所にシンボリックリンクがあります。";
+        QTest::newRow("a folder where the file belongs") << EISDIR << "ファイルの場所にフォルダーがあります。";
+        QTest::newRow("something else where the file belongs")
+            << ENXIO << "ファイルの場所に普通のファイルでないものがあります。";
         QTest::newRow("another cause") << EINVAL << "";
         QTest::newRow("no system call failed") << 0 << "";
     }

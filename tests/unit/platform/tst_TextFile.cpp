@@ -152,7 +152,7 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::newRow("parent folder missing") << u"missing/out.txt"_s << ENOENT;
         QTest::newRow("parent is a file") << u"file.txt/out.txt"_s << ENOTDIR;
-        QTest::newRow("target is a folder") << u"folder"_s << 0;
+        QTest::newRow("target is a folder") << u"folder"_s << EISDIR; // refused, with its cause
     }
     void writeBytesFails()
     {
