@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -117,8 +118,8 @@ std::optional<QStringList> readLines(const QString& path)
 
 namespace {
 
-// The first line of an open file, read in small pieces up to its LF: a record file's first line
-// is short, and the rest of the file is never touched.
+// The first line of an open file, read in small pieces up to its first line end (LF or CR): a
+// record file's first line is short, and the rest of the file is never touched.
 std::optional<QString> firstLineOf(int fd)
 {
     QByteArray chunk;
@@ -131,9 +132,9 @@ std::optional<QString> firstLineOf(int fd)
             return std::nullopt;
         if (n == 0)
             break;
-        const char* lf = static_cast<const char*>(std::memchr(buffer, '\n', size_t(n)));
-        chunk.append(buffer, lf ? lf - buffer + 1 : n);
-        if (lf)
+        const char* end = std::find_if(buffer, buffer + n, [](char c) { return c == '\n' || c == '\r'; });
+        chunk.append(buffer, end < buffer + n ? end - buffer + 1 : n);
+        if (end < buffer + n)
             break;
     }
     if (chunk.isEmpty())

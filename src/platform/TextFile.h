@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -12,23 +13,28 @@
 // Whole-file reading and atomic writing of CP932 text with CR LF line ends.
 namespace textfile {
 
-// Calls line(start, length) for each line of bytes, without copying them: lines end at LF, a CR
-// right before the LF belongs to the terminator, a last line without terminator counts, and an
-// empty input has no lines.
+// Calls line(start, length) for each line of bytes, without copying them: a line ends at LF, at
+// CR LF (one terminator) or at a lone CR, a last line without terminator counts, and an empty
+// input has no lines.
 template <typename Line>
 void forEachLine(const QByteArray& bytes, Line line)
 {
     const char* data = bytes.constData();
     const qsizetype n = bytes.size();
     qsizetype start = 0;
+    qsizetype lf = -1; // the next LF at or after start, n when there is none; found once for many lone CRs
     while (start < n) {
-        const qsizetype lf = bytes.indexOf('\n', start);
-        if (lf < 0) {
-            line(data + start, n - start);
-            return;
+        if (lf < start) {
+            const void* found = std::memchr(data + start, '\n', size_t(n - start));
+            lf = found ? static_cast<const char*>(found) - data : n;
         }
-        const qsizetype end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
-        line(data + start, end - start);
+        if (const void* found = std::memchr(data + start, '\r', size_t(lf - start))) {
+            const qsizetype cr = static_cast<const char*>(found) - data;
+            line(data + start, cr - start);
+            start = cr + 1 == lf ? lf + 1 : cr + 1;
+            continue;
+        }
+        line(data + start, lf - start);
         start = lf + 1;
     }
 }

@@ -55,9 +55,14 @@ private slots:
         QTest::newRow("empty last line") << "a\r\n\r\n"_ba << QByteArrayList{"a", ""};
         QTest::newRow("no final terminator") << "a\nb"_ba << QByteArrayList{"a", "b"};
         QTest::newRow("empty line between") << "a\n\nb\r\n"_ba << QByteArrayList{"a", "", "b"};
-        QTest::newRow("CR inside a line") << "a\rb\r\n"_ba << QByteArrayList{"a\rb"};
-        QTest::newRow("CR at the very end") << "a\r"_ba << QByteArrayList{"a\r"};
-        QTest::newRow("two CRs before LF") << "a\r\r\n"_ba << QByteArrayList{"a\r"};
+        QTest::newRow("lone CR inside a line") << "a\rb\r\n"_ba << QByteArrayList{"a", "b"};
+        QTest::newRow("lone CR at the very end") << "a\r"_ba << QByteArrayList{"a"};
+        QTest::newRow("only a lone CR") << "\r"_ba << QByteArrayList{""};
+        QTest::newRow("lone CR line ends")
+            << "101  Tanaka\r102  Suzuki\r"_ba << QByteArrayList{"101  Tanaka", "102  Suzuki"};
+        QTest::newRow("two CRs before LF") << "a\r\r\n"_ba << QByteArrayList{"a", ""};
+        QTest::newRow("LF then CR") << "a\n\rb"_ba << QByteArrayList{"a", "", "b"};
+        QTest::newRow("lone CRs before a far LF") << "a\rb\rc\r\nd\n"_ba << QByteArrayList{"a", "b", "c", "d"};
         QTest::newRow("CP932 lines") << bytes::hex("8DC4 0D0A 955C 5C 0A 8D")
                                      << QByteArrayList{bytes::hex("8DC4"), bytes::hex("955C 5C"), bytes::hex("8D")};
     }
@@ -76,7 +81,11 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty file") << QByteArray("") << QStringList{};
         QTest::newRow("CR LF lines") << bytes::hex("8DC4 964B 0D0A 41 0D0A") << QStringList{u"再訪"_s, u"A"_s};
-        QTest::newRow("mixed terminators") << bytes::hex("61 0D 62 0A 63") << QStringList{u"a\rb"_s, u"c"_s};
+        QTest::newRow("mixed terminators") << bytes::hex("61 0D 62 0A 63") << QStringList{u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("first line ends at a lone CR")
+            << bytes::hex("8DC4 0D 964B 0D0A") << QStringList{u"再"_s, u"訪"_s};
+        QTest::newRow("lead byte before a lone CR")
+            << bytes::hex("8D 0D 41") << QStringList{QString(QChar(0xDC8D)), u"A"_s};
         QTest::newRow("trail byte 0x5C") << bytes::hex("955C 0D0A") << QStringList{u"表"_s};
         QTest::newRow("kept raw byte") << bytes::hex("80 41 0D0A") << QStringList{QChar(0xDC80) + u"A"_s};
         QTest::newRow("only an empty line") << bytes::hex("0D0A 41") << QStringList{QString(), u"A"_s};
