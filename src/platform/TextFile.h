@@ -116,9 +116,17 @@ struct WriteResult {
 // through it. A file the user chose (an export) may be anything the user pointed at.
 enum class Destination { DataFile, UsersChoice };
 
-// Replaces the file with exactly these bytes, atomically: on any failure the old file is
-// left as it was. Once the new file is in place its folder is synced, so that a power cut
-// after success can neither bring back the old file nor lose the new one.
+// The name a save writes the new content under, in the file's folder, before renaming it over the
+// file: ".<name>.保存中-" and six letters or digits. Hidden, saying what it is, and no name a
+// person would choose, so that the start-up may remove it. Names are bytes.
+QByteArray saveTemporaryName(const QByteArray& name, const QByteArray& suffix);
+// The name of the file a save temporary was written for; nullopt for every other name.
+std::optional<QByteArray> savedFileOf(const QByteArray& temporaryName);
+
+// Replaces the file with exactly these bytes, atomically: on any failure before the new file is
+// in place the old file is left as it was. Once the new file is in place its folder is synced,
+// so that a power cut after success can neither bring back the old file nor lose the new one. The
+// new file keeps the old one's permissions.
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination = Destination::DataFile);
 
 // Encodes text (refusing characters CP932 cannot hold, before touching anything) and
@@ -135,10 +143,9 @@ WriteResult writeLines(const QString& path, const QStringList& lines, Destinatio
 // failed call.
 int syncFolder(const QString& folder);
 
-// Removes the complete copies that a save interrupted between placing its temporary and
-// renaming it leaves beside a file: regular files in folder named "<name>.<six letters or
-// digits>" for a name that isOwnName accepts (asked only when such a file is there). Anything
-// else stays. Returns the paths removed.
+// Removes what a save killed before its rename leaves beside a file: regular files in folder named
+// as saveTemporaryName names them, for a name that isOwnName accepts (asked only when such a file
+// is there). Anything else stays, whatever it looks like. Returns the paths removed.
 QStringList removeSaveLeftovers(const QString& folder, const std::function<bool(const QString&)>& isOwnName);
 
 } // namespace textfile

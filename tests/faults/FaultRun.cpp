@@ -2,6 +2,8 @@
 
 #include "Bytes.h"
 
+#include "platform/TextFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -81,10 +83,13 @@ QList<Call> parseLog(const QString& log)
     return calls;
 }
 
+// A save's temporary of file, beside it under the name the program gives it.
 bool isTemporaryOf(const QString& path, const QString& file)
 {
-    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
-    return path.startsWith(file) && suffix.match(path.mid(file.size())).hasMatch();
+    const QFileInfo temporary(path);
+    return temporary.path() == QFileInfo(file).path()
+           && textfile::savedFileOf(QFile::encodeName(temporary.fileName()))
+                  == QFile::encodeName(QFileInfo(file).fileName());
 }
 
 bool isUnnamedIn(const QString& path, const QString& dir)
@@ -132,9 +137,12 @@ bool isOn(const Call& call, const QString& file)
 bool sameCall(const Call& a, const Call& b)
 {
     static const QRegularExpression unnamed(QStringLiteral("#\\d+ \\(deleted\\)$"));
-    static const QRegularExpression temporary(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
     const auto stable = [](QString path) {
-        return path.replace(unnamed, QStringLiteral("#")).replace(temporary, QStringLiteral(".*"));
+        // A save's temporary stands for the file it was written for, whatever its random letters.
+        const QFileInfo info(path);
+        if (const std::optional<QByteArray> file = textfile::savedFileOf(QFile::encodeName(info.fileName())))
+            return info.path() + QStringLiteral("/<temporary of>") + QFile::decodeName(*file);
+        return path.replace(unnamed, QStringLiteral("#"));
     };
     return a.kind == b.kind && a.kindOrdinal == b.kindOrdinal && stable(a.path) == stable(b.path);
 }
