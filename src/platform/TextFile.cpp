@@ -60,6 +60,16 @@ WriteResult WriteResult::done(const QString& path)
     return r;
 }
 
+WriteResult WriteResult::unsynced(const QString& path, const QString& errorString, int error)
+{
+    WriteResult r;
+    r.status = Unsynced;
+    r.path = path;
+    r.errorString = errorString;
+    r.error = error;
+    return r;
+}
+
 WriteResult WriteResult::ioError(const QString& path, const QString& errorString, int error)
 {
     WriteResult r;
@@ -357,8 +367,9 @@ WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination
         return fail(errno);
     if (::rename(temporary.constData(), nativeTarget.constData()) != 0)
         return fail(errno);
+    // From here on the new content is the file: a failure is said, but the save is done.
     if (const int error = syncFolder(targetInfo.absolutePath()))
-        return WriteResult::ioError(path, systemError(error), error);
+        return WriteResult::unsynced(path, systemError(error), error);
     return WriteResult::done(path);
 }
 

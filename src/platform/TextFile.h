@@ -92,17 +92,24 @@ std::optional<QByteArray> readBytes(const QString& path);
 
 // What became of a write; built only by the factories below.
 struct WriteResult {
-    enum Status { Ok, Unsavable, IoError, ReadFailed };
+    // Unsynced: the new file is in place but its folder's sync failed; the new content is the
+    // file (the disk may not hold it yet), so the step is done and must never be repeated.
+    enum Status { Ok, Unsavable, IoError, ReadFailed, Unsynced };
     Status status = Ok;
     QString path;
     QString unsavable;   // characters without a CP932 form (Unsavable)
-    QString errorString; // what went wrong (IoError, ReadFailed)
-    int error = 0;       // errno of the call that failed (IoError), 0 when there was none
-    bool ok() const { return status == Ok; }
+    QString errorString; // what went wrong (IoError, ReadFailed, Unsynced)
+    int error = 0;       // errno of the call that failed (IoError, Unsynced), 0 when there was none
+    // Whether the file now holds the new content: the caller moves on as after a save.
+    bool ok() const { return status == Ok || status == Unsynced; }
     explicit operator bool() const { return ok(); }
+    // Whether the user is to be told of it: every result but a plain success.
+    bool toReport() const { return status != Ok; }
 
     // Written, or nothing needed writing.
     static WriteResult done(const QString& path = QString());
+    // Placed, but the folder's sync failed with error afterwards.
+    static WriteResult unsynced(const QString& path, const QString& errorString, int error);
     // The file system refused: what it said, and errno right after the failed call.
     static WriteResult ioError(const QString& path, const QString& errorString, int error = 0);
     // A file that had to be read before it could be replaced could not be; nothing was written.
@@ -125,8 +132,8 @@ std::optional<QByteArray> savedFileOf(const QByteArray& temporaryName);
 
 // Replaces the file with exactly these bytes, atomically: on any failure before the new file is
 // in place the old file is left as it was. Once the new file is in place its folder is synced,
-// so that a power cut after success can neither bring back the old file nor lose the new one. The
-// new file keeps the old one's permissions.
+// so that a power cut after success can neither bring back the old file nor lose the new one; a
+// failure of that sync alone gives Unsynced. The new file keeps the old one's permissions.
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination = Destination::DataFile);
 
 // Encodes text (refusing characters CP932 cannot hold, before touching anything) and

@@ -172,6 +172,8 @@ Run runDriver(const QString& folder, const QStringList& steps, const Fault& faul
             env.insert(QStringLiteral("REVISIT_FAULT_ERROR"), fault.error);
         if (fault.later)
             env.insert(QStringLiteral("REVISIT_FAULT_LATER"), QStringLiteral("1"));
+        if (!fault.path.isEmpty())
+            env.insert(QStringLiteral("REVISIT_FAULT_PATH"), fault.path);
     }
     QProcess process;
     process.setProcessEnvironment(env);

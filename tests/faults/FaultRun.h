@@ -21,13 +21,15 @@ struct Call {
 };
 
 // A fault: the kindOrdinal-th call of kind fails with error (and every later one with later),
-// or the process is killed before the ordinal-th call of every kind (kind "any").
+// or the process is killed before the ordinal-th call of every kind (kind "any"). With a path,
+// only the calls of that kind on that path (absolute) are counted.
 struct Fault {
     QString kind;
     int when = 0;
     QString error;
     bool later = false;
     bool kill = false;
+    QString path = QString();
 };
 
 struct Run {
