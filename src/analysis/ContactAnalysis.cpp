@@ -83,7 +83,7 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
         const textfile::FirstLineCache::FirstLine first = lines.firstLine(folder + *name);
         if (first.found == textfile::FirstLineCache::Found::Missing) {
             const textfile::WriteResult created = records::ensureRecordFile(programFolder, person);
-            if (!created && createFailures)
+            if (created.toReport() && createFailures)
                 *createFailures << created;
             continue;
         }

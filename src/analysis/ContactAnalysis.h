@@ -43,7 +43,7 @@ int mostFrequentWeekday(const WeekdayCounts& counts);
 
 // The people of one category, as the category list shows them; nobody when the person list is
 // empty or its first entry is. A person without a record file gets one holding an empty line
-// (reported in createFailures) and is listed in no category this time.
+// (what is to be reported of it in createFailures) and is listed in no category this time.
 // reached is set when some person's file was looked at, which resets the calendar to today.
 // firstLines keeps the files' first lines between calls (a page keeps one); none reads them all.
 QStringList contactList(const QString& programFolder, const QStringList& personList, Category category,

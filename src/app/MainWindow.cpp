@@ -258,7 +258,7 @@ void MainWindow::reloadAfterRestore()
 
 void MainWindow::removeSaveLeftovers()
 {
-    // Copies left by a save killed just before its rename; the files themselves are whole.
+    // The temporaries of saves killed before their rename, whole or not; the data files themselves are whole.
     const QString& folder = m_state.programFolder;
     const auto nameOf = [](const QString& path) { return QFileInfo(path).fileName(); };
     textfile::removeSaveLeftovers(folder,

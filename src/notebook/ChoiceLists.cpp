@@ -120,7 +120,7 @@ QList<textfile::WriteResult> ReloadChoiceLists(const QString& programFolder, Cho
     QList<textfile::WriteResult> failures;
     for (ChoiceList list : {ChoiceList::Area, ChoiceList::Goal, ChoiceList::Talk, ChoiceList::Plan}) {
         textfile::WriteResult written = ensureFile(programFolder, list);
-        if (!written)
+        if (written.toReport())
             failures << written;
         lists[list] = readEntries(programFolder, list);
     }

@@ -34,7 +34,7 @@ QStringList readEntries(const QString& programFolder, ChoiceList list, int maxEn
 void loadAtStartUp(const QString& programFolder, ChoiceLists& lists);
 
 // Every line of every file (missing files written with their defaults first), in the order
-// area, goal, talk, plan. Returns the writes that failed.
+// area, goal, talk, plan. Returns the writes to report: failed, or done but not synced.
 QList<textfile::WriteResult> ReloadChoiceLists(const QString& programFolder, ChoiceLists& lists);
 
 } // namespace choicelists

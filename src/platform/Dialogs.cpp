@@ -41,6 +41,17 @@ bool reportWriteResult(Dialogs& dialogs, const textfile::WriteResult& result)
         dialogs.warning(text, title);
         return false;
     }
+    case textfile::WriteResult::Unsynced: {
+        // The new text is the file: the step is done, but the disk may not hold it yet.
+        qWarning().noquote() << QDir::toNativeSeparators(result.path) + QStringLiteral(": ") + result.errorString;
+        QString text =
+            QStringLiteral("保存の仕上げでディスクがエラーを知らせました：") + QDir::toNativeSeparators(result.path)
+            + QStringLiteral("\n内容はファイルに入りましたが、ディスクにはまだ書き込まれていないかもしれません。");
+        if (const QString reason = failureReason(result.error); !reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        dialogs.warning(text, title);
+        return true;
+    }
     }
     return false;
 }

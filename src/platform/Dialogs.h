@@ -22,7 +22,9 @@ public:
 
 // The one notice for a refused or failed write; nothing for a successful one. A failed write is a
 // warning: "ファイルを保存できませんでした：<path>", then the cause on a line of its own when it is
-// a usual one. Returns result.ok().
+// a usual one. A save whose folder sync alone failed is done, and says so as a warning:
+// "保存の仕上げでディスクがエラーを知らせました：<path>", that the text is in the file but may not
+// be on the disk yet, and the cause. Returns result.ok().
 bool reportWriteResult(Dialogs& dialogs, const textfile::WriteResult& result);
 
 // The cause of a failed write in the user's words, for an errno that has one (a link or a folder

@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -58,6 +60,16 @@ WriteResult WriteResult::done(const QString& path)
 {
     WriteResult r;
     r.path = path;
+    return r;
+}
+
+WriteResult WriteResult::unsynced(const QString& path, const QString& errorString, int error)
+{
+    WriteResult r;
+    r.status = Unsynced;
+    r.path = path;
+    r.errorString = errorString;
+    r.error = error;
     return r;
 }
 
@@ -120,8 +132,8 @@ std::optional<QStringList> readLines(const QString& path)
 
 namespace {
 
-// The first line of an open file, read in small pieces up to its LF: a record file's first line
-// is short, and the rest of the file is never touched.
+// The first line of an open file, read in small pieces up to its first line end (LF or CR): a
+// record file's first line is short, and the rest of the file is never touched.
 std::optional<QString> firstLineOf(int fd)
 {
     QByteArray chunk;
@@ -134,9 +146,9 @@ std::optional<QString> firstLineOf(int fd)
             return std::nullopt;
         if (n == 0)
             break;
-        const char* lf = static_cast<const char*>(std::memchr(buffer, '\n', size_t(n)));
-        chunk.append(buffer, lf ? lf - buffer + 1 : n);
-        if (lf)
+        const char* end = std::find_if(buffer, buffer + n, [](char c) { return c == '\n' || c == '\r'; });
+        chunk.append(buffer, end < buffer + n ? end - buffer + 1 : n);
+        if (end < buffer + n)
             break;
     }
     if (chunk.isEmpty())
@@ -238,6 +250,75 @@ int syncFolder(const QString& folder)
     return error;
 }
 
+namespace {
+
+const QByteArray& temporaryMark()
+{
+    static const QByteArray mark = QStringLiteral(".保存中-").toUtf8();
+    return mark;
+}
+constexpr qsizetype kSuffixLength = 6;
+
+bool isSuffixCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
+
+QByteArray randomSuffix()
+{
+    static const char characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffix(kSuffixLength, Qt::Uninitialized);
+    for (char& c : suffix)
+        c = characters[QRandomGenerator::global()->bounded(int(sizeof characters - 1))];
+    return suffix;
+}
+
+// Writes every byte, going on after a short write; errno is left as the failed call set it.
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC; // nothing taken and no reason given: the disk took no more
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Where a write to path lands: the path itself, or for a file the user chose, what its links lead to.
+QString finalPathOf(const QString& path, Destination destination)
+{
+    QFileInfo file(path);
+    for (int hops = 0; destination == Destination::UsersChoice && file.isSymLink() && hops < 40; ++hops)
+        file.setFile(file.symLinkTarget());
+    return file.filePath();
+}
+
+} // namespace
+
+QByteArray saveTemporaryName(const QByteArray& name, const QByteArray& suffix)
+{
+    return '.' + name + temporaryMark() + suffix;
+}
+
+std::optional<QByteArray> savedFileOf(const QByteArray& temporaryName)
+{
+    const QByteArray& mark = temporaryMark();
+    const qsizetype nameLength = temporaryName.size() - 1 - mark.size() - kSuffixLength;
+    if (nameLength < 1 || !temporaryName.startsWith('.') || temporaryName.mid(1 + nameLength, mark.size()) != mark)
+        return std::nullopt;
+    const QByteArray suffix = temporaryName.last(kSuffixLength);
+    if (!std::all_of(suffix.begin(), suffix.end(), isSuffixCharacter))
+        return std::nullopt;
+    return temporaryName.mid(1, nameLength);
+}
+
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination)
 {
     QString refusal;
@@ -245,33 +326,53 @@ WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination
         const int error = errno;
         return WriteResult::ioError(path, refusal.isEmpty() ? systemError(error) : refusal, error);
     }
-    // Qt 6.4's QSaveFile can commit an empty file on a full disk when the data fit its
-    // buffer, so every step is checked and the temporary file is dropped on the first failure.
-    // errno is cleared before each step, so that a failure Qt finds without a system call
-    // (the target is a folder) reads 0 rather than some earlier call's leftover.
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return WriteResult::ioError(path, file.errorString(), errno);
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const int error = errno;
-        const QString text = file.errorString();
-        file.cancelWriting();
-        return WriteResult::ioError(path, text, error);
+    const QString target = finalPathOf(path, destination);
+    const QByteArray nativeTarget = QFile::encodeName(target);
+    const QFileInfo targetInfo(target);
+    const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
+    // The old file's permissions go on to the new one; a new file gets what the umask leaves of 0666.
+    struct stat old;
+    const bool replacing = ::stat(nativeTarget.constData(), &old) == 0;
+    if (replacing && S_ISDIR(old.st_mode))
+        return WriteResult::ioError(path, systemError(EISDIR), EISDIR);
+
+    // Created in the file's own folder, so that the rename is atomic; never over an existing name.
+    const QByteArray name = QFile::encodeName(targetInfo.fileName());
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = folder + '/' + saveTemporaryName(name, randomSuffix());
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
-    // QSaveFile passes over a failed sync and renames anyway; the data must be on disk before
-    // the new file replaces the old one.
-    if (::fdatasync(file.handle()) != 0) {
+    if (fd < 0) {
         const int error = errno;
-        file.cancelWriting();
         return WriteResult::ioError(path, systemError(error), error);
     }
-    errno = 0;
-    if (!file.commit())
-        return WriteResult::ioError(path, file.errorString(), errno);
-    if (const int error = syncFolder(QFileInfo(path).absolutePath()))
+    // Every step is checked, and the temporary goes on the first failure: the old file stays as it was.
+    const auto fail = [&](int error) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temporary.constData());
         return WriteResult::ioError(path, systemError(error), error);
+    };
+    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return fail(errno);
+    if (!writeAll(fd, bytes.constData(), bytes.size()))
+        return fail(errno);
+    // The data must be on disk before the new file replaces the old one.
+    if (::fdatasync(fd) != 0)
+        return fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return fail(errno);
+    if (::rename(temporary.constData(), nativeTarget.constData()) != 0)
+        return fail(errno);
+    // From here on the new content is the file: a failure is said, but the save is done.
+    if (const int error = syncFolder(targetInfo.absolutePath()))
+        return WriteResult::unsynced(path, systemError(error), error);
     return WriteResult::done(path);
 }
 
@@ -306,29 +407,27 @@ QStringList removeSaveLeftovers(const QString& folder, const std::function<bool(
 {
     // One pass over the names, by readdir: at every start, in a folder of some 900 record files.
     QStringList removed;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    DIR* dir = ::opendir(nativeFolder.constData());
     if (!dir)
         return removed;
-    QList<QByteArray> candidates;
+    QList<std::pair<QByteArray, QByteArray>> candidates; // the temporary's name, the file's
     while (const dirent* entry = ::readdir(dir)) {
-        const size_t length = std::strlen(entry->d_name);
-        if (length < 8 || entry->d_name[length - 7] != '.')
-            continue;
-        bool suffix = true;
-        for (size_t k = length - 6; k < length && suffix; ++k)
-            suffix = std::isalnum(static_cast<unsigned char>(entry->d_name[k])) != 0;
-        if (suffix)
-            candidates << QByteArray(entry->d_name, qsizetype(length));
+        const QByteArray name(entry->d_name);
+        if (const std::optional<QByteArray> file = savedFileOf(name))
+            candidates.append({name, *file});
     }
     ::closedir(dir);
-    for (const QByteArray& name : candidates) {
-        const QString path = QDir(folder).filePath(QFile::decodeName(name));
-        // Only a regular file of our own making; a link is left alone, like everything else.
-        const std::optional<mode_t> kind = isOwnName(QFile::decodeName(name.chopped(7))) ? kindOf(path) : std::nullopt;
-        if (!kind || !S_ISREG(*kind))
+    for (const auto& [name, file] : candidates) {
+        if (!isOwnName(QFile::decodeName(file)))
             continue;
-        if (QFile::remove(path))
-            removed << path;
+        // Only a regular file of our own making; a link is left alone, like everything else.
+        const QByteArray path = nativeFolder + '/' + name;
+        struct stat status;
+        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        if (::unlink(path.constData()) == 0)
+            removed << QFile::decodeName(path);
     }
     return removed;
 }

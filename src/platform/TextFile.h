@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -12,23 +13,28 @@
 // Whole-file reading and atomic writing of CP932 text with CR LF line ends.
 namespace textfile {
 
-// Calls line(start, length) for each line of bytes, without copying them: lines end at LF, a CR
-// right before the LF belongs to the terminator, a last line without terminator counts, and an
-// empty input has no lines.
+// Calls line(start, length) for each line of bytes, without copying them: a line ends at LF, at
+// CR LF (one terminator) or at a lone CR, a last line without terminator counts, and an empty
+// input has no lines.
 template <typename Line>
 void forEachLine(const QByteArray& bytes, Line line)
 {
     const char* data = bytes.constData();
     const qsizetype n = bytes.size();
     qsizetype start = 0;
+    qsizetype lf = -1; // the next LF at or after start, n when there is none; found once for many lone CRs
     while (start < n) {
-        const qsizetype lf = bytes.indexOf('\n', start);
-        if (lf < 0) {
-            line(data + start, n - start);
-            return;
+        if (lf < start) {
+            const void* found = std::memchr(data + start, '\n', size_t(n - start));
+            lf = found ? static_cast<const char*>(found) - data : n;
         }
-        const qsizetype end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
-        line(data + start, end - start);
+        if (const void* found = std::memchr(data + start, '\r', size_t(lf - start))) {
+            const qsizetype cr = static_cast<const char*>(found) - data;
+            line(data + start, cr - start);
+            start = cr + 1 == lf ? lf + 1 : cr + 1;
+            continue;
+        }
+        line(data + start, lf - start);
         start = lf + 1;
     }
 }
@@ -86,17 +92,24 @@ std::optional<QByteArray> readBytes(const QString& path);
 
 // What became of a write; built only by the factories below.
 struct WriteResult {
-    enum Status { Ok, Unsavable, IoError, ReadFailed };
+    // Unsynced: the new file is in place but its folder's sync failed; the new content is the
+    // file (the disk may not hold it yet), so the step is done and must never be repeated.
+    enum Status { Ok, Unsavable, IoError, ReadFailed, Unsynced };
     Status status = Ok;
     QString path;
     QString unsavable;   // characters without a CP932 form (Unsavable)
-    QString errorString; // what went wrong (IoError, ReadFailed)
-    int error = 0;       // errno of the call that failed (IoError), 0 when there was none
-    bool ok() const { return status == Ok; }
+    QString errorString; // what went wrong (IoError, ReadFailed, Unsynced)
+    int error = 0;       // errno of the call that failed (IoError, Unsynced), 0 when there was none
+    // Whether the file now holds the new content: the caller moves on as after a save.
+    bool ok() const { return status == Ok || status == Unsynced; }
     explicit operator bool() const { return ok(); }
+    // Whether the user is to be told of it: every result but a plain success.
+    bool toReport() const { return status != Ok; }
 
     // Written, or nothing needed writing.
     static WriteResult done(const QString& path = QString());
+    // Placed, but the folder's sync failed with error afterwards.
+    static WriteResult unsynced(const QString& path, const QString& errorString, int error);
     // The file system refused: what it said, and errno right after the failed call.
     static WriteResult ioError(const QString& path, const QString& errorString, int error = 0);
     // A file that had to be read before it could be replaced could not be; nothing was written.
@@ -110,9 +123,17 @@ struct WriteResult {
 // through it. A file the user chose (an export) may be anything the user pointed at.
 enum class Destination { DataFile, UsersChoice };
 
-// Replaces the file with exactly these bytes, atomically: on any failure the old file is
-// left as it was. Once the new file is in place its folder is synced, so that a power cut
-// after success can neither bring back the old file nor lose the new one.
+// The name a save writes the new content under, in the file's folder, before renaming it over the
+// file: ".<name>.保存中-" and six letters or digits. Hidden, saying what it is, and no name a
+// person would choose, so that the start-up may remove it. Names are bytes.
+QByteArray saveTemporaryName(const QByteArray& name, const QByteArray& suffix);
+// The name of the file a save temporary was written for; nullopt for every other name.
+std::optional<QByteArray> savedFileOf(const QByteArray& temporaryName);
+
+// Replaces the file with exactly these bytes, atomically: on any failure before the new file is
+// in place the old file is left as it was. Once the new file is in place its folder is synced,
+// so that a power cut after success can neither bring back the old file nor lose the new one; a
+// failure of that sync alone gives Unsynced. The new file keeps the old one's permissions.
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination = Destination::DataFile);
 
 // Encodes text (refusing characters CP932 cannot hold, before touching anything) and
@@ -129,10 +150,9 @@ WriteResult writeLines(const QString& path, const QStringList& lines, Destinatio
 // failed call.
 int syncFolder(const QString& folder);
 
-// Removes the complete copies that a save interrupted between placing its temporary and
-// renaming it leaves beside a file: regular files in folder named "<name>.<six letters or
-// digits>" for a name that isOwnName accepts (asked only when such a file is there). Anything
-// else stays. Returns the paths removed.
+// Removes what a save killed before its rename leaves beside a file: regular files in folder named
+// as saveTemporaryName names them, for a name that isOwnName accepts (asked only when such a file
+// is there). Anything else stays, whatever it looks like. Returns the paths removed.
 QStringList removeSaveLeftovers(const QString& folder, const std::function<bool(const QString&)>& isOwnName);
 
 } // namespace textfile

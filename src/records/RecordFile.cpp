@@ -97,14 +97,21 @@ bool canNameAFile(QChar c)
 
 QString withCrLf(const QString& text)
 {
-    // One pass: QString::replace by a text of another length is quadratic on a large file's text.
+    // Each line break ("\n", CR LF or a lone CR, as a reader takes them) becomes CR LF. One pass:
+    // QString::replace by a text of another length is quadratic on a large file's text.
     QString normalised;
-    normalised.reserve(text.size() + text.count(QLatin1Char('\n')));
+    normalised.reserve(text.size() + text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')));
+    const QChar* units = text.constData();
+    const qsizetype n = text.size();
     qsizetype start = 0;
-    for (qsizetype lf; (lf = text.indexOf(QLatin1Char('\n'), start)) >= 0; start = lf + 1) {
-        const qsizetype end = lf > start && text.at(lf - 1) == QLatin1Char('\r') ? lf - 1 : lf;
-        normalised += QStringView(text).sliced(start, end - start);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (units[i] != QLatin1Char('\n') && units[i] != QLatin1Char('\r'))
+            continue;
+        normalised += QStringView(text).sliced(start, i - start);
         normalised += kCrLf;
+        if (units[i] == QLatin1Char('\r') && i + 1 < n && units[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
     }
     normalised += QStringView(text).sliced(start);
     return normalised;

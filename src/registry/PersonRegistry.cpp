@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -154,11 +155,17 @@ RegistrationPlan PrepareRegistrationPage(const QString& programFolder)
             plan.readable = false;
             return plan;
         }
+        // The record file names that live and temporarily deleted people hold: a number among them is
+        // never handed out, not even by a free-number line that names it too (a damaged file).
+        QSet<QStringView> held;
+        for (const QString& line : *lines)
+            if (!line.startsWith(QLatin1Char('*')))
+                held.insert(QStringView(line).mid(line.startsWith(QLatin1Char('-')) ? 1 : 0, 3));
         bool taken = false;
         for (const QString& line : *lines) {
             if (line.startsWith(QLatin1Char('*'))) {
                 const int free = taken ? 0 : freeNumber(line);
-                if (free != 0) {
+                if (free != 0 && !held.contains(QString::number(free))) {
                     taken = true;
                     next = free - 1;
                     continue;

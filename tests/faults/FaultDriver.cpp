@@ -4,7 +4,8 @@
 // reregister=LINE, listsave=INDEX|TEXT, folder=DIR, export=PATH, analysis, close, the copies
 // daily (the day's copy), backupnow ("今すぐ控えを取る") and restore=ROW (the copy of that row of
 // the 控え window put back, its question answered OK), and the single clicks open=LINE (person
-// chosen), next, back, talk=TEXT, editor=TEXT.
+// chosen), next, back, talk=TEXT, editor=TEXT, registeragain ("登録して次へ＞＞" once more, on the
+// registration page as it stands).
 // The report (notices shown, step results, the state after each step) lies outside the program
 // folder, where no fault is injected, so it survives a failing write.
 #include "analysis/AnalysisPage.h"
@@ -138,6 +139,8 @@ int main(int argc, char** argv)
         if (name == QLatin1String("register")) {
             window->Label1_Click(2);
             window->Frame3->Text3[1]->setText(value);
+            ok = window->Frame3->Label8_Click();
+        } else if (name == QLatin1String("registeragain")) {
             ok = window->Frame3->Label8_Click();
         } else if (name == QLatin1String("visit") || name == QLatin1String("records")) {
             window->Label1_Click(1);

@@ -9,6 +9,7 @@
 //   REVISIT_FAULT_CALL    the call to aim at (read, write, fdatasync, fsync, syncfs, rename, renameat2, linkat, ...)
 //                         or "any" for the N-th counted call of every kind
 //   REVISIT_FAULT_WHEN    N, counted from 1 among the counted calls of that kind
+//   REVISIT_FAULT_PATH    when set, only calls of that kind on this path (a file or a folder) count for N
 //   REVISIT_FAULT_LATER   when set, every later call of that kind fails too
 //   REVISIT_FAULT_ERROR   the errno name the call fails with (ENOSPC, EIO, EDQUOT, EROFS, EACCES)
 //   REVISIT_FAULT_KILL    when set, the process is killed with SIGKILL before the call instead
@@ -37,6 +38,8 @@ static bool g_later = false;
 static bool g_kill = false;
 static int g_error = 0;
 static long g_anyCount = 0;
+static char g_aimPath[4096];
+static long g_aimPathCount = 0;
 
 struct Counter {
     const char* call;
@@ -82,6 +85,9 @@ static void setUp()
     const char* when = getenv("REVISIT_FAULT_WHEN");
     if (when)
         g_when = atol(when);
+    const char* aimPath = getenv("REVISIT_FAULT_PATH");
+    if (aimPath && strlen(aimPath) < sizeof g_aimPath)
+        strcpy(g_aimPath, aimPath);
     g_later = getenv("REVISIT_FAULT_LATER") != NULL;
     g_kill = getenv("REVISIT_FAULT_KILL") != NULL;
     const char* error = getenv("REVISIT_FAULT_ERROR");
@@ -126,7 +132,10 @@ static enum Verdict decide(const char* call, const char* path, const char* extra
     const long ordinal = count == &g_anyCount ? 0 : ++*count;
     const long any = ++g_anyCount;
     bool hit = false;
-    if (g_when > 0) {
+    if (g_when > 0 && g_aimPath[0]) {
+        const long n = strcmp(g_aim, call) == 0 && strcmp(path, g_aimPath) == 0 ? ++g_aimPathCount : 0;
+        hit = n > 0 && (n == g_when || (g_later && n > g_when));
+    } else if (g_when > 0) {
         const long n = strcmp(g_aim, "any") == 0 ? any : strcmp(g_aim, call) == 0 ? ordinal : 0;
         hit = n > 0 && (n == g_when || (g_later && n > g_when));
     }

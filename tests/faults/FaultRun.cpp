@@ -2,6 +2,8 @@
 
 #include "Bytes.h"
 
+#include "platform/TextFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -81,10 +83,13 @@ QList<Call> parseLog(const QString& log)
     return calls;
 }
 
+// A save's temporary of file, beside it under the name the program gives it.
 bool isTemporaryOf(const QString& path, const QString& file)
 {
-    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
-    return path.startsWith(file) && suffix.match(path.mid(file.size())).hasMatch();
+    const QFileInfo temporary(path);
+    return temporary.path() == QFileInfo(file).path()
+           && textfile::savedFileOf(QFile::encodeName(temporary.fileName()))
+                  == QFile::encodeName(QFileInfo(file).fileName());
 }
 
 bool isUnnamedIn(const QString& path, const QString& dir)
@@ -132,12 +137,14 @@ bool isOn(const Call& call, const QString& file)
 bool sameCall(const Call& a, const Call& b)
 {
     static const QRegularExpression unnamed(QStringLiteral("#\\d+ \\(deleted\\)$"));
-    static const QRegularExpression temporary(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
     static const QRegularExpression workFolder(QStringLiteral("-[A-Za-z0-9]{6}(?=/|$)")); // a copy's, a restore's
-    const auto stable = [](QString path) {
-        return path.replace(unnamed, QStringLiteral("#"))
-            .replace(temporary, QStringLiteral(".*"))
-            .replace(workFolder, QStringLiteral("-*"));
+    const auto stable = [](const QString& original) {
+        // A save's temporary stands for the file it was written for, whatever its random letters.
+        const QFileInfo info(original);
+        QString path = original;
+        if (const std::optional<QByteArray> file = textfile::savedFileOf(QFile::encodeName(info.fileName())))
+            path = info.path() + QStringLiteral("/<temporary of>") + QFile::decodeName(*file);
+        return path.replace(unnamed, QStringLiteral("#")).replace(workFolder, QStringLiteral("-*"));
     };
     return a.kind == b.kind && a.kindOrdinal == b.kindOrdinal && stable(a.path) == stable(b.path);
 }
@@ -167,6 +174,8 @@ Run runDriver(const QString& folder, const QStringList& steps, const Fault& faul
             env.insert(QStringLiteral("REVISIT_FAULT_ERROR"), fault.error);
         if (fault.later)
             env.insert(QStringLiteral("REVISIT_FAULT_LATER"), QStringLiteral("1"));
+        if (!fault.path.isEmpty())
+            env.insert(QStringLiteral("REVISIT_FAULT_PATH"), fault.path);
     }
     QProcess process;
     process.setProcessEnvironment(env);

@@ -21,13 +21,15 @@ struct Call {
 };
 
 // A fault: the kindOrdinal-th call of kind fails with error (and every later one with later),
-// or the process is killed before the ordinal-th call of every kind (kind "any").
+// or the process is killed before the ordinal-th call of every kind (kind "any"). With a path,
+// only the calls of that kind on that path (absolute) are counted.
 struct Fault {
     QString kind;
     int when = 0;
     QString error;
     bool later = false;
     bool kill = false;
+    QString path = QString();
 };
 
 struct Run {
@@ -44,15 +46,15 @@ struct Run {
 // Runs the driver on folder with the steps, with the fault when one is given.
 Run runDriver(const QString& folder, const QStringList& steps, const Fault& fault = {});
 
-// The calls on one file (an absolute path): the file itself, its QSaveFile temporaries
-// ("name.XXXXXX"), the unnamed temporaries that are later linked to either, and syncs of its folder.
+// The calls on one file (an absolute path): the file itself, its save temporaries
+// (".name.保存中-XXXXXX"), the unnamed temporaries that are later linked to either, and syncs of its folder.
 QList<Call> callsOn(const QList<Call>& calls, const QString& file);
 
 // Whether a call of another run, where unnamed temporaries have other numbers, is on file.
 bool isOn(const Call& call, const QString& file);
 
-// Whether two runs' calls are the same call: unnamed temporaries and QSaveFile's temporary
-// names differ from run to run.
+// Whether two runs' calls are the same call: unnamed temporaries and the random letters of save
+// temporaries differ from run to run.
 bool sameCall(const Call& a, const Call& b);
 
 // The kinds a named fault stands for: "write" any write, "sync" any sync, "place" a rename

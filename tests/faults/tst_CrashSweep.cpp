@@ -3,9 +3,10 @@
 #include "Bytes.h"
 #include "TestRegistry.h"
 
+#include "platform/TextFile.h"
+
 #include <QDate>
 #include <QDir>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,12 +45,10 @@ QStringList sequence(const QString& folder)
             QStringLiteral("close")};
 }
 
-// A file QSaveFile was writing when the process died: the data file's name and a suffix.
+// A file a save was writing when the process died, under the name the program gives its temporaries.
 bool isLeftoverTemporary(const QString& path, const Snapshot& known)
 {
-    static const QRegularExpression temporary(QStringLiteral("^(.*)\\.[A-Za-z0-9]{6}$"));
-    const QRegularExpressionMatch m = temporary.match(path);
-    return m.hasMatch() && !known.contains(path);
+    return textfile::savedFileOf(QFile::encodeName(QFileInfo(path).fileName())) && !known.contains(path);
 }
 
 // A house with a fortnight of daily copies and one more: the day's copy makes the two oldest of
@@ -129,7 +128,7 @@ private slots:
         QVERIFY(points.size() >= steps.size());
 
         int survived = 0;
-        int leftovers = 0; // kills between a temporary's link and its rename
+        int leftovers = 0; // kills between a temporary's creation and its rename
         QStringList lost;
         for (const faultrun::Call& c : points) {
             QVERIFY(faultrun::restore(folder, startingFolder()));
@@ -165,7 +164,7 @@ private slots:
             // An export is the user's own file, wherever they chose: what its save left stays.
             for (const QString& path : beforeRestart.keys())
                 if (isLeftoverTemporary(path, states.last()) && !states.first().contains(path)
-                    && !path.startsWith(QLatin1String("out.txt"))) {
+                    && textfile::savedFileOf(QFile::encodeName(path)) != QByteArray("out.txt")) {
                     beforeRestart.remove(path);
                     ++leftovers;
                 }
@@ -186,7 +185,7 @@ private slots:
         }
         qInfo("crash points: %d survived of %d, %d left a copy that the next start removed", survived,
               int(points.size()), leftovers);
-        QVERIFY2(leftovers > 0, "no kill fell between a temporary's link and its rename");
+        QVERIFY2(leftovers > 0, "no kill fell between a temporary's creation and its rename");
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
     }
     void everyKillDuringTheDaysCopyAndRotationLeavesWholeCopies()

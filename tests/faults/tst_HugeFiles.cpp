@@ -225,11 +225,14 @@ private slots:
         QFETCH(int, lines);
         WindowDriver d;
         // Hand-edited: numbers repeat, and deleted people, freed numbers and empty lines are mixed in.
+        // The freed numbers are from 900 on, which nobody else holds, so that they can be given out.
         QStringList registry;
         for (int i = 0; i < lines; ++i) {
-            const QString line = QString::number(101 + i % 899) + QStringLiteral("  ") + katakanaName(i * 7919);
+            const bool freed = i % 13 == 12 && i % 10 != 9;
+            const QString line =
+                QString::number(freed ? 900 + i % 100 : 101 + i % 799) + QStringLiteral("  ") + katakanaName(i * 7919);
             registry << (i % 10 == 9    ? QStringLiteral("-") + line
-                         : i % 13 == 12 ? QStringLiteral("*") + line
+                         : freed        ? QStringLiteral("*") + line
                          : i % 17 == 16 ? QString()
                                         : line);
         }

@@ -94,6 +94,36 @@ const char* const kNoFolder = "保存先のフォルダーがありません。"
 const char* const kIoError = "ディスクの読み書きでエラーが起きました。";
 const char* const kALink = "ファイルの場所にシンボリックリンクがあります。";
 
+// The warning of a save whose folder sync alone failed: done, but the disk may not hold it yet.
+QString unsynced(const QString& path)
+{
+    return QStringLiteral("保存の仕上げでディスクがエラーを知らせました：") + path
+           + QStringLiteral("\n内容はファイルに入りましたが、ディスクにはまだ書き込まれていないかもしれません。\n")
+           + QString::fromUtf8(kIoError);
+}
+
+// The first sync of one folder fails with EIO.
+faultrun::Fault syncOfFolder(const QString& folder)
+{
+    faultrun::Fault fault{QStringLiteral("fsync"), 1, QStringLiteral("EIO"), false, false};
+    fault.path = folder;
+    return fault;
+}
+
+// The fault hit the sync of the file's folder, and only after a save had put the file in place.
+void checkSyncFailedAfterPlacing(const Run& run, const QString& file)
+{
+    QVERIFY2(run.injected(), "the fault did not happen");
+    const faultrun::Call hit = run.injectedCall();
+    QCOMPARE(hit.path, QFileInfo(file).path());
+    bool placed = false;
+    for (const faultrun::Call& c : faultrun::callsOn(run.calls, file))
+        placed =
+            placed || (faultrun::isKind(c.kind, QStringLiteral("place")) && c.path == file && c.ordinal < hit.ordinal);
+    QVERIFY2(placed, "the folder's sync came before the file was placed");
+    QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
+}
+
 // Counts the rows that reached their end, for the suite's totals.
 int g_rows = 0;
 int g_passed = 0;
@@ -384,42 +414,71 @@ private slots:
                  QStringList{"outside.txt"});
         ++g_passed;
     }
-    void folderSyncFailureIsReported_data()
+    void aFailedFolderSyncCountsAsDone_data()
     {
         QTest::addColumn<QString>("writer");
         for (const Writer& w : writers())
             QTest::newRow(qPrintable(w.name)) << w.name;
     }
-    void folderSyncFailureIsReported()
+    void aFailedFolderSyncCountsAsDone()
     {
-        // After the new file is in place its folder is synced; when that fails nobody may be told "saved".
+        // After the rename the new content is the file: the user is told the disk failed, and the
+        // page moves on as after a save, so that nothing is stored twice.
         QFETCH(QString, writer);
         const Writer w = writerNamed(writer);
+        QTemporaryDir cleanDir;
+        prepare(cleanDir.path());
+        const Run clean = faultrun::runDriver(cleanDir.path(), stepsIn(w, cleanDir.path()));
+        const QByteArray after = faultrun::snapshot(cleanDir.path())
+                                     .value(w.target)
+                                     .replace(QFile::encodeName(cleanDir.path()), QFile::encodeName(QByteArray()));
+
         QTemporaryDir dir;
         const QString folder = dir.path();
         prepare(folder);
         const QString target = QDir(folder).filePath(w.target);
         const QString targetFolder = QFileInfo(target).path();
-        const Run clean = faultrun::runDriver(folder, stepsIn(w, folder));
-        faultrun::Call aimed;
-        bool placed = false;
-        for (const faultrun::Call& c : faultrun::callsOn(clean.calls, target)) {
-            placed = placed || faultrun::isKind(c.kind, QStringLiteral("place"));
-            if (placed && c.kind == QLatin1String("fsync") && c.path == targetFolder && aimed.ordinal == 0)
-                aimed = c;
-        }
-        QVERIFY2(aimed.ordinal > 0, "no sync of the file's folder after it was placed");
+        const Run run = faultrun::runDriver(folder, stepsIn(w, folder), syncOfFolder(targetFolder));
+        checkSyncFailedAfterPlacing(run, target);
+        QVERIFY2(run.warnings().contains(unsynced(QDir::toNativeSeparators(target))),
+                 qPrintable(run.report.join('\n')));
+        QCOMPARE(run.report.filter(QStringLiteral("STEP 1 ")), clean.report.filter(QStringLiteral("STEP 1 ")));
+        QCOMPARE(run.notices(), clean.notices());
+        QCOMPARE(faultrun::snapshot(folder).value(w.target).replace(QFile::encodeName(folder), QByteArray()), after);
+        ++g_passed;
+    }
 
+    void aRetryAfterAFailedFolderSyncStoresOnce_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("visit, ＜＜選択へ twice")
+            << QStringList{"open=101  田中", "talk=雑誌を配布", "back", "back"} << "data/hito2/101"
+            << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌を配布\r\n"
+                                          "●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌\r\n"));
+        QTest::newRow("visit, 以前の記録＞＞ then ＜＜選択へ")
+            << QStringList{"open=101  田中", "talk=雑誌を配布", "next", "back"} << "data/hito2/101"
+            << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌を配布\r\n"
+                                          "●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌\r\n"));
+        QTest::newRow("registration, 登録して次へ＞＞ twice")
+            << QStringList{"register=中村", "registeragain"} << "data/hito.kelo"
+            << bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n-103  山本\r\n104  佐藤\r\n105  中村\r\n"));
+    }
+    void aRetryAfterAFailedFolderSyncStoresOnce()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, target);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
         prepare(folder);
-        const Run run = faultrun::runDriver(folder, stepsIn(w, folder),
-                                            {aimed.kind, aimed.kindOrdinal, QStringLiteral("EIO"), false, false});
-        QVERIFY2(run.injected() && run.injectedCall().path == targetFolder, "the fault did not hit the folder's sync");
-        QVERIFY2(run.warnings().contains(writeFailure(QDir::toNativeSeparators(target), kIoError)),
-                 qPrintable(run.report.join('\n')));
-        QVERIFY2(run.report.filter(QStringLiteral("STEP 1 ")).value(0).endsWith(QStringLiteral("page=%1").arg(w.page)),
-                 qPrintable(run.report.join('\n')));
-        QVERIFY2(!run.report.join('\n').contains(QStringLiteral("テキスト出力しました")),
-                 "a failed export was reported as done");
+        const QString path = QDir(folder).filePath(target);
+        // The first sync of the file's folder fails with EIO: the one after the save's rename.
+        const Run run = faultrun::runDriver(folder, steps, syncOfFolder(QFileInfo(path).path()));
+        checkSyncFailedAfterPlacing(run, path);
+        QCOMPARE(faultrun::snapshot(folder).value(target), after);
+        QCOMPARE(run.warnings(), QStringList{unsynced(QDir::toNativeSeparators(path))});
         ++g_passed;
     }
 };

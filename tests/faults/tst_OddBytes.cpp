@@ -34,7 +34,6 @@ const QList<OddSample>& oddSamples()
         {"lead byte before LF", bytes::hex("41 81 0A"), bytes::hex("41 81 0D 0A"), false},
         {"lead bytes before invalid trails", bytes::hex("88 7F 89 20 0D 0A"), bytes::hex("88 7F 89 20 0D 0A"), false},
         {"NUL", bytes::hex("41 00 42 0D 0A"), bytes::hex("41 00 42 0D 0A"), false},
-        {"lone CR", bytes::hex("41 0D 42 0D 0A"), bytes::hex("41 0D 42 0D 0A"), false},
         {"UTF-8 BOM", bytes::hex("EF BB BF"), bytes::hex("EF BB BF"), true},
     };
     return samples;
@@ -224,6 +223,44 @@ private slots:
         d.close();
         // The program's own header lines replace a damaged first line; the path keeps its bytes.
         QCOMPARE(d.folder.read(QStringLiteral("kelo設定.ini")), settingsFile(atStart ? path : path + kept.chopped(2)));
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
+
+    void aLoneCrEndsALine_data()
+    {
+        // In the middle of a line and at the very end of the file: a rewrite ends each line by CR LF.
+        QTest::addColumn<QByteArray>("odd");
+        QTest::addColumn<QByteArray>("rewritten");
+        QTest::addColumn<QStringList>("areas"); // the area pick list of "1-" CR "2-" and the odd bytes
+        QTest::newRow("in a line") << bytes::hex("41 0D 42 0D 0A") << bytes::hex("41 0D 0A 42 0D 0A")
+                                   << QStringList{"1-", "2-A", "B"};
+        QTest::newRow("at the end") << bytes::hex("41 0D") << bytes::hex("41 0D 0A") << QStringList{"1-", "2-A"};
+        QTest::newRow("before CR LF") << bytes::hex("41 0D 0D 0A 42") << bytes::hex("41 0D 0A 42 0D 0A")
+                                      << QStringList{"1-", "2-A", "B"};
+    }
+    void aLoneCrEndsALine()
+    {
+        QFETCH(QByteArray, odd);
+        QFETCH(QByteArray, rewritten);
+        QFETCH(QStringList, areas);
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r")));
+        const QByteArray talk = bytes::sjis(QStringLiteral("　話"));
+        d.folder.write(kRecord, kHeader + talk + odd);
+        d.folder.write("data/kuiki.txt", "1-\r2-" + odd);
+        MainWindow& w = d.start();
+
+        d.click("Label1_2");
+        d.click("Command1_5");
+        QCOMPARE(itemsOf(w.Frame3->List4), areas);
+        d.click("Command1_5");
+
+        EntryPage* entry = inputStateFor101(d); // the registry's one line, ended by a lone CR
+        d.click("Label4_2");
+        QCOMPARE(d.folder.read(kRecord), kHeader + talk + rewritten);
+        d.key(Qt::Key_F7);
+        QCOMPARE(d.pageCode(), qint16(201));
+        QCOMPARE(itemsOf(entry->List1), QStringList{QStringLiteral("101  田中")});
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 };

@@ -46,21 +46,20 @@ void checkSplitLines(const QByteArray& bytes)
     for (qsizetype k = 0; k < lines.size(); ++k) {
         const QByteArray& line = lines.at(k);
         fuzz::check(!line.contains('\n'), "a split line holds an LF");
+        fuzz::check(!line.contains('\r'), "a split line holds a CR");
         fuzz::check(bytes.mid(pos, line.size()) == line, "split lines do not follow the bytes");
         pos += line.size();
         if (pos == n) {
             fuzz::check(k == lines.size() - 1, "lines after the end of the bytes");
             break;
         }
-        // A CR before the LF is the terminator's, never the line's.
-        if (bytes.at(pos) == '\r' && pos + 1 < n && bytes.at(pos + 1) == '\n') {
+        // CR LF is one terminator; a lone CR and a bare LF are one each.
+        if (bytes.at(pos) == '\r' && pos + 1 < n && bytes.at(pos + 1) == '\n')
             pos += 2;
-        } else if (bytes.at(pos) == '\n') {
-            fuzz::check(!line.endsWith('\r'), "the CR of a CR LF stayed in the line");
+        else if (bytes.at(pos) == '\n' || bytes.at(pos) == '\r')
             pos += 1;
-        } else {
+        else
             fuzz::fail("a split line ends before its terminator");
-        }
     }
     fuzz::check(pos == n, "split lines leave bytes out");
     fuzz::check(bytes.isEmpty() == lines.isEmpty(), "only empty bytes have no lines");

@@ -153,21 +153,50 @@ private slots:
 
     void startUpRemovesWhatInterruptedSavesLeft()
     {
+        // Only the temporaries of the program's own files, under the name its saves give them.
         WindowDriver d;
         const QByteArray whole = bytes::sjis(QStringLiteral("101  田中\r\n-102  青木\r\n*103  山本\r\n"));
         d.folder.write("data/hito.kelo", whole);
-        for (const char* name : {"data/hito.kelo.cJwRyL", "data/hito2/101", "data/hito2/101.AbCd3f", "data/hito2/102",
-                                 "data/hito2/102.Qq0Pp9", "data/hito2/103.Xx1Yy2", "data/hito2/104.Xx1Yy2",
-                                 "data/kuiki.txt", "data/kuiki.txt.Zz9Zz9", "data/hito.kelo.bak", "data/notes.cJwRyL",
-                                 "kelo設定.ini", "kelo設定.ini.k3LmN0", "data/hito2/101.old"})
-            d.folder.write(name, whole);
+        for (const char* name :
+             {"data/.hito.kelo.保存中-cJwRyL", "data/hito2/101", "data/hito2/.101.保存中-AbCd3f", "data/hito2/102",
+              "data/hito2/.102.保存中-Qq0Pp9", "data/hito2/.103.保存中-Xx1Yy2", "data/hito2/.104.保存中-Xx1Yy2",
+              "data/kuiki.txt", "data/.kuiki.txt.保存中-Zz9Zz9", "data/.notes.保存中-cJwRyL", "kelo設定.ini",
+              ".kelo設定.ini.保存中-k3LmN0", "data/.hito.kelo.保存中-cJwRy", "data/hito.kelo.保存中-cJwRyL"})
+            d.folder.write(QString::fromUtf8(name), whole);
+        QVERIFY(QFile::link(d.folder.file("data/hito.kelo"), d.folder.file("data/.hito.kelo.保存中-LINKED")));
+        QVERIFY(QDir().mkpath(d.folder.file("data/.moku.txt.保存中-FOLDER")));
         d.start();
         QCOMPARE(listing(d.folder.path()),
-                 QStringList({"data", "data/hito.kelo", "data/hito.kelo.bak", "data/hito2", "data/hito2/101",
-                              "data/hito2/101.old", "data/hito2/102", "data/hito2/103.Xx1Yy2", "data/hito2/104.Xx1Yy2",
-                              "data/kuiki.txt", "data/moku.txt", "data/notes.cJwRyL", "data/talk.txt", "data/yotei.txt",
-                              "kelo設定.ini"}));
+                 QStringList({"data", "data/.hito.kelo.保存中-LINKED", "data/.hito.kelo.保存中-cJwRy",
+                              "data/.moku.txt.保存中-FOLDER", "data/.notes.保存中-cJwRyL", "data/hito.kelo",
+                              "data/hito.kelo.保存中-cJwRyL", "data/hito2", "data/hito2/.103.保存中-Xx1Yy2",
+                              "data/hito2/.104.保存中-Xx1Yy2", "data/hito2/101", "data/hito2/102", "data/kuiki.txt",
+                              "data/moku.txt", "data/talk.txt", "data/yotei.txt", "kelo設定.ini"}));
         QCOMPARE(d.folder.read("data/hito.kelo"), whole);
+    }
+
+    void startUpKeepsTheUsersFilesNamedLikeTemporaries_data()
+    {
+        // "<a data file's name>.<six letters or digits>": the old temporaries' pattern, and the user's.
+        QTest::addColumn<QString>("name");
+        for (const char* name :
+             {"data/hito.kelo.backup", "data/kuiki.txt.old123", "kelo設定.ini.sikaku", "data/hito2/101.before",
+              "data/hito2/102.2024MA", "data/talk.txt.ORIGIN", "data/moku.txt.cJwRyL", "data/yotei.txt.000000"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+    void startUpKeepsTheUsersFilesNamedLikeTemporaries()
+    {
+        QFETCH(QString, name);
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n")));
+        d.folder.write("data/hito2/101", bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　雑誌\r\n")));
+        d.folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/02/01/木･･･\r\n")));
+        const QByteArray users = bytes::hex("8E 84 82 CC 83 81 83 82 0D 0A 00 FF 0D"); // "私のメモ", CR LF, odd bytes
+        d.folder.write(name, users);
+        d.start();
+        QCOMPARE(d.folder.read(name), users);
+        d.close(); // and after a whole session, with its save of the settings
+        QCOMPARE(d.folder.read(name), users);
     }
 };
 

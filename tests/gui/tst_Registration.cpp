@@ -282,6 +282,41 @@ private slots:
         QCOMPARE(d.pageCode(), qint16(301));
         QCOMPARE(w.Frame3->Text3[1]->text(), QStringLiteral("Ｘ😀"));
     }
+
+    void aRegistryEndedByLoneCrsGivesANewNumber_data()
+    {
+        QTest::addColumn<QByteArray>("registry");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("lone CRs") << QByteArray("101  Tanaka\r102  Suzuki\r") << "103"
+                                  << QByteArray("101  Tanaka\r\n102  Suzuki\r\n103  Sato\r\n");
+        QTest::newRow("a freed number a person still holds")
+            << QByteArray("101  Tanaka\r\n*102  Old\r\n102  Suzuki\r\n") << "103"
+            << QByteArray("101  Tanaka\r\n*102  Old\r\n102  Suzuki\r\n103  Sato\r\n");
+    }
+    void aRegistryEndedByLoneCrsGivesANewNumber()
+    {
+        // Suzuki's records stay Suzuki's: the new person gets a number no line holds.
+        QFETCH(QByteArray, registry);
+        QFETCH(QString, number);
+        QFETCH(QByteArray, after);
+        WindowDriver d;
+        d.folder.write(kRegistry, registry);
+        const QByteArray suzuki = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　雑誌\r\n"));
+        d.folder.write("data/hito2/102", suzuki);
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F3);
+        QCOMPARE(itemsOf(w.Frame3->List2), QStringList({"102  Suzuki", "101  Tanaka"}));
+        QCOMPARE(w.Frame3->Text3[0]->text(), number);
+        w.Frame3->Text3[1]->setText(QStringLiteral("Sato"));
+        d.click("Label8");
+        QCOMPARE(d.folder.read(kRegistry), after);
+        QCOMPARE(w.Frame2->Label4[0]->text(), number + QStringLiteral("  Sato"));
+        d.key(Qt::Key_F7); // nothing typed: Sato's own file, with no record
+        QCOMPARE(d.folder.read("data/hito2/102"), suzuki);
+        QCOMPARE(d.folder.read("data/hito2/" + number), QByteArray("\r\n"));
+        QVERIFY(d.dialogs.calls().isEmpty());
+    }
 };
 
 REVISIT_TEST(TestRegistration)

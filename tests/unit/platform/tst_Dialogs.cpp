@@ -56,6 +56,21 @@ private slots:
                  QList<Call>({{Call::Warning, "ファイルを保存できませんでした：/home/a/hito.kelo", "ご確認"}}));
     }
 
+    void aSaveWhoseFolderSyncFailedIsDoneAndSaysSo()
+    {
+        // The file holds the new text: the caller moves on, and the user learns the disk may not.
+        ScriptedDialogs dialogs;
+        QTest::ignoreMessage(QtWarningMsg, "/home/a/hito2/101: Input/output error");
+        QVERIFY(reportWriteResult(dialogs, textfile::WriteResult::unsynced(QStringLiteral("/home/a/hito2/101"),
+                                                                           QStringLiteral("Input/output error"), EIO)));
+        QCOMPARE(dialogs.calls(),
+                 QList<Call>({{Call::Warning,
+                               "保存の仕上げでディスクがエラーを知らせました：/home/a/hito2/101\n"
+                               "内容はファイルに入りましたが、ディスクにはまだ書き込まれていないかもしれません。\n"
+                               "ディスクの読み書きでエラーが起きました。",
+                               "ご確認"}}));
+    }
+
     void unsavableTextNamesItsCharacters()
     {
         ScriptedDialogs dialogs;

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,9 +57,14 @@ private slots:
         QTest::newRow("empty last line") << "a\r\n\r\n"_ba << QByteArrayList{"a", ""};
         QTest::newRow("no final terminator") << "a\nb"_ba << QByteArrayList{"a", "b"};
         QTest::newRow("empty line between") << "a\n\nb\r\n"_ba << QByteArrayList{"a", "", "b"};
-        QTest::newRow("CR inside a line") << "a\rb\r\n"_ba << QByteArrayList{"a\rb"};
-        QTest::newRow("CR at the very end") << "a\r"_ba << QByteArrayList{"a\r"};
-        QTest::newRow("two CRs before LF") << "a\r\r\n"_ba << QByteArrayList{"a\r"};
+        QTest::newRow("lone CR inside a line") << "a\rb\r\n"_ba << QByteArrayList{"a", "b"};
+        QTest::newRow("lone CR at the very end") << "a\r"_ba << QByteArrayList{"a"};
+        QTest::newRow("only a lone CR") << "\r"_ba << QByteArrayList{""};
+        QTest::newRow("lone CR line ends")
+            << "101  Tanaka\r102  Suzuki\r"_ba << QByteArrayList{"101  Tanaka", "102  Suzuki"};
+        QTest::newRow("two CRs before LF") << "a\r\r\n"_ba << QByteArrayList{"a", ""};
+        QTest::newRow("LF then CR") << "a\n\rb"_ba << QByteArrayList{"a", "", "b"};
+        QTest::newRow("lone CRs before a far LF") << "a\rb\rc\r\nd\n"_ba << QByteArrayList{"a", "b", "c", "d"};
         QTest::newRow("CP932 lines") << bytes::hex("8DC4 0D0A 955C 5C 0A 8D")
                                      << QByteArrayList{bytes::hex("8DC4"), bytes::hex("955C 5C"), bytes::hex("8D")};
     }
@@ -76,7 +83,11 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty file") << QByteArray("") << QStringList{};
         QTest::newRow("CR LF lines") << bytes::hex("8DC4 964B 0D0A 41 0D0A") << QStringList{u"再訪"_s, u"A"_s};
-        QTest::newRow("mixed terminators") << bytes::hex("61 0D 62 0A 63") << QStringList{u"a\rb"_s, u"c"_s};
+        QTest::newRow("mixed terminators") << bytes::hex("61 0D 62 0A 63") << QStringList{u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("first line ends at a lone CR")
+            << bytes::hex("8DC4 0D 964B 0D0A") << QStringList{u"再"_s, u"訪"_s};
+        QTest::newRow("lead byte before a lone CR")
+            << bytes::hex("8D 0D 41") << QStringList{QString(QChar(0xDC8D)), u"A"_s};
         QTest::newRow("trail byte 0x5C") << bytes::hex("955C 0D0A") << QStringList{u"表"_s};
         QTest::newRow("kept raw byte") << bytes::hex("80 41 0D0A") << QStringList{QChar(0xDC80) + u"A"_s};
         QTest::newRow("only an empty line") << bytes::hex("0D0A 41") << QStringList{QString(), u"A"_s};
@@ -329,23 +340,94 @@ private slots:
     void leftoversOfInterruptedSaves()
     {
         const QByteArray whole = "whole copy";
-        for (const QString& name : {u"hito.kelo"_s, u"hito.kelo.cJwRyL"_s, u"hito.kelo.A1b2C3"_s, u"hito.kelo.bak"_s,
-                                    u"hito.kelo.cJwRy"_s, u"hito.kelo.cJwRyLx"_s, u"hito.kelo.cJw-yL"_s,
-                                    u"other.cJwRyL"_s, u"101"_s, u"101.Zx9Qw2"_s, u"102.Zx9Qw2"_s})
-            bytes::writeFile(path(name), whole);
-        QVERIFY(QFile::link(path(u"hito.kelo"_s), path(u"hito.kelo.LINKED"_s)));
-        QVERIFY(QDir().mkdir(path(u"hito.kelo.FOLDER"_s)));
+        const QByteArray mark = u".保存中-"_s.toUtf8();
+        // Ours: a hidden name, the file's, the mark and six letters or digits. Everything else a
+        // person could have named, the old temporaries' "<name>.<six letters or digits>" included.
+        const QList<QByteArray> names{"hito.kelo",
+                                      ".hito.kelo" + mark + "cJwRyL",
+                                      ".hito.kelo" + mark + "A1b2C3",
+                                      "101",
+                                      ".101" + mark + "Zx9Qw2",
+                                      ".102" + mark + "Zx9Qw2",
+                                      ".other" + mark + "cJwRyL",
+                                      ".hito.kelo" + mark + "cJwRy",
+                                      ".hito.kelo" + mark + "cJwRyLx",
+                                      ".hito.kelo" + mark + "cJw-yL",
+                                      "hito.kelo" + mark + "cJwRyL",
+                                      ".hito.kelo.保存中cJwRyL",
+                                      "hito.kelo.cJwRyL",
+                                      "hito.kelo.backup",
+                                      "hito.kelo.bak",
+                                      "101.before",
+                                      "." + mark + "cJwRyL"};
+        for (const QByteArray& name : names)
+            bytes::writeFile(path(QFile::decodeName(name)), whole);
+        // A name that is no UTF-8 ("メ" in CP932) is a name no own file has.
+        const QByteArray cp932Name = QFile::encodeName(dir_->path()) + "/.\x83\x81" + mark + "cJwRyL";
+        const int fd = ::open(cp932Name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QVERIFY(QFile::link(path(u"hito.kelo"_s), path(QFile::decodeName(".hito.kelo" + mark + "LINKED"))));
+        QVERIFY(QDir().mkdir(path(QFile::decodeName(".hito.kelo" + mark + "FOLDER"))));
+        const QStringList before = tree();
 
         QStringList removed = textfile::removeSaveLeftovers(dir_->path(), [](const QString& name) {
             return name == u"hito.kelo"_s || name == u"101"_s;
         });
         removed.sort();
-        QCOMPARE(removed,
-                 QStringList({path(u"101.Zx9Qw2"_s), path(u"hito.kelo.A1b2C3"_s), path(u"hito.kelo.cJwRyL"_s)}));
-        QCOMPARE(tree(), QStringList({u"101"_s, u"102.Zx9Qw2"_s, u"hito.kelo"_s, u"hito.kelo.FOLDER"_s,
-                                      u"hito.kelo.LINKED"_s, u"hito.kelo.bak"_s, u"hito.kelo.cJw-yL"_s,
-                                      u"hito.kelo.cJwRy"_s, u"hito.kelo.cJwRyLx"_s, u"other.cJwRyL"_s}));
+        const QStringList gone{path(QFile::decodeName(".101" + mark + "Zx9Qw2")),
+                               path(QFile::decodeName(".hito.kelo" + mark + "A1b2C3")),
+                               path(QFile::decodeName(".hito.kelo" + mark + "cJwRyL"))};
+        QCOMPARE(removed, gone);
+        QStringList left = before;
+        for (const QString& p : gone)
+            left.removeAll(QDir(dir_->path()).relativeFilePath(p));
+        QCOMPARE(tree(), left);
+        QCOMPARE(::access(cp932Name.constData(), F_OK), 0);
         QCOMPARE(bytes::readFile(path(u"hito.kelo"_s)), whole);
+        QCOMPARE(bytes::readFile(path(u"hito.kelo.cJwRyL"_s)), whole);
+    }
+
+    void aSaveWritesUnderItsOwnTemporaryName()
+    {
+        // What a save leaves when it is killed before its rename: the start-up knows the name.
+        const QByteArray name = textfile::saveTemporaryName("hito.kelo", "Ab12cD");
+        QCOMPARE(name, ".hito.kelo" + u".保存中-"_s.toUtf8() + "Ab12cD");
+        QCOMPARE(textfile::savedFileOf(name), std::optional<QByteArray>("hito.kelo"));
+        QCOMPARE(textfile::savedFileOf("hito.kelo.Ab12cD"), std::nullopt);
+        QCOMPARE(textfile::savedFileOf(textfile::saveTemporaryName("", "Ab12cD")), std::nullopt);
+    }
+
+    void aSaveKeepsTheFilesPermissions_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("owner only") << 0600;
+        QTest::newRow("group reads") << 0640;
+        QTest::newRow("everybody writes") << 0666;
+    }
+    void aSaveKeepsTheFilesPermissions()
+    {
+        QFETCH(int, mode);
+        const QString target = path(u"hito.kelo"_s);
+        bytes::writeFile(target, oldBytes_);
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(mode)), 0);
+        QVERIFY(textfile::writeBytes(target, "new\r\n").ok());
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), mode);
+        QCOMPARE(bytes::readFile(target), QByteArray("new\r\n"));
+        QCOMPARE(tree(), QStringList{u"hito.kelo"_s});
+    }
+
+    void aNewFileGetsWhatTheUmaskLeaves()
+    {
+        const mode_t mask = ::umask(027);
+        const textfile::WriteResult written = textfile::writeBytes(path(u"new.txt"_s), "new\r\n");
+        ::umask(mask);
+        QVERIFY(written.ok());
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(path(u"new.txt"_s)).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), 0640);
     }
 };
 

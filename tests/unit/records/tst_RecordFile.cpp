@@ -543,20 +543,23 @@ private slots:
         QVERIFY(!records::CountWeekdays(folder.file(kRecord)));
     }
 
-    void aLoneCrAtTheEndStaysInTheLine_data()
+    void aLoneCrEndsALine_data()
     {
-        // A CR ends a line only before an LF: the editor keeps a lone CR, so the scan must too.
+        // As a bare LF does: at the end of the file, after a talk line, and before a header.
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("firstRecord");
         QTest::addColumn<int>("fridays");
-        QTest::newRow("a lone CR") << QByteArray("\r") << QStringLiteral("\r") << 0;
+        QTest::newRow("a lone CR") << QByteArray("\r") << QString() << 0;
         QTest::newRow("after the talk") << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌\r"))
-                                        << QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌\r") << 1;
+                                        << QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌") << 1;
         QTest::newRow("after a header") << bytes::sjis(
             QStringLiteral("●　　2001/03/02/金･･･\r\n●　　2001/02/23/金･･･\r"))
                                         << QStringLiteral("●　　2001/03/02/金･･･") << 2;
+        QTest::newRow("a header after a lone CR")
+            << bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r　雑誌\r●　　2001/02/23/金･･･\r\n"))
+            << QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌") << 2;
     }
-    void aLoneCrAtTheEndStaysInTheLine()
+    void aLoneCrEndsALine()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, firstRecord);

@@ -160,6 +160,15 @@ private slots:
         QTest::newRow("full-width digits are no number")
             << bytes::sjis(QStringLiteral("５００  A\r\n")) << "101" << QStringList{"５００  A"};
         QTest::newRow("only free numbers") << QByteArray("*103  A\r\n*102  B\r\n") << "103" << QStringList{"*102  B"};
+        QTest::newRow("lone CR line ends")
+            << QByteArray("101  Tanaka\r102  Suzuki\r") << "103" << QStringList{"101  Tanaka", "102  Suzuki"};
+        QTest::newRow("a free number a live person holds is passed over")
+            << QByteArray("*102  Old\r\n101  A\r\n102  B\r\n") << "103" << QStringList{"*102  Old", "101  A", "102  B"};
+        QTest::newRow("a free number a temporarily deleted person holds is passed over")
+            << QByteArray("101  A\r\n*102  Old\r\n-102  B\r\n*104  C\r\n") << "104"
+            << QStringList{"101  A", "*102  Old", "-102  B"};
+        QTest::newRow("a free number held at 999 leaves the registry full")
+            << QByteArray("*999  Old\r\n999  Z\r\n") << "" << QStringList{"*999  Old", "999  Z"};
     }
 
     void nextNumber()
@@ -199,6 +208,11 @@ private slots:
         QTest::newRow("blank lines dropped, invalid bytes kept")
             << bytes::hex("31 30 31 20 20 41 0D 0A 0D 0A 78 80 FD 0A 0D 0A") << "ﾔﾏﾀﾞ"
             << bytes::hex("31 30 31 20 20 41 0D 0A 78 80 FD 0D 0A 31 30 32 20 20 D4 CF C0 DE 0D 0A");
+        QTest::newRow("lone CR line ends") << QByteArray("101  Tanaka\r102  Suzuki\r") << "Sato"
+                                           << QByteArray("101  Tanaka\r\n102  Suzuki\r\n103  Sato\r\n");
+        QTest::newRow("a second free line of the number just given")
+            << QByteArray("101  A\r\n102  D\r\n*102  B\r\n") << "E"
+            << QByteArray("101  A\r\n102  D\r\n*102  B\r\n103  E\r\n");
     }
 
     void registration()
