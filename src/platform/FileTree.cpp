@@ -157,6 +157,13 @@ WriteResult copyRegular(const QByteArray& from, const QByteArray& to, bool sync,
     return WriteResult::done(shownName(to));
 }
 
+// A save's temporary, there only while the save runs: a copy of it would be a half-written file.
+bool isSaveInProgress(const QByteArray& name, const QByteArray& path)
+{
+    struct stat status;
+    return textfile::savedFileOf(name) && ::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 WriteResult copyFolder(const QByteArray& from, const QByteArray& to, const QByteArray& relative, const Visitor& visit,
                        Source source, QList<LeftOut>* leftOut)
 {
@@ -176,6 +183,8 @@ WriteResult copyFolder(const QByteArray& from, const QByteArray& to, const QByte
         const QByteArray inside = joined(relative, name);
         Problem problem = Problem::None;
         WriteResult r;
+        if (source == Source::InUse && isSaveInProgress(name, path))
+            continue; // its file is copied as it was before the save or after it
         if (::lstat(path.constData(), &status) != 0) {
             problem = errno == ENOENT ? Problem::Gone : Problem::None;
             r = failed(path, errno);
@@ -221,6 +230,8 @@ bool listTree(const QByteArray& root, const QByteArray& relative, QMap<QByteArra
         const QByteArray path = root + '/' + name;
         const QByteArray inside = joined(relative, name);
         struct stat status;
+        if (onlyCopyable && isSaveInProgress(name, path))
+            continue;
         if (::lstat(path.constData(), &status) != 0)
             return false;
         if (onlyCopyable && !copyable(status.st_mode))

@@ -448,6 +448,23 @@ private slots:
         QCOMPARE(bytes::snapshot(to), (Tree{{"101", "a"}, {"102", "b"}}));
     }
 
+    void aSaveUnderWayIsNoPartOfTheCopy()
+    {
+        // A save's temporary in data/ is half a file that the save renames away or the next start
+        // removes: the copy takes the file it is for, and the next copy finds nothing changed.
+        TempProgramFolder folder;
+        writeHouse(folder);
+        const QByteArray temporary = "data/hito2/" + textfile::saveTemporaryName("101", "Ab12Cd");
+        folder.write(QString::fromUtf8(temporary), "half");
+        const backups::TakeResult first = backups::takeBackup(folder.path(), kMorning, true);
+        QCOMPARE(first.outcome, backups::TakeResult::Taken);
+        QVERIFY(!QFileInfo::exists(first.copy.path + "/" + QString::fromUtf8(temporary)));
+        QCOMPARE(bytes::snapshot(first.copy.path + "/data/hito2").value("101"), folder.read("data/hito2/101"));
+        QCOMPARE(backups::takeBackup(folder.path(), kMorning.addSecs(60), true).outcome,
+                 backups::TakeResult::Unchanged);
+        QCOMPARE(folder.read(QString::fromUtf8(temporary)), QByteArray("half")); // not ours to remove here
+    }
+
     void savedElsewhereAgain()
     {
         // The same stick again with no copy since is no failure; a folder changed there is kept.
