@@ -121,6 +121,7 @@ void SearchAlphabet::foldInto(QStringView text, QByteArray& out, const std::vect
     };
     size_t cut = 0;
     for (qsizetype i = 0; i < n;) {
+        Q_ASSERT(out.size() - written >= 3 * (n - i) + 3); // what every plain unit left may take
         for (; cuts && cut < cuts->size() && (*cuts)[cut] <= i; ++cut)
             cutCodes->push_back(qint32(written));
         const qsizetype limit = cuts && cut < cuts->size() ? (*cuts)[cut] : n;

@@ -567,8 +567,9 @@ QString SearchIndex::dateText(const Hit& hit) const
     const File& file = m_files[size_t(m_persons[size_t(hit.person)].file)];
     const qsizetype start = byteStartOf(file, hit.record);
     const qsizetype lf = file.bytes.indexOf('\n', start);
-    // The header's first characters are enough for its date.
-    const qsizetype length = std::min<qsizetype>((lf < 0 ? file.bytes.size() : lf) - start, 64);
+    // The line as read, without the CR of its line end; its first characters are enough for the date.
+    const qsizetype end = lf > start && file.bytes[lf - 1] == '\r' ? lf - 1 : (lf < 0 ? file.bytes.size() : lf);
+    const qsizetype length = std::min<qsizetype>(end - start, 64);
     const QString header = cp932::decode(QByteArray::fromRawData(file.bytes.constData() + start, length));
     return records::isRecordHeader(header) ? header.mid(3, 10) : QString();
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -106,12 +107,14 @@ void foldInto(QStringView text, QString& out, std::vector<Origin>* origins)
     FoldTable& folds = table();
     const qsizetype firstOfText = out.size();
     qsizetype written = firstOfText;
-    // Most characters fold to one or none: room for one each, more only when one expands.
+    // Room for one unit for each unit not yet read, always: the units that fold to one take no
+    // check, and one that folds to several first makes room for itself and for the rest.
     out.resize(written + text.size());
     char16_t* to = reinterpret_cast<char16_t*>(out.data());
     const char16_t* data = text.utf16();
     for (qsizetype i = 0, n = text.size(); i < n; ++i) {
         const char16_t c = data[i];
+        Q_ASSERT(out.size() - written >= n - i);
         if (const char16_t single = folds.fast(c)) {
             to[written++] = single;
             if (origins)
@@ -119,8 +122,9 @@ void foldInto(QStringView text, QString& out, std::vector<Origin>* origins)
             continue;
         }
         const QString folded = folds.of(c);
-        if (written + folded.size() > out.size()) {
-            out.resize(written + folded.size() + (n - i));
+        if (const qsizetype needed = written + folded.size() + (n - i - 1); needed > out.size()) {
+            // Half as much again at the least, so that a text of many such units grows in few steps.
+            out.resize(std::max(needed, out.size() + out.size() / 2));
             to = reinterpret_cast<char16_t*>(out.data());
         }
         for (const QChar f : folded) {

@@ -71,6 +71,14 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
         fail("cannot write the input file");
 }
 
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail("cannot read back a file of the input");
+    return file.readAll();
+}
+
 // a is b with some elements left out, order kept.
 inline bool isSubsequence(const QStringList& a, const QStringList& b)
 {

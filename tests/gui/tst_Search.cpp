@@ -6,6 +6,7 @@
 #include "search/SearchResultModel.h"
 #include "search/SearchWindow.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,6 +43,14 @@ QStringList shownRows(SearchWindow* s)
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+// A character as an input method hands it over once it is converted.
+void commit(QWidget* box, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
 }
 
 } // namespace
@@ -127,6 +136,20 @@ private slots:
         QCOMPARE(d.pageCode(), qint16(202));
         QCOMPARE(d.window->Frame2->chosenPersonLine(), QStringLiteral("102  青木"));
         QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
+    }
+
+    // A character that folds to several (㈱ to "(株)") in a query typed one character at a time.
+    void aQueryOfCharactersThatExpandIsFound()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", bytes::hex("31 30 31 20 20 61 0D 0A"));
+        d.folder.write("data/hito2/101", bytes::hex("81 40 87 8A 83 70 83 93 0D 0A"));
+        d.start();
+        SearchWindow* search = pressCtrlF(d);
+        for (const QString& typed : {QStringLiteral("㈱"), QStringLiteral("パ"), QStringLiteral("ン")})
+            commit(search->searchBox, typed);
+        QCOMPARE(search->searchBox->text(), QStringLiteral("㈱パン"));
+        QCOMPARE(shownRows(search), QStringList{QStringLiteral("101  a||　㈱パン")});
     }
 
     void aVisitStoredMeanwhileIsFoundAtOnce()

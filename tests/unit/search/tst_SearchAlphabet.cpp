@@ -25,6 +25,9 @@ private slots:
         QTest::newRow("a mark that joins nothing") << QStringLiteral("山゛");
         QTest::newRow("an expanding character, then a mark") << QStringLiteral("㌀゛");
         QTest::newRow("expanding characters only") << QStringLiteral("㌀㌀㌀㌀㌀㌀㌀㌀");
+        QTest::newRow("an expanding character, then kana") << QStringLiteral("　㈱パン\r\n");
+        QTest::newRow("expanding characters among others")
+            << QStringLiteral("㈱㈲ ㍿ａ１㌔ｸﾞﾗﾑ\r\n㈱") + QStringLiteral("パ").repeated(300);
         QTest::newRow("spaces of both widths") << QStringLiteral("山田 花子　様");
         QTest::newRow("letters and digits") << QStringLiteral("ＭＡＹ号 may １２");
         QTest::newRow("CR LF is a line end, a lone CR a character") << QStringLiteral("あ\r\nい\rう\n");

@@ -167,6 +167,19 @@ private slots:
         QCOMPARE(dates, (QStringList{QStringLiteral("　庭二"), QStringLiteral("　庭一"), QStringLiteral("　庭三")}));
     }
 
+    // The date column shows characters 4-13 of the header as the line holds them, never its line end.
+    void aShortHeaderShowsWhatItHas()
+    {
+        TempProgramFolder folder;
+        folder.write("data/hito.kelo", bytes::sjisLines({QStringLiteral("101  田中")}));
+        folder.write("data/hito2/101", bytes::sjisLines({QStringLiteral("●　　2001/02"), QStringLiteral("　庭一"),
+                                                         QStringLiteral("●"), QStringLiteral("　庭二")}));
+        search::SearchIndex index(folder.path());
+        index.refresh();
+        QCOMPARE(describe(index, QStringLiteral("庭")),
+                 (QStringList{QStringLiteral("101  田中|2001/02|　庭一"), QStringLiteral("101  田中||　庭二")}));
+    }
+
     void unreadableBytesAreShownAndMatchedAsTheListsShowThem()
     {
         TempProgramFolder folder;

@@ -67,6 +67,47 @@ private slots:
         QCOMPARE(search::fold(raw), QStringLiteral("ア") + rawByte(0x81) + rawByte(0xFF) + QStringLiteral("イ"));
     }
 
+    // Characters that fold to several, among every other kind: each case written out as folded.
+    void foldsToSeveral_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("one alone") << QStringLiteral("㈱") << QStringLiteral("(株)");
+        QTest::newRow("then kana") << QStringLiteral("㈱パン") << QStringLiteral("(株)パン");
+        QTest::newRow("after a space") << QStringLiteral("　㈱パン") << QStringLiteral("(株)パン");
+        QTest::newRow("several in a row") << QStringLiteral("㈱㈲㍿㌔") << QStringLiteral("(株)(有)株式会社キロ");
+        QTest::newRow("between letters and digits")
+            << QStringLiteral("Ａ㍿b１㌔ｸﾞﾗﾑ") << QStringLiteral("a株式会社b1キログラム");
+        QTest::newRow("hiragana after") << QStringLiteral("㈲さくら") << QStringLiteral("(有)サクラ");
+        QTest::newRow("spaces between") << QStringLiteral("㈱ ㈲　㍿") << QStringLiteral("(株)(有)株式会社");
+        QTest::newRow("a voiced mark joining the last of several")
+            << QStringLiteral("㌀゛") << QStringLiteral("アパード");
+        QTest::newRow("a voiced mark that joins nothing") << QStringLiteral("㌔゛") << QStringLiteral("キロ\u3099");
+        QTest::newRow("half-width voiced kana after") << QStringLiteral("㈱ｶﾞｽ") << QStringLiteral("(株)ガス");
+        QTest::newRow("unreadable bytes around") << rawByte(0x81) + QStringLiteral("㈱") + rawByte(0xFF)
+                                                 << rawByte(0x81) + QStringLiteral("(株)") + rawByte(0xFF);
+        QTest::newRow("many, then plain kana")
+            << QStringLiteral("㍿").repeated(40) + QStringLiteral("パ").repeated(200)
+            << QStringLiteral("株式会社").repeated(40) + QStringLiteral("パ").repeated(200);
+        QTest::newRow("plain kana, then many")
+            << QStringLiteral("パ").repeated(200) + QStringLiteral("㍿").repeated(40)
+            << QStringLiteral("パ").repeated(200) + QStringLiteral("株式会社").repeated(40);
+    }
+    void foldsToSeveral()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, folded);
+        QCOMPARE(search::fold(text), folded);
+        // Appended to what is there, with one origin for each folded character.
+        QString out = QStringLiteral("前");
+        std::vector<search::Origin> origins;
+        search::foldInto(text, out, &origins);
+        QCOMPARE(out, QStringLiteral("前") + folded);
+        QCOMPARE(origins.size(), size_t(folded.size()));
+        // The words of a query: the same folds, apart where the text has spaces.
+        QCOMPARE(search::queryWords(text).join(QString()), folded);
+    }
+
     void originsLeadBackToTheText()
     {
         const QString text = QStringLiteral("ｶﾞ　ABC");
