@@ -39,6 +39,25 @@ void forEachLine(const QByteArray& bytes, Line line)
     }
 }
 
+// Where the line that starts at start ends, as forEachLine splits lines: end is where its
+// terminator begins (or the text's size), next where the following line starts.
+struct LineEnd {
+    qsizetype end = 0;
+    qsizetype next = 0;
+};
+template <typename Text>
+LineEnd lineEndAt(const Text& text, qsizetype start)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = start; i < n; ++i) {
+        if (text[i] == '\n')
+            return {i, i + 1};
+        if (text[i] == '\r')
+            return {i, i + 1 < n && text[i + 1] == '\n' ? i + 2 : i + 1};
+    }
+    return {n, n};
+}
+
 // The decoded lines of bytes, split as forEachLine splits them.
 QStringList decodeLines(const QByteArray& bytes);
 

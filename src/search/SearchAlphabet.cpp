@@ -29,7 +29,7 @@ SearchAlphabet::SearchAlphabet()
     for (std::atomic<quint32>& code : m_folded)
         code.store(kUnknown, std::memory_order_relaxed);
     m_folded[u'\n'].store(kOneByte | '\n', std::memory_order_relaxed);
-    m_folded[u'\r'].store(kSlow, std::memory_order_relaxed); // dropped before "\n", else folded as it is
+    m_folded[u'\r'].store(kSlow, std::memory_order_relaxed); // dropped before "\n", else a line end itself
 }
 
 quint32 SearchAlphabet::assign(char16_t folded)
@@ -128,9 +128,11 @@ void SearchAlphabet::foldInto(QStringView text, QByteArray& out, const std::vect
         i = plainRun(m_folded.data(), from, i, limit, to, written);
         if (i >= limit)
             continue;
-        const char16_t unit = from[i++];
+        char16_t unit = from[i++];
         if (unit == u'\r' && i < n && from[i] == u'\n')
             continue; // a line end, as the lines are read
+        if (unit == u'\r')
+            unit = u'\n'; // a lone CR ends a line too
         const QString folded = search::fold(QStringView(&unit, 1));
         if (m_folded[unit].load(std::memory_order_relaxed) == kUnknown) {
             learn(unit, folded);

@@ -309,12 +309,10 @@ SearchIndex::Read SearchIndex::readFile(const QString& path, const textfile::Fil
     std::vector<qsizetype>& recordText = read.recordText; // where each record starts in decoded
     const QChar mark(records::kRecordMark);
     for (qsizetype at = decoded.indexOf(mark); at >= 0; at = decoded.indexOf(mark, at + 1)) {
-        if (at > 0 && decoded.at(at - 1) != QLatin1Char('\n'))
+        // A line starts after LF, CR LF or a lone CR, as the record files are read.
+        if (at > 0 && decoded.at(at - 1) != QLatin1Char('\n') && decoded.at(at - 1) != QLatin1Char('\r'))
             continue;
-        const qsizetype lf = decoded.indexOf(QLatin1Char('\n'), at);
-        qsizetype end = lf < 0 ? decoded.size() : lf;
-        if (lf >= 0 && end > at && decoded.at(end - 1) == QLatin1Char('\r'))
-            --end;
+        const qsizetype end = textfile::lineEndAt(QStringView(decoded), at).end;
         const QStringView line = QStringView(decoded).sliced(at, end - at);
         if (!records::isRecordHeader(line))
             continue;
@@ -543,11 +541,10 @@ SearchIndex::LineAt SearchIndex::matchingLine(const File& file, int record, cons
     for (qsizetype at = file.foldedStart[size_t(record)]; at < recordStop;) {
         const qsizetype lfAt = file.folded.indexOf('\n', at);
         const qsizetype end = lfAt < 0 || lfAt > recordStop ? recordStop : lfAt;
-        const qsizetype lf = file.bytes.indexOf('\n', line.byteStart);
-        const qsizetype byteEnd = lf < 0 ? file.bytes.size() : lf;
+        const textfile::LineEnd byteEnd = textfile::lineEndAt(file.bytes, line.byteStart);
         line.foldedStart = at;
         line.foldedEnd = end;
-        line.byteLength = byteEnd - line.byteStart - (lf > line.byteStart && file.bytes[lf - 1] == '\r' ? 1 : 0);
+        line.byteLength = byteEnd.end - line.byteStart;
         if (at == file.foldedStart[size_t(record)])
             first = line;
         if (codes)
@@ -555,7 +552,7 @@ SearchIndex::LineAt SearchIndex::matchingLine(const File& file, int record, cons
                 if (findCodes(text, end, word, at) >= 0)
                     return line;
         at = end + 1;
-        line.byteStart = byteEnd + 1;
+        line.byteStart = byteEnd.next;
     }
     return first;
 }
@@ -566,9 +563,8 @@ QString SearchIndex::dateText(const Hit& hit) const
         return {};
     const File& file = m_files[size_t(m_persons[size_t(hit.person)].file)];
     const qsizetype start = byteStartOf(file, hit.record);
-    const qsizetype lf = file.bytes.indexOf('\n', start);
-    // The line as read, without the CR of its line end; its first characters are enough for the date.
-    const qsizetype end = lf > start && file.bytes[lf - 1] == '\r' ? lf - 1 : (lf < 0 ? file.bytes.size() : lf);
+    // The line as read, without its line end; its first characters are enough for the date.
+    const qsizetype end = textfile::lineEndAt(file.bytes, start).end;
     const qsizetype length = std::min<qsizetype>(end - start, 64);
     const QString header = cp932::decode(QByteArray::fromRawData(file.bytes.constData() + start, length));
     return records::isRecordHeader(header) ? header.mid(3, 10) : QString();

@@ -51,12 +51,18 @@ void checkFold(const QString& text, uint32_t pick)
     }
 }
 
+// CR LF, and a lone CR, written as the LF that ends a line.
+QString lineEndsAsLf(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 void checkAlphabet(const QString& text)
 {
     search::SearchAlphabet alphabet;
     QByteArray codes = "x"; // appended to what is there
     alphabet.foldInto(text, codes);
-    const QString folded = search::fold(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QString folded = search::fold(lineEndsAsLf(text));
     const std::optional<QByteArray> encoded = alphabet.encoded(folded);
     fuzz::check(encoded && codes.mid(1) == *encoded, "the codes differ from the encoded fold");
     fuzz::check(search::SearchAlphabet::unitsIn(codes.constData() + 1, codes.size() - 1) == folded.size(),
@@ -94,21 +100,24 @@ std::vector<PlainRecord> plainRecords(const QByteArray& bytes)
     std::vector<PlainRecord> records;
     QString current;
     const auto close = [&] {
-        records.back().folded = search::fold(current.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        records.back().folded = search::fold(lineEndsAsLf(current));
         current.clear();
     };
     for (qsizetype start = 0; start < text.size();) {
-        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
-        const qsizetype end = lf < 0 ? text.size() : lf + 1;
-        QStringView line = QStringView(text).sliced(start, end - start);
+        // A line ends at LF, at CR LF or at a lone CR.
+        qsizetype stop = start;
+        while (stop < text.size() && text.at(stop) != QLatin1Char('\n') && text.at(stop) != QLatin1Char('\r'))
+            ++stop;
+        qsizetype end = stop;
+        if (end < text.size())
+            end += text.at(end) == QLatin1Char('\r') && end + 1 < text.size() && text.at(end + 1) == QLatin1Char('\n')
+                       ? 2
+                       : 1;
+        const QStringView line = QStringView(text).sliced(start, end - start);
         if (start == 0 || records::isRecordHeader(line)) {
             if (!records.empty())
                 close();
-            QStringView header = line;
-            if (header.endsWith(QLatin1Char('\n')))
-                header.chop(1);
-            if (header.endsWith(QLatin1Char('\r')) && lf >= 0)
-                header.chop(1);
+            const QStringView header = QStringView(text).sliced(start, stop - start);
             const bool isHeader = records::isRecordHeader(header);
             records.push_back({QString(), isHeader ? header.toString() : QString(),
                                isHeader ? records::headerDate(header) : std::nullopt});

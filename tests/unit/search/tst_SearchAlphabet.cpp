@@ -30,7 +30,7 @@ private slots:
             << QStringLiteral("㈱㈲ ㍿ａ１㌔ｸﾞﾗﾑ\r\n㈱") + QStringLiteral("パ").repeated(300);
         QTest::newRow("spaces of both widths") << QStringLiteral("山田 花子　様");
         QTest::newRow("letters and digits") << QStringLiteral("ＭＡＹ号 may １２");
-        QTest::newRow("CR LF is a line end, a lone CR a character") << QStringLiteral("あ\r\nい\rう\n");
+        QTest::newRow("CR LF and a lone CR are line ends") << QStringLiteral("あ\r\nい\rう\n");
         QTest::newRow("unreadable bytes") << QStringLiteral("あ") + QChar(0xDC81) + QChar(0xDCFF);
     }
     void foldsAsTheFoldDoes()
@@ -39,7 +39,9 @@ private slots:
         search::SearchAlphabet alphabet;
         QByteArray codes = "x"; // appended to what is there
         alphabet.foldInto(text, codes);
-        const QString folded = search::fold(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        const QString folded = search::fold(QString(text)
+                                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                                .replace(QLatin1Char('\r'), QLatin1Char('\n')));
         QCOMPARE(codes.mid(1), alphabet.encoded(folded).value_or("none"));
         QCOMPARE(search::SearchAlphabet::unitsIn(codes.constData() + 1, codes.size() - 1), folded.size());
     }

@@ -180,6 +180,25 @@ private slots:
                  (QStringList{QStringLiteral("101  田中|2001/02|　庭一"), QStringLiteral("101  田中||　庭二")}));
     }
 
+    void aLoneCrEndsALineAsInTheRecordFile()
+    {
+        // Records written with lone CRs: each header after one starts a record, as the entry page
+        // reads the file, and the editor's line is counted the same way.
+        TempProgramFolder folder;
+        folder.write("data/hito.kelo", bytes::sjisLines({QStringLiteral("101  田中")}));
+        folder.write("data/hito2/101",
+                     bytes::sjis(QStringLiteral("　前書き\r\n●　　2001/02/23/金･･･\r　庭一\r"
+                                                "●　　2001/02/16/金･･･\r\n　庭二\r●　　2001/02/09/金")));
+        search::SearchIndex index(folder.path());
+        index.refresh();
+        QCOMPARE(describe(index, QStringLiteral("庭")), (QStringList{QStringLiteral("101  田中|2001/02/23|　庭一"),
+                                                                     QStringLiteral("101  田中|2001/02/16|　庭二")}));
+        QCOMPARE(describe(index, QStringLiteral("2001/02/09")),
+                 QStringList{QStringLiteral("101  田中|2001/02/09|●　　2001/02/09/金")});
+        const QStringList words = search::queryWords(QStringLiteral("庭二"));
+        QCOMPARE(index.editorLine(index.find(words).at(0), words), 4);
+    }
+
     void unreadableBytesAreShownAndMatchedAsTheListsShowThem()
     {
         TempProgramFolder folder;
