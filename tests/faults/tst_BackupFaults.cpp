@@ -14,6 +14,8 @@ namespace {
 
 const QString kFirstCopy = QStringLiteral("控え/2001-03-01_09-00-00");
 const QString kNewCopy = QStringLiteral("控え/2001-03-02_09-00-00");
+// Every path in a work folder where today's copy is built, whatever its letters.
+const QString kNewCopyBuilding = QStringLiteral("控え/.2001-03-02_09-00-00.作成中*");
 
 Snapshot house()
 {
@@ -45,6 +47,25 @@ Snapshot withYesterdaysCopy()
         files[kFirstCopy + QLatin1Char('/') + it.key()] = it.value();
     files[kFirstCopy + QStringLiteral("/控えの内容.txt")] =
         QStringLiteral("人数=3\r\n記録数=1\r\n大きさ=300\r\n").toUtf8();
+    return files;
+}
+
+// A house of some size: 300 people with three visits each, so that a copy of it takes a while
+// and a stop can be aimed into the middle of it.
+constexpr int kPeople = 300;
+Snapshot largeHouse()
+{
+    Snapshot files = withYesterdaysCopy();
+    QStringList registry;
+    for (int person = 101; person < 101 + kPeople; ++person) {
+        registry << QStringLiteral("%1  人%1").arg(person);
+        files[QStringLiteral("data/hito2/%1").arg(person)] =
+            bytes::sjis(QStringLiteral("●　　2001/02/%1/金･･･10:00-11:00\r\n　雑誌 %2\r\n"
+                                       "●　　2001/01/%1/金･･･\r\n　前回\r\n●　　2000/12/01/金･･･\r\n")
+                            .arg(person % 28 + 1, 2, 10, QLatin1Char('0'))
+                            .arg(person));
+    }
+    files["data/hito.kelo"] = bytes::sjisLines(registry);
     return files;
 }
 
@@ -184,6 +205,119 @@ private slots:
         const Run restart = faultrun::runDriver(folder, {});
         QCOMPARE(restart.warnings(), QStringList());
         QCOMPARE(notebookOf(faultrun::snapshot(folder)), notebookOf(before));
+    }
+
+    void twoProgramsTakeTheDaysCopyTogether_data()
+    {
+        // A takes the day's copy and stops itself before the aimed call; B starts on the same
+        // folder the same day and takes its own; then A goes on. With bWrite, B stops too, at its
+        // own bWrite-th write into the copy it builds, and goes on only after A has ended.
+        QTest::addColumn<QString>("aCall");
+        QTest::addColumn<QString>("aPath"); // in the program folder; "*" at the end for any path so begun
+        QTest::addColumn<int>("aWhen");
+        QTest::addColumn<int>("bWrite");
+        QTest::addColumn<bool>("aListed"); // A's copy is listed while A stands still
+        QTest::addColumn<int>("copies");   // today's copies at the end
+        QTest::newRow("A stopped while it builds") << "write" << kNewCopyBuilding << 150 << 0 << false << 2;
+        QTest::newRow("A stopped just before it renames into place") << "renameat2" << kNewCopy << 1 << 0 << false << 2;
+        QTest::newRow("A stopped just after it renamed into place") << "fsync"
+                                                                    << "控え" << 1 << 0 << true << 1;
+        QTest::newRow("both stopped while they build, A ends first")
+            << "write" << kNewCopyBuilding << 200 << 100 << false << 2;
+    }
+    void twoProgramsTakeTheDaysCopyTogether()
+    {
+        // Whichever way two programs' copies meet, every copy listed is whole and neither program
+        // takes or clears the other's work while it is under way.
+        QFETCH(QString, aCall);
+        QFETCH(QString, aPath);
+        QFETCH(int, aWhen);
+        QFETCH(int, bWrite);
+        QFETCH(bool, aListed);
+        QFETCH(int, copies);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const QString copiesFolder = QDir(folder).filePath(QStringLiteral("控え"));
+        const Snapshot start = largeHouse();
+        const Snapshot notebook = notebookOf(start);
+        QVERIFY(faultrun::restore(folder, start));
+
+        faultrun::Fault aStop{aCall, aWhen, {}, false, false, QDir(folder).filePath(aPath), true};
+        faultrun::Driver a(folder, {QStringLiteral("daily")}, aStop);
+        QVERIFY2(a.waitUntilStopped(), "A never stopped at the aimed call");
+        const QMap<QString, QByteArray> aLeft = bytes::snapshot(copiesFolder);
+        QVERIFY2(aLeft.size() > bytes::snapshot(QDir(folder).filePath(kFirstCopy)).size() + 1, "A has made nothing");
+        QCOMPARE(aLeft.contains(QFileInfo(kNewCopy).fileName() + QStringLiteral("/控えの内容.txt")), aListed);
+
+        // B from its start to its end, or to its own stop, while A stands still.
+        faultrun::Fault bStop{
+            QStringLiteral("write"), bWrite, {}, false, false, QDir(folder).filePath(kNewCopyBuilding), true};
+        faultrun::Driver b(folder, {QStringLiteral("daily")}, bWrite > 0 ? bStop : faultrun::Fault{});
+        std::optional<Run> bRun;
+        if (bWrite > 0)
+            QVERIFY2(b.waitUntilStopped(), "B never stopped at the aimed call");
+        else
+            bRun = b.finish();
+        // What A had made is all still there, byte for byte: B neither removed nor wrote into it.
+        const QMap<QString, QByteArray> afterB = bytes::snapshot(copiesFolder);
+        QStringList touched;
+        for (auto it = aLeft.begin(); it != aLeft.end(); ++it)
+            if (afterB.value(it.key(), "<gone>") != it.value())
+                touched << it.key();
+        QVERIFY2(touched.isEmpty(), qPrintable(QStringLiteral("B took A's work: ") + touched.join(QLatin1Char(' '))));
+
+        a.resume();
+        const Run aRun = a.finish();
+        if (bWrite > 0) {
+            b.resume();
+            bRun = b.finish();
+        }
+        const faultrun::Call stopped = aRun.injectedCall();
+        QVERIFY2(stopped.kind == aCall
+                     && (aPath.endsWith(QLatin1Char('*'))
+                             ? stopped.path.startsWith(QDir(folder).filePath(aPath.chopped(1)))
+                             : stopped.path == QDir(folder).filePath(aPath)),
+                 qPrintable(QStringLiteral("A stopped at %1 %2").arg(stopped.kind, stopped.path)));
+        for (const Run& run : {aRun, *bRun}) {
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
+            QCOMPARE(run.warnings(), QStringList());
+        }
+
+        // A third start finds nothing left to clear, and says nothing.
+        const Run third = faultrun::runDriver(folder, {});
+        QCOMPARE(third.warnings(), QStringList());
+        const QStringList names =
+            QDir(copiesFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        QStringList expected{QFileInfo(kFirstCopy).fileName(), QFileInfo(kNewCopy).fileName()};
+        for (int n = 2; n <= copies; ++n)
+            expected << QFileInfo(kNewCopy).fileName() + QStringLiteral("-%1").arg(n);
+        QCOMPARE(names, expected);
+
+        // Each of today's copies holds the notebook byte for byte, and a note whose counts are right.
+        const Snapshot end = faultrun::snapshot(folder);
+        QCOMPARE(notebookOf(end), notebook);
+        qint64 size = 0;
+        for (const QByteArray& bytes : notebook)
+            size += bytes.size();
+        Snapshot whole = notebook;
+        whole["控えの内容.txt"] =
+            QStringLiteral("人数=%1\r\n記録数=%2\r\n大きさ=%3\r\n").arg(kPeople).arg(3 * kPeople).arg(size).toUtf8();
+        for (const QString& name : expected.mid(1)) {
+            Snapshot copy;
+            const QString prefix = QStringLiteral("控え/") + name + QLatin1Char('/');
+            for (auto it = end.begin(); it != end.end(); ++it)
+                if (it.key().startsWith(prefix))
+                    copy.insert(it.key().mid(prefix.size()), it.value());
+            qsizetype wrong = 0;
+            for (auto it = whole.begin(); it != whole.end(); ++it)
+                wrong += copy.value(it.key()) != it.value();
+            QVERIFY2(copy == whole, qPrintable(QStringLiteral("%1 lacks or differs in %2 of its %3 files")
+                                                   .arg(name)
+                                                   .arg(wrong)
+                                                   .arg(whole.size())));
+        }
+        QCOMPARE(notebookOf(end, kFirstCopy + QLatin1Char('/')), notebookOf(start, kFirstCopy + QLatin1Char('/')));
     }
 
     void everyKillDuringARestoreLeavesOldOrRestored()
