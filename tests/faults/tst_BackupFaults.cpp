@@ -88,6 +88,48 @@ QString writeFailure(const QString& path, const char* reason)
 const char* const kDiskFull = "ディスクがいっぱいです。";
 const char* const kIoError = "ディスクの読み書きでエラーが起きました。";
 
+// The warning of a step whose folder's sync alone failed: done, but the disk may not hold it yet.
+QString unsynced(const QString& path)
+{
+    return QStringLiteral("保存の仕上げでディスクがエラーを知らせました：") + QDir::toNativeSeparators(path)
+           + QStringLiteral("\n内容はファイルに入りましたが、ディスクにはまだ書き込まれていないかもしれません。\n")
+           + QString::fromUtf8(kIoError);
+}
+
+// The when-th sync of one folder (relative to the program folder) fails with EIO.
+faultrun::Fault syncOf(const QString& programFolder, const QString& folder, int when)
+{
+    faultrun::Fault fault{QStringLiteral("fsync"), when, QStringLiteral("EIO"), false, false};
+    fault.path = folder.isEmpty() ? programFolder : QDir(programFolder).filePath(folder);
+    return fault;
+}
+
+// The fault hit the sync of its folder right after a rename into or out of that folder.
+void checkSyncFailedAfterRename(const Run& run, const faultrun::Fault& fault)
+{
+    QVERIFY2(run.injected(), "the fault did not happen");
+    const faultrun::Call hit = run.injectedCall();
+    QCOMPARE(hit.kind, fault.kind);
+    QCOMPARE(hit.path, fault.path);
+    faultrun::Call placed;
+    for (const faultrun::Call& c : run.calls)
+        if (faultrun::isKind(c.kind, QStringLiteral("place")) && c.ordinal < hit.ordinal)
+            placed = c;
+    QVERIFY2(QFileInfo(placed.path).path() == fault.path || QFileInfo(placed.from).path() == fault.path,
+             qPrintable(QStringLiteral("the last rename before the sync was %1 <- %2").arg(placed.path, placed.from)));
+    QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
+}
+
+// The files of one folder of a snapshot, by their paths inside it.
+Snapshot within(const Snapshot& files, const QString& folder)
+{
+    Snapshot inside;
+    for (auto it = files.begin(); it != files.end(); ++it)
+        if (it.key().startsWith(folder + QLatin1Char('/')))
+            inside.insert(it.key().mid(folder.size() + 1), it.value());
+    return inside;
+}
+
 void fillUp(const QString& folder)
 {
     QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
@@ -152,13 +194,11 @@ private slots:
                      {"write", "ENOSPC"}, {"sync", "EIO"}, {"mkdir", "ENOSPC"}, {"place", "EIO"}})
                 QTest::newRow(qPrintable(QStringLiteral("%1: %2 %3").arg(step, call, error)))
                     << QString::fromLatin1(step) << QString::fromLatin1(call) << QString::fromLatin1(error) << false;
-        // The restore's own last steps: the settings file put in place, and the sync of its folder.
+        // The restore's own last step, the settings file put in place (a sync after it is no
+        // failure: see aRestoreWhoseFolderSyncFailedIsDone).
         QTest::newRow("restore=0: last place EIO") << "restore=0"
                                                    << "place"
                                                    << "EIO" << true;
-        QTest::newRow("restore=0: last sync EIO") << "restore=0"
-                                                  << "sync"
-                                                  << "EIO" << true;
     }
     void injectedFaults()
     {
@@ -318,6 +358,107 @@ private slots:
                                                    .arg(whole.size())));
         }
         QCOMPARE(notebookOf(end, kFirstCopy + QLatin1Char('/')), notebookOf(start, kFirstCopy + QLatin1Char('/')));
+    }
+
+    void aCopyWhoseFolderSyncFailedIsDone_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("syncedFolder"); // in the program folder
+        QTest::addColumn<QString>("copy");         // where the copy lands, in the program folder
+        QTest::addColumn<QString>("again");        // a notice of the second run: nothing more to do
+        QTest::newRow("the day's copy") << "daily"
+                                        << "控え" << kNewCopy << QString();
+        QTest::newRow("a copy now") << "backupnow"
+                                    << "控え" << kNewCopy
+                                    << "いちばん新しい控えから変わりがないので、新しい控えは取りませんでした。";
+        QTest::newRow("a copy elsewhere") << "elsewhere=%1/stick"
+                                          << "stick"
+                                          << "stick/2001-03-01_09-00-00"
+                                          << "控えを保存しました：%1/stick/2001-03-01_09-00-00";
+    }
+    void aCopyWhoseFolderSyncFailedIsDone()
+    {
+        // Renamed into place, the copy is made: the failed sync of its folder is told, the copy is
+        // listed, and the next time finds it there and makes no other.
+        QFETCH(QString, step);
+        QFETCH(QString, syncedFolder);
+        QFETCH(QString, copy);
+        QFETCH(QString, again);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        step.replace(QStringLiteral("%1"), folder);
+        again.replace(QStringLiteral("%1"), QDir::toNativeSeparators(folder));
+        const Snapshot start = withYesterdaysCopy();
+        QVERIFY(faultrun::restore(folder, start));
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("stick")));
+        const faultrun::Fault fault = syncOf(folder, syncedFolder, 1);
+        const Run run = faultrun::runDriver(folder, {step}, fault);
+        checkSyncFailedAfterRename(run, fault);
+        QCOMPARE(run.warnings(), QStringList{unsynced(QDir(folder).filePath(copy))});
+
+        const Snapshot after = faultrun::snapshot(folder);
+        // The copy made, or the newest copy put elsewhere, whole.
+        Snapshot expected = within(start, kFirstCopy);
+        if (!step.startsWith(QLatin1String("elsewhere"))) {
+            expected = notebookOf(start);
+            qsizetype size = 0;
+            for (const QByteArray& bytes : expected)
+                size += bytes.size();
+            expected["控えの内容.txt"] = QStringLiteral("人数=2\r\n記録数=2\r\n大きさ=%1\r\n").arg(size).toUtf8();
+        }
+        QCOMPARE(within(after, copy), expected);
+        if (step == QLatin1String("backupnow"))
+            QVERIFY(run.report.contains(QStringLiteral("LISTED 2")));
+
+        const Run second = faultrun::runDriver(folder, {step});
+        QCOMPARE(second.warnings(), QStringList());
+        QCOMPARE(second.notices(), again.isEmpty() ? QStringList() : QStringList{again});
+        QCOMPARE(faultrun::snapshot(folder), after);
+    }
+
+    void aRestoreWhoseFolderSyncFailedIsDone_data()
+    {
+        QTest::addColumn<QString>("syncedFolder"); // in the program folder
+        QTest::addColumn<int>("when");
+        QTest::addColumn<QString>("named"); // what the warning names, in the program folder
+        QTest::newRow("the copy before it") << "控え" << 1 << kNewCopy;
+        QTest::newRow("its commit") << "控え" << 2 << "data";
+        QTest::newRow("data/ put away, the committed folder") << "控え/.戻す" << 1 << "data";
+        QTest::newRow("data/ put away, the program folder") << QString() << 1 << "data";
+        QTest::newRow("the restored data/ in place") << QString() << 2 << "data";
+        QTest::newRow("the restored data/ out of the committed folder") << "控え/.戻す" << 2 << "data";
+        QTest::newRow("the restored settings in place") << QString() << 3 << "kelo設定.ini";
+    }
+    void aRestoreWhoseFolderSyncFailedIsDone()
+    {
+        // After its commit a restore is done whatever a sync says: the window shows the restored
+        // data, a visit stored next goes into them, and the next start neither undoes nor redoes it.
+        QFETCH(QString, syncedFolder);
+        QFETCH(int, when);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const Snapshot start = withYesterdaysCopy();
+        QVERIFY(faultrun::restore(folder, start));
+        const faultrun::Fault fault = syncOf(folder, syncedFolder, when);
+        const Run run =
+            faultrun::runDriver(folder, {QStringLiteral("restore=0"), QStringLiteral("visit=101  田中|雑誌を配布")},
+                                fault);
+        checkSyncFailedAfterRename(run, fault);
+        QCOMPARE(run.warnings(), QStringList{unsynced(QDir(folder).filePath(named))});
+        QCOMPARE(run.report.filter(QStringLiteral("STEP 2 visit OK ")).size(), 1);
+
+        const Run restart = faultrun::runDriver(folder, {});
+        QCOMPARE(restart.warnings(), QStringList());
+        Snapshot restored = notebookOf(start, kFirstCopy + QLatin1Char('/'));
+        restored["data/hito2/101"] = bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌を配布\r\n"
+                                                                "●　　2001/02/16/金･･･\r\n　初回\r\n"));
+        const Snapshot after = faultrun::snapshot(folder);
+        QCOMPARE(notebookOf(after), restored);
+        QCOMPARE(notebookOf(after, kNewCopy + QLatin1Char('/')), notebookOf(start)); // the state before, kept
+        QCOMPARE(QDir(QDir(folder).filePath(QStringLiteral("控え")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{QFileInfo(kFirstCopy).fileName(), QFileInfo(kNewCopy).fileName()}));
     }
 
     void everyKillDuringARestoreLeavesOldOrRestored()
