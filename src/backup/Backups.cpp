@@ -331,8 +331,9 @@ TakeResult takeBackup(const QString& programFolder, const QDateTime& now, bool s
     for (const filetree::LeftOut& left : result.leftOut)
         note += QStringLiteral("入れなかったファイル=data/%1：%2\r\n")
                     .arg(filetree::shownName(left.relative), failureReason(left.why.error));
-    if (WriteResult r = textfile::writeUtf8(QDir(building).filePath(kNoteName), note); !r)
-        return fail(r);
+    // Not published yet: a note the disk may not hold (its folder's sync failed) fails the copy too.
+    if (WriteResult r = textfile::writeUtf8(QDir(building).filePath(kNoteName), note); r.toReport())
+        return fail(WriteResult::ioError(r.path, r.errorString, r.error));
     const QString noteName = kNoteName;
     copied.insert(QFile::encodeName(noteName), QFileInfo(QDir(building).filePath(kNoteName)).size());
     // Whatever happened meanwhile, only a copy that holds every file it was given is published.

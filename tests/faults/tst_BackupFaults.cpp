@@ -189,9 +189,10 @@ private slots:
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("last"); // the last such call of the run rather than the first in the copies
+        // The first fsync in the copies' folder is that of the new copy's work folder, after its note.
         for (const char* step : {"daily", "restore=0"})
             for (const auto& [call, error] : QList<std::pair<const char*, const char*>>{
-                     {"write", "ENOSPC"}, {"sync", "EIO"}, {"mkdir", "ENOSPC"}, {"place", "EIO"}})
+                     {"write", "ENOSPC"}, {"sync", "EIO"}, {"fsync", "EIO"}, {"mkdir", "ENOSPC"}, {"place", "EIO"}})
                 QTest::newRow(qPrintable(QStringLiteral("%1: %2 %3").arg(step, call, error)))
                     << QString::fromLatin1(step) << QString::fromLatin1(call) << QString::fromLatin1(error) << false;
         // The restore's own last step, the settings file put in place (a sync after it is no
