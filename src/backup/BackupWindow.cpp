@@ -68,6 +68,8 @@ void reportCopy(Dialogs& dialogs, const backups::TakeResult& result)
         reportWriteResult(dialogs, result.write);
         return;
     }
+    if (result.outcome == backups::TakeResult::Taken && result.write.toReport())
+        reportWriteResult(dialogs, result.write); // taken, but its folder's sync failed
     if (result.outcome != backups::TakeResult::Taken || result.leftOut.isEmpty())
         return;
     QString text = QStringLiteral("次のファイルは控えに入れられませんでした（ほかのファイルは控えに入れました）：");

@@ -15,8 +15,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 
-// The one report of a copy's end: a failed copy as a failed write; a copy taken without the
-// entries it cannot hold, each named with its cause. Nothing for the rest.
+// The one report of a copy's end: a failed copy as a failed write; a copy taken whose folder's
+// sync failed as such a write; a copy taken without the entries it cannot hold, each named with
+// its cause. Nothing for the rest.
 void reportCopy(Dialogs& dialogs, const backups::TakeResult& result);
 
 // The 控え window: the copies, a new copy now, a copy to another place, and a restore that first

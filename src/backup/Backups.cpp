@@ -139,7 +139,15 @@ void rollBack(const QString& programFolder, const std::optional<QByteArray>& old
         filetree::removeTree(staging);
 }
 
-// The committed restore carried to its end; see finishInterrupted.
+// The first result that is to be told of, else the second: a step that was done but not synced
+// is still told once the steps after it are done.
+WriteResult firstToReport(const WriteResult& first, const WriteResult& second)
+{
+    return first.toReport() ? first : second;
+}
+
+// The committed restore carried to its end; see finishInterrupted. Unsynced when a step was done
+// but its folder's sync failed.
 WriteResult finishRestore(const QString& programFolder)
 {
     const QString committed = committedFolder(programFolder);
@@ -147,22 +155,28 @@ WriteResult finishRestore(const QString& programFolder)
     const QString oldData = QDir(committed).filePath(QStringLiteral("元のdata"));
     const QString restoredData = QDir(committed).filePath(QStringLiteral("data"));
     const QString restoredSettings = QDir(committed).filePath(QStringLiteral("kelo設定.ini"));
+    WriteResult told = WriteResult::done(data); // the first step done whose folder's sync failed
+    const auto done = [&told](const WriteResult& r, const QString& path) {
+        told = firstToReport(told, naming(r, path));
+        return r.ok();
+    };
     if (present(restoredData)) {
         if (present(data)) {
             if (present(oldData))
                 if (WriteResult r = filetree::removeTree(oldData); !r)
                     return naming(r, data);
-            if (WriteResult r = filetree::moveInto(data, oldData); !r)
+            if (WriteResult r = filetree::moveInto(data, oldData); !done(r, data))
                 return naming(r, data);
         }
-        if (WriteResult r = filetree::moveInto(restoredData, data); !r)
+        if (WriteResult r = filetree::moveInto(restoredData, data); !done(r, data))
             return naming(r, data);
     }
+    const QString settingsFile = settings::filePath(programFolder);
     if (present(restoredSettings))
-        if (WriteResult r = filetree::replaceWith(restoredSettings, settings::filePath(programFolder)); !r)
-            return naming(r, settings::filePath(programFolder));
+        if (WriteResult r = filetree::replaceWith(restoredSettings, settingsFile); !done(r, settingsFile))
+            return naming(r, settingsFile);
     filetree::removeTree(committed); // the old data are the newest copy already
-    return WriteResult::done(data);
+    return told;
 }
 
 } // namespace
@@ -317,20 +331,22 @@ TakeResult takeBackup(const QString& programFolder, const QDateTime& now, bool s
     for (const filetree::LeftOut& left : result.leftOut)
         note += QStringLiteral("入れなかったファイル=data/%1：%2\r\n")
                     .arg(filetree::shownName(left.relative), failureReason(left.why.error));
-    if (WriteResult r = textfile::writeUtf8(QDir(building).filePath(kNoteName), note); !r)
-        return fail(r);
+    // Not published yet: a note the disk may not hold (its folder's sync failed) fails the copy too.
+    if (WriteResult r = textfile::writeUtf8(QDir(building).filePath(kNoteName), note); r.toReport())
+        return fail(WriteResult::ioError(r.path, r.errorString, r.error));
     const QString noteName = kNoteName;
     copied.insert(QFile::encodeName(noteName), QFileInfo(QDir(building).filePath(kNoteName)).size());
     // Whatever happened meanwhile, only a copy that holds every file it was given is published.
     if (filetree::regularFiles(building) != copied)
         return fail(WriteResult::ioError(building, QStringLiteral("the copy lacks files it was given"), EIO));
     // A copy of the same second by a second program takes the next number.
+    WriteResult placed;
     for (int n = 2;; ++n) {
-        const WriteResult r = filetree::moveInto(building, QDir(folder).filePath(name));
-        if (r)
+        placed = filetree::moveInto(building, QDir(folder).filePath(name));
+        if (placed)
             break;
-        if (r.error != EEXIST || n > 1000)
-            return fail(r);
+        if (placed.error != EEXIST || n > 1000)
+            return fail(placed);
         name = freeName(n);
     }
     info.name = name;
@@ -338,7 +354,7 @@ TakeResult takeBackup(const QString& programFolder, const QDateTime& now, bool s
     info.taken = *timeOfName(name);
     result.outcome = TakeResult::Taken;
     result.copy = info;
-    result.write = WriteResult::done(info.path);
+    result.write = naming(placed, info.path); // Unsynced: in place and listed, but to be told
     return result;
 }
 
@@ -388,9 +404,11 @@ textfile::WriteResult restoreBackup(const QString& programFolder, const QString&
             return fail(r, settingsFile);
     if (filetree::WorkFolder earlier; present(committed) && earlier.adopt(committed))
         finishRestore(programFolder); // one that a failed run left committed
-    // The lock stays with the folder under its committed name, until the restore has ended.
-    if (WriteResult r = filetree::moveInto(staging.path(), committed); !r)
-        return fail(r, data);
+    // The lock stays with the folder under its committed name, until the restore has ended. From
+    // the rename on the restore is committed: a failed sync after it is told, never undone.
+    const WriteResult commit = filetree::moveInto(staging.path(), committed);
+    if (!commit)
+        return fail(commit, data);
     const std::optional<QByteArray> oldSettings = textfile::readBytes(settingsFile);
     WriteResult finished = finishRestore(programFolder);
     if (!finished) {
@@ -398,7 +416,7 @@ textfile::WriteResult restoreBackup(const QString& programFolder, const QString&
         return finished;
     }
     rotate(programFolder, now.date());
-    return finished;
+    return firstToReport(before.write, firstToReport(naming(commit, data), finished));
 }
 
 void finishInterrupted(const QString& programFolder)
@@ -450,12 +468,9 @@ textfile::WriteResult copyNewestTo(const QString& programFolder, const QString& 
         filetree::removeTree(work.path());
         return naming(r, target);
     }
-    if (WriteResult r = filetree::moveInto(building, target); !r) {
-        filetree::removeTree(work.path());
-        return naming(r, target);
-    }
+    const WriteResult placed = filetree::moveInto(building, target);
     filetree::removeTree(work.path());
-    return WriteResult::done(target);
+    return naming(placed, target); // Unsynced too: the copy is there, and saving it again finds it
 }
 
 } // namespace backups

@@ -48,8 +48,10 @@ bool sameAsCopy(const QString& programFolder, const QString& copyPath);
 struct TakeResult {
     enum Outcome { Taken, Unchanged, Failed };
     Outcome outcome = Failed;
-    BackupInfo copy;                  // the new copy (Taken) or the newest one (Unchanged)
-    textfile::WriteResult write;      // what went wrong (Failed), naming the copy's folder
+    BackupInfo copy; // the new copy (Taken) or the newest one (Unchanged)
+    // What went wrong (Failed), naming the copy's folder; Unsynced when the copy was taken and is
+    // listed but its folder's sync failed, to be told all the same.
+    textfile::WriteResult write;
     QList<filetree::LeftOut> leftOut; // entries of data/ the new copy cannot hold, relative to data/
 };
 
@@ -68,6 +70,7 @@ TakeResult dailyBackup(const QString& programFolder, const QDateTime& now);
 // state as a new copy (skipped when the newest copy already holds it). Refused before anything is
 // touched while data/ holds an entry that a copy cannot hold: it would be lost. A kill at any moment leaves
 // the old state or, once the restored folder is complete, the restored one: see finishInterrupted.
+// Unsynced when it is done but a folder's sync after one of its renames failed.
 textfile::WriteResult restoreBackup(const QString& programFolder, const QString& copyPath, const QDateTime& now);
 
 // Run first at every start, before anything looks at data/. The recovery rule of a restore:
@@ -83,7 +86,8 @@ void finishInterrupted(const QString& programFolder);
 
 // Copies the newest copy into folder (a USB stick, say) under the copy's own name; returns the
 // result naming the new folder. Done at once when that folder holds the copy already; when a
-// different folder has the name, the copy gets the next free one ("-2", ...).
+// different folder has the name, the copy gets the next free one ("-2", ...). Unsynced when the
+// copy is in place but the folder's sync failed.
 textfile::WriteResult copyNewestTo(const QString& programFolder, const QString& folder);
 
 } // namespace backups

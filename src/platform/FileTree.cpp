@@ -43,6 +43,12 @@ WriteResult failed(const QByteArray& path, int error)
     return WriteResult::ioError(shownName(path), systemError(error), error);
 }
 
+// After a rename has put path in place: done, or Unsynced when a folder's sync failed with error.
+WriteResult unsyncedOr(const QString& path, int error)
+{
+    return error ? WriteResult::unsynced(path, systemError(error), error) : WriteResult::done(path);
+}
+
 // What stands where a regular file or folder was wanted: the program neither follows a link nor
 // reads a special file.
 WriteResult refused(const QByteArray& path, const struct stat& status)
@@ -465,14 +471,14 @@ textfile::WriteResult moveInto(const QString& from, const QString& to)
     }
     if (result != 0)
         return failed(target, errno);
+    // In place from here on: a failed sync of either folder is told, but the move is done.
     const QString toFolder = QFileInfo(to).absolutePath();
     const QString fromFolder = QFileInfo(from).absolutePath();
-    if (const int error = textfile::syncFolder(toFolder))
-        return failed(target, error);
+    int error = textfile::syncFolder(toFolder);
     if (fromFolder != toFolder)
-        if (const int error = textfile::syncFolder(fromFolder))
-            return failed(target, error);
-    return WriteResult::done(to);
+        if (const int second = textfile::syncFolder(fromFolder); !error)
+            error = second;
+    return unsyncedOr(to, error);
 }
 
 textfile::WriteResult replaceWith(const QString& from, const QString& to)
@@ -488,9 +494,7 @@ textfile::WriteResult replaceWith(const QString& from, const QString& to)
         return refused(target, status);
     if (::rename(source.constData(), target.constData()) != 0)
         return failed(target, errno);
-    if (const int error = textfile::syncFolder(QFileInfo(to).absolutePath()))
-        return failed(target, error);
-    return WriteResult::done(to);
+    return unsyncedOr(to, textfile::syncFolder(QFileInfo(to).absolutePath()));
 }
 
 textfile::WriteResult removeTree(const QString& path)

@@ -49,11 +49,13 @@ QList<LeftOut> uncopyable(const QString& folder);
 textfile::WriteResult copyFile(const QString& from, const QString& to);
 
 // Renames a file or folder to a name that must be free (never replacing anything), then syncs
-// the folders of both names, so the move survives a power cut.
+// the folders of both names, so the move survives a power cut. Once renamed the move is done: a
+// failed sync afterwards gives Unsynced, which ok() counts as done.
 textfile::WriteResult moveInto(const QString& from, const QString& to);
 
 // Renames the regular file from over the regular file to (or to its free name) in one step and
-// syncs the folder: a reader sees the old file or the new one, never a mix. Links refused.
+// syncs the folder: a reader sees the old file or the new one, never a mix. Links refused. A
+// failed sync after the rename gives Unsynced, as moveInto.
 textfile::WriteResult replaceWith(const QString& from, const QString& to);
 
 // Removes a folder and all it holds (or a file); a link inside is removed itself, never followed.

@@ -2,8 +2,9 @@
 //   revisit_fault_driver <program folder> <report file> <step>...
 // Steps: register=NAME, visit=LINE|TALK, records=LINE|TEXT, tempdelete=LINE, completedelete=LINE,
 // reregister=LINE, listsave=INDEX|TEXT, folder=DIR, export=PATH, analysis, close, the copies
-// daily (the day's copy), backupnow ("今すぐ控えを取る") and restore=ROW (the copy of that row of
-// the 控え window put back, its question answered OK), and the single clicks open=LINE (person
+// daily (the day's copy), backupnow ("今すぐ控えを取る"), restore=ROW (the copy of that row of
+// the 控え window put back, its question answered OK) and elsewhere=DIR ("別の場所にも保存…" into
+// DIR), each followed by "LISTED <n>", the rows of the 控え window after it, and the single clicks open=LINE (person
 // chosen), next, back, talk=TEXT, editor=TEXT, registeragain ("登録して次へ＞＞" once more, on the
 // registration page as it stands).
 // The report (notices shown, step results, the state after each step) lies outside the program
@@ -198,18 +199,23 @@ int main(int argc, char** argv)
             window->takeDailyBackup();
             window->finishCopies(); // the next step, and the counted calls, come after the copy
             ok = dialogs.warnings == before;
-        } else if (name == QLatin1String("backupnow") || name == QLatin1String("restore")) {
+        } else if (name == QLatin1String("backupnow") || name == QLatin1String("restore")
+                   || name == QLatin1String("elsewhere")) {
             const int before = dialogs.warnings;
             window->openBackupsWindow();
             BackupWindow* backups = window->backupsWindow();
             if (name == QLatin1String("backupnow")) {
                 backups->takeNow();
                 window->finishCopies();
-            } else {
+            } else if (name == QLatin1String("restore")) {
                 backups->copyList->setCurrentItem(backups->copyList->topLevelItem(value.toInt()));
                 backups->restoreChosen();
+            } else {
+                dialogs.folder = value;
+                backups->saveNewestElsewhere();
             }
             ok = dialogs.warnings == before;
+            report.line(QStringLiteral("LISTED %1").arg(backups->copyList->topLevelItemCount()));
         } else if (name == QLatin1String("analysis")) {
             window->Label1_Click(3);
         } else if (name == QLatin1String("close")) {

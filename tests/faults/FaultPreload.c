@@ -9,10 +9,13 @@
 //   REVISIT_FAULT_CALL    the call to aim at (read, write, fdatasync, fsync, syncfs, rename, renameat2, linkat, ...)
 //                         or "any" for the N-th counted call of every kind
 //   REVISIT_FAULT_WHEN    N, counted from 1 among the counted calls of that kind
-//   REVISIT_FAULT_PATH    when set, only calls of that kind on this path (a file or a folder) count for N
+//   REVISIT_FAULT_PATH    when set, only calls of that kind on this path (a file or a folder) count for N;
+//                         a path ending in "*" stands for every path that begins with what comes before it
 //   REVISIT_FAULT_LATER   when set, every later call of that kind fails too
 //   REVISIT_FAULT_ERROR   the errno name the call fails with (ENOSPC, EIO, EDQUOT, EROFS, EACCES)
 //   REVISIT_FAULT_KILL    when set, the process is killed with SIGKILL before the call instead
+//   REVISIT_FAULT_STOP    when set, the process stops itself (SIGSTOP) before the call instead, and
+//                         makes the call once it is continued: another program can be run meanwhile
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -36,6 +39,7 @@ static char g_aim[64];
 static long g_when = 0;
 static bool g_later = false;
 static bool g_kill = false;
+static bool g_stop = false;
 static int g_error = 0;
 static long g_anyCount = 0;
 static char g_aimPath[4096];
@@ -90,9 +94,19 @@ static void setUp()
         strcpy(g_aimPath, aimPath);
     g_later = getenv("REVISIT_FAULT_LATER") != NULL;
     g_kill = getenv("REVISIT_FAULT_KILL") != NULL;
+    g_stop = getenv("REVISIT_FAULT_STOP") != NULL;
     const char* error = getenv("REVISIT_FAULT_ERROR");
     if (error)
         g_error = errorNamed(error);
+}
+
+// Whether path is the aimed one, or begins with the aimed one's part before its closing "*".
+static bool isAimedPath(const char* path)
+{
+    const size_t length = strlen(g_aimPath);
+    if (length > 0 && g_aimPath[length - 1] == '*')
+        return strncmp(path, g_aimPath, length - 1) == 0;
+    return strcmp(path, g_aimPath) == 0;
 }
 
 static bool underFolder(const char* path)
@@ -133,19 +147,27 @@ static enum Verdict decide(const char* call, const char* path, const char* extra
     const long any = ++g_anyCount;
     bool hit = false;
     if (g_when > 0 && g_aimPath[0]) {
-        const long n = strcmp(g_aim, call) == 0 && strcmp(path, g_aimPath) == 0 ? ++g_aimPathCount : 0;
+        const long n = strcmp(g_aim, call) == 0 && isAimedPath(path) ? ++g_aimPathCount : 0;
         hit = n > 0 && (n == g_when || (g_later && n > g_when));
     } else if (g_when > 0) {
         const long n = strcmp(g_aim, "any") == 0 ? any : strcmp(g_aim, call) == 0 ? ordinal : 0;
         hit = n > 0 && (n == g_when || (g_later && n > g_when));
     }
     char line[8800];
-    snprintf(line, sizeof line, "%s%ld %s %s%s%s\n", hit ? (g_kill ? "KILLED " : "INJECTED ") : "", any, call, path,
-             extra ? " <- " : "", extra ? extra : "");
+    snprintf(line, sizeof line, "%s%ld %s %s%s%s\n",
+             hit ? (g_kill   ? "KILLED "
+                    : g_stop ? "STOPPED "
+                             : "INJECTED ")
+                 : "",
+             any, call, path, extra ? " <- " : "", extra ? extra : "");
     logLine(line);
     pthread_mutex_unlock(&g_lock);
     if (hit && g_kill)
         raise(SIGKILL);
+    if (hit && g_stop) {
+        raise(SIGSTOP); // every thread stops; the call goes on as usual once continued
+        return Pass;
+    }
     return hit ? Fail : Pass;
 }
 

@@ -4,12 +4,15 @@
 
 #include "platform/TextFile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <signal.h>
 
 namespace faultrun {
 
@@ -61,10 +64,11 @@ Call Run::injectedCall() const
 
 namespace {
 
-// "[INJECTED |KILLED ]<n> <kind> <path>[ <- <from>]", one line per counted call.
+// "[INJECTED |KILLED |STOPPED ]<n> <kind> <path>[ <- <from>]", one line per counted call.
 QList<Call> parseLog(const QString& log)
 {
-    static const QRegularExpression line(QStringLiteral("^(INJECTED |KILLED )?(\\d+) (\\w+) (.*?)(?: <- (.*))?$"));
+    static const QRegularExpression line(
+        QStringLiteral("^(INJECTED |KILLED |STOPPED )?(\\d+) (\\w+) (.*?)(?: <- (.*))?$"));
     QList<Call> calls;
     QMap<QString, int> perKind;
     for (const QString& text : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -149,18 +153,22 @@ bool sameCall(const Call& a, const Call& b)
     return a.kind == b.kind && a.kindOrdinal == b.kindOrdinal && stable(a.path) == stable(b.path);
 }
 
-Run runDriver(const QString& folder, const QStringList& steps, const Fault& fault)
-{
+struct Driver::Process {
     QTemporaryDir work;
-    const QString reportPath = work.filePath(QStringLiteral("report.txt"));
-    const QString logPath = work.filePath(QStringLiteral("calls.log"));
-    QStringList arguments{folder, reportPath};
+    QString reportPath = work.filePath(QStringLiteral("report.txt"));
+    QString logPath = work.filePath(QStringLiteral("calls.log"));
+    QProcess process;
+};
+
+Driver::Driver(const QString& folder, const QStringList& steps, const Fault& fault) : m_process(new Process)
+{
+    QStringList arguments{folder, m_process->reportPath};
     arguments << steps;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(REVISIT_FAULT_PRELOAD));
     env.insert(QStringLiteral("REVISIT_FAULT_FOLDER"), QDir(folder).absolutePath());
-    env.insert(QStringLiteral("REVISIT_FAULT_LOG"), logPath);
+    env.insert(QStringLiteral("REVISIT_FAULT_LOG"), m_process->logPath);
     // A sanitizer's runtime expects to be loaded first; the library only passes calls on to it.
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
     env.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -170,6 +178,8 @@ Run runDriver(const QString& folder, const QStringList& steps, const Fault& faul
         env.insert(QStringLiteral("REVISIT_FAULT_WHEN"), QString::number(fault.when));
         if (fault.kill)
             env.insert(QStringLiteral("REVISIT_FAULT_KILL"), QStringLiteral("1"));
+        else if (fault.stop)
+            env.insert(QStringLiteral("REVISIT_FAULT_STOP"), QStringLiteral("1"));
         else
             env.insert(QStringLiteral("REVISIT_FAULT_ERROR"), fault.error);
         if (fault.later)
@@ -177,23 +187,85 @@ Run runDriver(const QString& folder, const QStringList& steps, const Fault& faul
         if (!fault.path.isEmpty())
             env.insert(QStringLiteral("REVISIT_FAULT_PATH"), fault.path);
     }
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(REVISIT_FAULT_DRIVER), arguments);
+    m_process->process.setProcessEnvironment(env);
+    m_process->process.start(QStringLiteral(REVISIT_FAULT_DRIVER), arguments);
+    m_process->process.waitForStarted();
+}
+
+Driver::~Driver()
+{
+    if (m_process->process.state() != QProcess::NotRunning) {
+        m_process->process.kill();
+        resume(); // a stopped process takes SIGKILL too, but goes only once it has been reaped
+        m_process->process.waitForFinished();
+    }
+}
+
+namespace {
+
+// The state letters of every thread of a process ("R", "S", "T", ...), from /proc.
+QString threadStates(qint64 pid)
+{
+    QString states;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')'); // the name in brackets may hold anything
+        if (close >= 0 && close + 2 < line.size())
+            states += QLatin1Char(line.at(close + 2));
+    }
+    return states;
+}
+
+} // namespace
+
+bool Driver::waitUntilStopped(int milliseconds)
+{
+    const qint64 pid = m_process->process.processId();
+    QDeadlineTimer deadline(milliseconds);
+    for (;;) {
+        const QString states = threadStates(pid);
+        if (!states.isEmpty() && states.count(QLatin1Char('T')) == states.size())
+            return true;
+        // Waiting for an end that does not come is the pause between two looks.
+        if (m_process->process.waitForFinished(20) || m_process->process.state() == QProcess::NotRunning
+            || deadline.hasExpired())
+            return false;
+    }
+}
+
+void Driver::resume()
+{
+    if (const qint64 pid = m_process->process.processId(); pid > 0)
+        ::kill(pid_t(pid), SIGCONT);
+}
+
+Run Driver::finish()
+{
+    QProcess& process = m_process->process;
     Run run;
     if (!process.waitForFinished(300000)) {
         process.kill();
+        resume();
         process.waitForFinished();
     }
     run.exitCode = process.exitCode();
     run.killed = process.exitStatus() == QProcess::CrashExit;
-    QFile report(reportPath);
+    QFile report(m_process->reportPath);
     if (report.open(QIODevice::ReadOnly))
         run.report = QString::fromUtf8(report.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QFile log(logPath);
+    QFile log(m_process->logPath);
     if (log.open(QIODevice::ReadOnly))
         run.calls = parseLog(QString::fromUtf8(log.readAll()));
     return run;
+}
+
+Run runDriver(const QString& folder, const QStringList& steps, const Fault& fault)
+{
+    return Driver(folder, steps, fault).finish();
 }
 
 Snapshot snapshot(const QString& root)

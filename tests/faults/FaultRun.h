@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // Running the program's driver from outside, with the fault library preloaded, and looking at
 // what it left.
 namespace faultrun {
@@ -22,7 +24,9 @@ struct Call {
 
 // A fault: the kindOrdinal-th call of kind fails with error (and every later one with later),
 // or the process is killed before the ordinal-th call of every kind (kind "any"). With a path,
-// only the calls of that kind on that path (absolute) are counted.
+// only the calls of that kind on that path (absolute; one ending in "*" for every path that
+// begins with the rest) are counted. With stop, the process stops itself before the call instead
+// and makes it once continued.
 struct Fault {
     QString kind;
     int when = 0;
@@ -30,6 +34,7 @@ struct Fault {
     bool later = false;
     bool kill = false;
     QString path = QString();
+    bool stop = false;
 };
 
 struct Run {
@@ -45,6 +50,26 @@ struct Run {
 
 // Runs the driver on folder with the steps, with the fault when one is given.
 Run runDriver(const QString& folder, const QStringList& steps, const Fault& fault = {});
+
+// The driver started and left running beside the test, for a run that another meets halfway:
+// with a stop fault it halts at the aimed call until resumed.
+class Driver {
+public:
+    Driver(const QString& folder, const QStringList& steps, const Fault& fault = {});
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // Waits until every thread of the driver is stopped (true), or it ended or the ceiling passed.
+    bool waitUntilStopped(int milliseconds = 120000);
+    void resume();
+    // Waits for the end and tells what the run did.
+    Run finish();
+
+private:
+    struct Process;
+    std::unique_ptr<Process> m_process;
+};
 
 // The calls on one file (an absolute path): the file itself, its save temporaries
 // (".name.保存中-XXXXXX"), the unnamed temporaries that are later linked to either, and syncs of its folder.
