@@ -127,9 +127,7 @@ textfile::WriteResult noFileName(const QString& programFolder, const QString& pe
 void makeRecordFolder(const QString& programFolder)
 {
     // A failure shows up as the failed write that follows.
-    const QString folder = datapaths::recordFolder(programFolder);
-    if (!QFileInfo(folder).isDir())
-        QDir().mkpath(folder);
+    textfile::makeFolders(datapaths::recordFolder(programFolder));
 }
 
 } // namespace
@@ -352,7 +350,7 @@ std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime&
 void removeRecordFile(const QString& programFolder, const QString& personLine)
 {
     if (const std::optional<QString> path = RecordFilePath(programFolder, personLine))
-        QFile::remove(*path);
+        textfile::removeFile(*path);
 }
 
 } // namespace records
