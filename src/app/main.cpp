@@ -1,8 +1,10 @@
 #include "app/MainWindow.h"
+#include "app/SingleInstance.h"
 #include "notebook/DataLocation.h"
 #include "platform/Clock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtTranslation.h"
+#include "platform/TextFile.h"
 #include "platform/WidgetStyle.h"
 
 #include <QApplication>
@@ -54,11 +56,25 @@ int main(int argc, char** argv)
     const QString folder =
         datalocation::chooseDataFolder(QCoreApplication::applicationDirPath(),
                                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    // Before anything is written: the notebook's lock, or the program that holds it brought to the front.
+    SingleInstance instance(folder, dialogs);
+    switch (instance.start()) {
+    case SingleInstance::Start::Open:
+    case SingleInstance::Start::ReadOnly: break;
+    case SingleInstance::Start::Raised:
+    case SingleInstance::Start::Cancelled: return 0;
+    case SingleInstance::Start::NoAnswer: return 1;
+    }
     MainWindow window(folder, clock, dialogs);
     dialogs.setOwner(&window);
-    // Ending after the first paint (timing a start-up from outside) or, normally, the day's copy.
-    AfterFirstPaint afterPaint(quitAfterFirstPaint ? std::function<void()>(&QApplication::quit)
-                                                   : std::function<void()>([&window] { window.takeDailyBackup(); }));
+    instance.setWindow(&window);
+    // Ending after the first paint (timing a start-up from outside) or, normally, the day's copy
+    // (none of a notebook open read-only).
+    const std::function<void()> dailyCopy = [&window] {
+        if (!textfile::isReadOnly())
+            window.takeDailyBackup();
+    };
+    AfterFirstPaint afterPaint(quitAfterFirstPaint ? std::function<void()>(&QApplication::quit) : dailyCopy);
     window.installEventFilter(&afterPaint);
     window.show();
     return app.exec();
