@@ -224,6 +224,8 @@ BackupWindow* MainWindow::backupsWindow() const
 
 void MainWindow::takeDailyBackup()
 {
+    if (textfile::isReadOnly())
+        return; // a copy is written into the notebook; the program that holds it takes its own
     const QString folder = m_state.programFolder;
     const QDateTime now = m_clock.now();
     m_copier->run([folder, now] { return backups::dailyBackup(folder, now); }, this,

@@ -4,7 +4,6 @@
 #include "platform/Clock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtTranslation.h"
-#include "platform/TextFile.h"
 #include "platform/WidgetStyle.h"
 
 #include <QApplication>
@@ -68,13 +67,9 @@ int main(int argc, char** argv)
     MainWindow window(folder, clock, dialogs);
     dialogs.setOwner(&window);
     instance.setWindow(&window);
-    // Ending after the first paint (timing a start-up from outside) or, normally, the day's copy
-    // (none of a notebook open read-only).
-    const std::function<void()> dailyCopy = [&window] {
-        if (!textfile::isReadOnly())
-            window.takeDailyBackup();
-    };
-    AfterFirstPaint afterPaint(quitAfterFirstPaint ? std::function<void()>(&QApplication::quit) : dailyCopy);
+    // Ending after the first paint (timing a start-up from outside) or, normally, the day's copy.
+    AfterFirstPaint afterPaint(quitAfterFirstPaint ? std::function<void()>(&QApplication::quit)
+                                                   : std::function<void()>([&window] { window.takeDailyBackup(); }));
     window.installEventFilter(&afterPaint);
     window.show();
     return app.exec();

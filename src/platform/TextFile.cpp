@@ -371,8 +371,9 @@ std::optional<QByteArray> savedFileOf(const QByteArray& temporaryName)
 
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination)
 {
+    // Read-only, a rewrite that changes no byte (a page left with nothing typed) is no write at all.
     if (isReadOnly())
-        return WriteResult::readOnly(path);
+        return readBytes(path) == bytes ? WriteResult::done(path) : WriteResult::readOnly(path);
     QString refusal;
     if (destination == Destination::DataFile && !isPlainOrAbsent(path, &refusal)) {
         const int error = errno;

@@ -284,6 +284,9 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
                                               // closing
     if (!path)
         return noFileName(programFolder, personLine);
+    if (record.isEmpty() && textfile::isReadOnly())
+        return textfile::WriteResult::done(*path); // nothing to store: the normalising rewrite waits, as for
+                                                   // a file that cannot be read, so the page can be left
     makeRecordFolder(programFolder);
     if (!QFileInfo::exists(*path))
         return textfile::writeText(*path, record + kCrLf);
