@@ -10,10 +10,15 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QThread>
 #include <QWidget>
 
 #include <unistd.h>
+
+// Silent unless asked for (QT_LOGGING_RULES="revisit.instance.info=true"): what a second start made
+// this program do, for a test that watches two real programs from outside.
+Q_LOGGING_CATEGORY(lcInstance, "revisit.instance", QtWarningMsg)
 
 namespace {
 
@@ -112,6 +117,7 @@ void SingleInstance::listen()
                     return;
                 }
                 bringToFront();
+                qCInfo(lcInstance) << "raised";
                 socket->write(raisedAnswer());
                 socket->flush();
                 socket->disconnectFromServer();
