@@ -15,6 +15,7 @@
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/TextFile.h"
 #include "platform/Twips.h"
 #include "records/EntryPage.h"
 #include "records/RecordFile.h"
@@ -69,7 +70,8 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
 {
     m_state.programFolder = programFolder;
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("再訪問ノート"));
+    setWindowTitle(textfile::isReadOnly() ? QStringLiteral("再訪問ノート（読み取り専用）")
+                                          : QStringLiteral("再訪問ノート"));
     setWindowIcon(pictures::appIcon());
     setFixedSize(twips(5055), twips(5895));
 
@@ -167,8 +169,10 @@ void MainWindow::Form_Load()
     Frame1->show();
 
     const QString& folder = m_state.programFolder;
-    // Before anything looks at data/: a restore that a kill interrupted is finished or undone.
-    backups::finishInterrupted(folder);
+    // Before anything looks at data/: a restore that a kill interrupted is finished or undone;
+    // read-only, it may be the restore of the program that holds the notebook, and is left to it.
+    if (!textfile::isReadOnly())
+        backups::finishInterrupted(folder);
     datapaths::makeDataFolders(folder);
 
     const QDate today = m_clock.today();
@@ -220,6 +224,8 @@ BackupWindow* MainWindow::backupsWindow() const
 
 void MainWindow::takeDailyBackup()
 {
+    if (textfile::isReadOnly())
+        return; // a copy is written into the notebook; the program that holds it takes its own
     const QString folder = m_state.programFolder;
     const QDateTime now = m_clock.now();
     m_copier->run([folder, now] { return backups::dailyBackup(folder, now); }, this,
@@ -532,6 +538,8 @@ void MainWindow::Form_Unload()
         m_state.settings.s113 = Frame5->exportPath();
     m_state.settings.i104 = toTwipsSetting(pos().x());
     m_state.settings.i105 = toTwipsSetting(pos().y());
+    if (textfile::isReadOnly())
+        return; // nothing to store, and no refusal to tell at every close
     // The one save of the run's sizes, path and position: a failure is said, not swallowed.
     const textfile::WriteResult saved = settings::SaveSettings(m_state.programFolder, m_state.settings);
     reportWriteResult(m_dialogs, saved);

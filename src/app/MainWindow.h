@@ -64,6 +64,7 @@ public:
     BackupWindow* backupsWindow() const;
     // The copy of the day's first start, on the copies' thread; main starts it once the window has
     // been painted. A failure is reported once, on this thread; an open 控え window shows the copy.
+    // None while the notebook is open read-only.
     void takeDailyBackup();
     // Whether a copy (the day's or one of the 控え window) is under way or its result not yet shown.
     bool copying() const;

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/SingleInstance.h"
 #include "notebook/DataLocation.h"
 #include "platform/Clock.h"
 #include "platform/QtDialogs.h"
@@ -54,8 +55,18 @@ int main(int argc, char** argv)
     const QString folder =
         datalocation::chooseDataFolder(QCoreApplication::applicationDirPath(),
                                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    // Before anything is written: the notebook's lock, or the program that holds it brought to the front.
+    SingleInstance instance(folder, dialogs);
+    switch (instance.start()) {
+    case SingleInstance::Start::Open:
+    case SingleInstance::Start::ReadOnly: break;
+    case SingleInstance::Start::Raised:
+    case SingleInstance::Start::Cancelled: return 0;
+    case SingleInstance::Start::NoAnswer: return 1;
+    }
     MainWindow window(folder, clock, dialogs);
     dialogs.setOwner(&window);
+    instance.setWindow(&window);
     // Ending after the first paint (timing a start-up from outside) or, normally, the day's copy.
     AfterFirstPaint afterPaint(quitAfterFirstPaint ? std::function<void()>(&QApplication::quit)
                                                    : std::function<void()>([&window] { window.takeDailyBackup(); }));

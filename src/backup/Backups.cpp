@@ -104,6 +104,8 @@ WriteResult naming(WriteResult result, const QString& path)
 
 WriteResult makeFolder(const QString& path)
 {
+    if (textfile::isReadOnly())
+        return WriteResult::readOnly(path);
     errno = 0;
     if (QDir().mkdir(path))
         return WriteResult::done(path);

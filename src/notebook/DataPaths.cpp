@@ -1,5 +1,7 @@
 #include "notebook/DataPaths.h"
 
+#include "platform/TextFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,8 +19,7 @@ QString recordFolder(const QString& programFolder)
 
 void makeDataFolders(const QString& programFolder)
 {
-    if (!QFileInfo(recordFolder(programFolder)).isDir())
-        QDir().mkpath(recordFolder(programFolder));
+    textfile::makeFolders(recordFolder(programFolder));
 }
 
 } // namespace datapaths

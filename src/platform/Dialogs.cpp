@@ -33,10 +33,13 @@ bool reportWriteResult(Dialogs& dialogs, const textfile::WriteResult& result)
         dialogs.notice(QStringLiteral("保存できない文字が含まれています：「%1」").arg(result.unsavable), title);
         return false;
     case textfile::WriteResult::IoError:
-    case textfile::WriteResult::ReadFailed: {
+    case textfile::WriteResult::ReadFailed:
+    case textfile::WriteResult::ReadOnly: {
         qWarning().noquote() << QDir::toNativeSeparators(result.path) + QStringLiteral(": ") + result.errorString;
         QString text = QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(result.path);
-        if (const QString reason = failureReason(result.error); !reason.isEmpty())
+        if (result.status == textfile::WriteResult::ReadOnly)
+            text += QStringLiteral("\n読み取り専用で開いています。");
+        else if (const QString reason = failureReason(result.error); !reason.isEmpty())
             text += QLatin1Char('\n') + reason;
         dialogs.warning(text, title);
         return false;

@@ -22,7 +22,8 @@ public:
 
 // The one notice for a refused or failed write; nothing for a successful one. A failed write is a
 // warning: "ファイルを保存できませんでした：<path>", then the cause on a line of its own when it is
-// a usual one. A save whose folder sync alone failed is done, and says so as a warning:
+// a usual one ("読み取り専用で開いています。" for a write refused because the notebook is open
+// read-only). A save whose folder sync alone failed is done, and says so as a warning:
 // "保存の仕上げでディスクがエラーを知らせました：<path>", that the text is in the file but may not
 // be on the disk yet, and the cause. Returns result.ok().
 bool reportWriteResult(Dialogs& dialogs, const textfile::WriteResult& result);

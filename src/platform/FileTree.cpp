@@ -419,6 +419,8 @@ bool sameTree(const QString& a, const QString& b, Compare compare)
 textfile::WriteResult copyTree(const QString& from, const QString& to, const Visitor& visit, Source source,
                                QList<LeftOut>* leftOut)
 {
+    if (textfile::isReadOnly())
+        return WriteResult::readOnly(to);
     const QByteArray target = native(to);
     struct stat status;
     if (::lstat(target.constData(), &status) == 0)
@@ -447,6 +449,8 @@ QList<LeftOut> uncopyable(const QString& folder)
 
 textfile::WriteResult copyFile(const QString& from, const QString& to)
 {
+    if (textfile::isReadOnly())
+        return WriteResult::readOnly(to);
     const QByteArray target = native(to);
     struct stat status;
     if (::lstat(target.constData(), &status) == 0)
@@ -459,6 +463,8 @@ textfile::WriteResult copyFile(const QString& from, const QString& to)
 
 textfile::WriteResult moveInto(const QString& from, const QString& to)
 {
+    if (textfile::isReadOnly())
+        return WriteResult::readOnly(to);
     const QByteArray source = native(from);
     const QByteArray target = native(to);
     int result = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
@@ -483,6 +489,8 @@ textfile::WriteResult moveInto(const QString& from, const QString& to)
 
 textfile::WriteResult replaceWith(const QString& from, const QString& to)
 {
+    if (textfile::isReadOnly())
+        return WriteResult::readOnly(to);
     const QByteArray source = native(from);
     const QByteArray target = native(to);
     struct stat status;
@@ -499,6 +507,8 @@ textfile::WriteResult replaceWith(const QString& from, const QString& to)
 
 textfile::WriteResult removeTree(const QString& path)
 {
+    if (textfile::isReadOnly())
+        return WriteResult::readOnly(path);
     QByteArray where;
     if (const int error = removeNative(native(path), &where))
         return failed(where, error);
@@ -529,6 +539,8 @@ WorkFolder::~WorkFolder()
 
 textfile::WriteResult WorkFolder::create(const QString& prefix)
 {
+    if (textfile::isReadOnly())
+        return WriteResult::readOnly(prefix);
     // A second program clearing abandoned folders may take the new one between its making and
     // its lock: then another name is tried.
     for (int attempt = 0; attempt < 100; ++attempt) {

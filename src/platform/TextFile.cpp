@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -99,6 +100,55 @@ WriteResult WriteResult::unsavableText(const QString& path, const QString& chara
     r.path = path;
     r.unsavable = characters;
     return r;
+}
+
+WriteResult WriteResult::readOnly(const QString& path)
+{
+    WriteResult r;
+    r.status = ReadOnly;
+    r.path = path;
+    r.errorString = QStringLiteral("the notebook is open read-only");
+    return r;
+}
+
+namespace {
+
+std::atomic<bool> g_readOnly = false;
+
+} // namespace
+
+void setReadOnly(bool readOnly)
+{
+    g_readOnly = readOnly;
+}
+
+bool isReadOnly()
+{
+    return g_readOnly;
+}
+
+WriteResult makeFolders(const QString& path)
+{
+    if (isReadOnly())
+        return WriteResult::readOnly(path);
+    if (QFileInfo(path).isDir())
+        return WriteResult::done(path);
+    errno = 0;
+    if (QDir().mkpath(path))
+        return WriteResult::done(path);
+    const int error = errno ? errno : EIO;
+    return WriteResult::ioError(path, systemError(error), error);
+}
+
+WriteResult removeFile(const QString& path)
+{
+    if (isReadOnly())
+        return WriteResult::readOnly(path);
+    // unlink never removes a folder; a link goes itself, never what it points at.
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return WriteResult::done(path);
+    const int error = errno;
+    return WriteResult::ioError(path, systemError(error), error);
 }
 
 std::optional<QByteArray> readBytes(const QString& path)
@@ -321,6 +371,9 @@ std::optional<QByteArray> savedFileOf(const QByteArray& temporaryName)
 
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination)
 {
+    // Read-only, a rewrite that changes no byte (a page left with nothing typed) is no write at all.
+    if (isReadOnly())
+        return readBytes(path) == bytes ? WriteResult::done(path) : WriteResult::readOnly(path);
     QString refusal;
     if (destination == Destination::DataFile && !isPlainOrAbsent(path, &refusal)) {
         const int error = errno;
@@ -407,6 +460,8 @@ QStringList removeSaveLeftovers(const QString& folder, const std::function<bool(
 {
     // One pass over the names, by readdir: at every start, in a folder of some 900 record files.
     QStringList removed;
+    if (isReadOnly())
+        return removed; // the program that holds the notebook may be saving them right now
     const QByteArray nativeFolder = QFile::encodeName(folder);
     DIR* dir = ::opendir(nativeFolder.constData());
     if (!dir)

@@ -113,7 +113,8 @@ std::optional<QByteArray> readBytes(const QString& path);
 struct WriteResult {
     // Unsynced: the new file is in place but its folder's sync failed; the new content is the
     // file (the disk may not hold it yet), so the step is done and must never be repeated.
-    enum Status { Ok, Unsavable, IoError, ReadFailed, Unsynced };
+    // ReadOnly: refused because the notebook is open read-only (setReadOnly); nothing was touched.
+    enum Status { Ok, Unsavable, IoError, ReadFailed, Unsynced, ReadOnly };
     Status status = Ok;
     QString path;
     QString unsavable;   // characters without a CP932 form (Unsavable)
@@ -135,7 +136,22 @@ struct WriteResult {
     static WriteResult readFailed(const QString& path);
     // Refused before anything was touched: these characters have no CP932 form.
     static WriteResult unsavableText(const QString& path, const QString& characters);
+    // Refused before anything was touched: the notebook is open read-only.
+    static WriteResult readOnly(const QString& path);
 };
+
+// The notebook open read-only (another program holds it): every write, folder made and file
+// removed through this layer is refused before it touches anything. One process-wide switch, set
+// by the shell at start-up, rather than a flag handed down: the writes come from every floor and
+// from the copies' thread, and one that was not handed the flag would write.
+void setReadOnly(bool readOnly);
+bool isReadOnly();
+
+// Makes a folder and the missing ones above it; done when it is there already.
+WriteResult makeFolders(const QString& path);
+
+// Removes one file (never a folder); done when nothing is there.
+WriteResult removeFile(const QString& path);
 
 // A data file of the program is only ever a regular file of its own: one that is a symbolic
 // link or anything but a regular file is refused, so nothing outside the data is written

@@ -127,9 +127,7 @@ textfile::WriteResult noFileName(const QString& programFolder, const QString& pe
 void makeRecordFolder(const QString& programFolder)
 {
     // A failure shows up as the failed write that follows.
-    const QString folder = datapaths::recordFolder(programFolder);
-    if (!QFileInfo(folder).isDir())
-        QDir().mkpath(folder);
+    textfile::makeFolders(datapaths::recordFolder(programFolder));
 }
 
 } // namespace
@@ -286,6 +284,9 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
                                               // closing
     if (!path)
         return noFileName(programFolder, personLine);
+    if (record.isEmpty() && textfile::isReadOnly())
+        return textfile::WriteResult::done(*path); // nothing to store: the normalising rewrite waits, as for
+                                                   // a file that cannot be read, so the page can be left
     makeRecordFolder(programFolder);
     if (!QFileInfo::exists(*path))
         return textfile::writeText(*path, record + kCrLf);
@@ -352,7 +353,7 @@ std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime&
 void removeRecordFile(const QString& programFolder, const QString& personLine)
 {
     if (const std::optional<QString> path = RecordFilePath(programFolder, personLine))
-        QFile::remove(*path);
+        textfile::removeFile(*path);
 }
 
 } // namespace records

@@ -203,7 +203,7 @@ textfile::WriteResult registerPerson(const QString& programFolder, const QString
     const cp932::Encoded encoded = cp932::encode(text);
     if (!encoded.ok())
         return textfile::WriteResult::unsavableText(path, encoded.unsavable);
-    QDir().mkpath(datapaths::dataFolder(programFolder));
+    textfile::makeFolders(datapaths::dataFolder(programFolder));
     return textfile::writeBytes(path, encoded.bytes);
 }
 
