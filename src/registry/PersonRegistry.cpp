@@ -149,6 +149,8 @@ RegistrationPlan PrepareRegistrationPage(const QString& programFolder)
     RegistrationPlan plan;
     const QString path = registryPath(programFolder);
     int next = 100;
+    // Taken before the read: a change in between shows as a change at the write, never the reverse.
+    plan.identity = textfile::FileIdentity::of(path);
     if (QFileInfo::exists(path)) {
         const std::optional<QStringList> lines = textfile::readLines(path);
         if (!lines) {
@@ -184,6 +186,13 @@ RegistrationPlan PrepareRegistrationPage(const QString& programFolder)
     else
         plan.nextNumber = QString::number(next + 1);
     return plan;
+}
+
+RegistrationPlan planForWriting(const QString& programFolder, const RegistrationPlan& shown)
+{
+    if (textfile::FileIdentity::of(registryPath(programFolder)) == shown.identity)
+        return shown;
+    return PrepareRegistrationPage(programFolder);
 }
 
 textfile::WriteResult registerPerson(const QString& programFolder, const QStringList& retainedLines,

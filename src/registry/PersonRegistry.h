@@ -32,10 +32,15 @@ struct RegistrationPlan {
     bool full = false;
     QString nextNumber;        // "101".."999" unless full
     QStringList retainedLines; // every non-empty line but the first free-number line, in file order
+    std::optional<textfile::FileIdentity> identity; // the file the plan was made from; nullopt when none
 };
 
 // The next person number and the lines a registration keeps.
 RegistrationPlan PrepareRegistrationPage(const QString& programFolder);
+
+// The plan to write by: shown while the file is still the one it was made from, else made afresh,
+// so that a person registered elsewhere meanwhile is kept and the number chosen from the file as it is.
+RegistrationPlan planForWriting(const QString& programFolder, const RegistrationPlan& shown);
 
 // One atomic write: the retained lines, then number + two spaces + name; the data folder is
 // created first when missing.

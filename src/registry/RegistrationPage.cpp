@@ -132,7 +132,12 @@ void RegistrationPage::hideAreaList()
 
 void RegistrationPage::PrepareRegistrationPage()
 {
-    m_plan = registry::PrepareRegistrationPage(m_state.programFolder);
+    showPlan(registry::PrepareRegistrationPage(m_state.programFolder));
+}
+
+void RegistrationPage::showPlan(const registry::RegistrationPlan& plan)
+{
+    m_plan = plan;
     if (m_plan.full) {
         widgetstyle::setTextColor(Text3[0], QColor(255, 0, 0));
         Text3[0]->setText(QStringLiteral("Full"));
@@ -152,9 +157,16 @@ bool RegistrationPage::hasTypedName() const
 bool RegistrationPage::Label8_Click()
 {
     const QString name = Text3[1]->text();
-    const QString number = m_plan.nextNumber;
     if (registry::isBlankName(name) || m_plan.full)
         return false;
+    // Another program may have registered someone since the page was shown.
+    const registry::RegistrationPlan now = registry::planForWriting(m_state.programFolder, m_plan);
+    if (now.full) {
+        showPlan(now);
+        return false;
+    }
+    m_plan = now;
+    const QString number = m_plan.nextNumber;
     if (!m_plan.readable) {
         // Writing now would replace a registry we could not read.
         reportWriteResult(m_dialogs, textfile::WriteResult::readFailed(registry::registryPath(m_state.programFolder)));

@@ -61,6 +61,8 @@ protected:
 private:
     // Whether the name box holds a name the user typed (and could still register).
     bool hasTypedName() const;
+    // Number and name boxes for a plan, which the page keeps for its registration.
+    void showPlan(const registry::RegistrationPlan& plan);
     void List4_Click(const QString& entry);
 
     AppState& m_state;

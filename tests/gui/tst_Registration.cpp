@@ -51,6 +51,45 @@ private slots:
         QVERIFY(!d.folder.exists("data/hito2/101"));
     }
 
+    void aPersonRegisteredElsewhereMeanwhileIsKept()
+    {
+        WindowDriver d;
+        d.folder.write(kRegistry, "101  Tanaka\r\n");
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F3);
+        QCOMPARE(w.Frame3->Text3[0]->text(), QStringLiteral("102"));
+        // Another program, here or on a computer the folder is synced with, registers first.
+        d.folder.write(kRegistry, "101  Tanaka\r\n102  Suzuki\r\n");
+        w.Frame3->Text3[1]->setText(QStringLiteral("Sato"));
+        d.click("Label8");
+
+        QCOMPARE(d.folder.read(kRegistry), QByteArray("101  Tanaka\r\n102  Suzuki\r\n103  Sato\r\n"));
+        QCOMPARE(d.pageCode(), qint16(202));
+        QCOMPARE(w.Frame2->Label4[0]->text(), QStringLiteral("103  Sato"));
+        QCOMPARE(itemsOf(w.Frame2->List1), QStringList({"103  Sato", "102  Suzuki", "101  Tanaka"}));
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
+    }
+
+    void aRegistryFilledElsewhereMeanwhileRegistersNothing()
+    {
+        WindowDriver d;
+        d.folder.write(kRegistry, "101  A\r\n998  B\r\n");
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F3);
+        RegistrationPage* reg = w.Frame3;
+        QCOMPARE(reg->Text3[0]->text(), QStringLiteral("999"));
+        const QByteArray full = "101  A\r\n998  B\r\n999  C\r\n";
+        d.folder.write(kRegistry, full);
+        reg->Text3[1]->setText(QStringLiteral("D"));
+        d.click("Label8");
+
+        QCOMPARE(d.folder.read(kRegistry), full);
+        QCOMPARE(d.pageCode(), qint16(301));
+        QCOMPARE(reg->Text3[0]->text(), QStringLiteral("Full"));
+        QCOMPARE(reg->Text3[0]->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(reg->Text3[1]->text(), QStringLiteral("データ―がいっぱいです。"));
+    }
+
     void theFirstDownInTheDeletionListSelectsTheFirstLine()
     {
         WindowDriver d;
