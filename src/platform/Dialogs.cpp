@@ -7,6 +7,11 @@
 
 #include <cerrno>
 
+int Dialogs::choice(const QString&, const QString&, const QStringList&)
+{
+    return -1;
+}
+
 QString failureReason(int error)
 {
     switch (error) {

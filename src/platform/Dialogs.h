@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace textfile {
 struct WriteResult;
@@ -18,6 +19,9 @@ public:
     virtual void warning(const QString& prompt, const QString& title) = 0;
     // A file-system folder, or "" when cancelled; the chooser opens at startFolder.
     virtual QString chooseFolder(const QString& prompt, const QString& startFolder) = 0;
+    // A question with these buttons and Cancel: the index of the button chosen, -1 for Cancel.
+    // Cancel unless a desktop asks: a program with nobody to answer leaves everything as it is.
+    virtual int choice(const QString& prompt, const QString& title, const QStringList& buttons);
 };
 
 // The one notice for a refused or failed write; nothing for a successful one. A failed write is a

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 bool QtDialogs::question(const QString& prompt, const QString& title)
 {
@@ -28,4 +29,15 @@ QString QtDialogs::chooseFolder(const QString& prompt, const QString& startFolde
     const QString folder = QFileDialog::getExistingDirectory(m_owner, prompt, startFolder, QFileDialog::ShowDirsOnly);
     // Only a real file-system folder counts; anything else is a cancel.
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+int QtDialogs::choice(const QString& prompt, const QString& title, const QStringList& buttons)
+{
+    QMessageBox box(QMessageBox::Question, title, prompt, QMessageBox::Cancel, m_owner);
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons)
+        added.append(box.addButton(caption, QMessageBox::AcceptRole));
+    box.setDefaultButton(QMessageBox::Cancel); // Enter pressed out of habit chooses nothing
+    box.exec();
+    return int(added.indexOf(box.clickedButton()));
 }

@@ -14,6 +14,7 @@ public:
     void notice(const QString& prompt, const QString& title) override;
     void warning(const QString& prompt, const QString& title) override;
     QString chooseFolder(const QString& prompt, const QString& startFolder) override;
+    int choice(const QString& prompt, const QString& title, const QStringList& buttons) override;
 
 private:
     QWidget* m_owner;

@@ -63,6 +63,37 @@ private slots:
         QCOMPARE(icon, QMessageBox::Question);
     }
 
+    void aChoiceAnswersWithTheButtonsIndex_data()
+    {
+        QTest::addColumn<QString>("press"); // the caption of the button pressed
+        QTest::addColumn<int>("answer");
+        QTest::newRow("first") << QStringLiteral("あちら") << 0;
+        QTest::newRow("last") << QStringLiteral("両方") << 2;
+        QTest::newRow("cancel") << QStringLiteral("キャンセル") << -1;
+    }
+    void aChoiceAnswersWithTheButtonsIndex()
+    {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        QtDialogs dialogs;
+        QStringList buttons;
+        QString defaultButton;
+        whenOpen([&](QWidget* open) {
+            auto* box = qobject_cast<QMessageBox*>(open);
+            QVERIFY(box);
+            buttons = buttonTexts(box);
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == press)
+                    button->click();
+        });
+        QCOMPARE(dialogs.choice(QStringLiteral("どうしますか"), QStringLiteral("ご確認"),
+                                {QStringLiteral("あちら"), QStringLiteral("こちら"), QStringLiteral("両方")}),
+                 answer);
+        QCOMPARE(buttons, QStringList({"あちら", "こちら", "キャンセル", "両方"}));
+        QCOMPARE(defaultButton, QStringLiteral("キャンセル")); // Enter out of habit chooses nothing
+    }
+
     void aWarning()
     {
         QtDialogs dialogs;

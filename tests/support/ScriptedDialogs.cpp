@@ -38,6 +38,18 @@ QString ScriptedDialogs::chooseFolder(const QString& prompt, const QString& star
     return m_folders.dequeue();
 }
 
+int ScriptedDialogs::choice(const QString& prompt, const QString& title, const QStringList& buttons)
+{
+    m_calls.append({Call::Choice, prompt, title, QString(), buttons});
+    if (whileOpen)
+        whileOpen();
+    if (m_choices.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected choice: %1 / %2").arg(title, prompt)), __FILE__, __LINE__);
+        return -1;
+    }
+    return m_choices.dequeue();
+}
+
 QList<ScriptedDialogs::Call> ScriptedDialogs::takeCalls()
 {
     QList<Call> calls = m_calls;
@@ -47,9 +59,10 @@ QList<ScriptedDialogs::Call> ScriptedDialogs::takeCalls()
 
 char* toString(const ScriptedDialogs::Call& call)
 {
-    static const char* kinds[] = {"question", "notice", "warning", "folder"};
+    static const char* kinds[] = {"question", "notice", "warning", "folder", "choice"};
     return QTest::toString(
-        QStringLiteral("%1(%2 / %3%4)")
+        QStringLiteral("%1(%2 / %3%4%5)")
             .arg(QLatin1String(kinds[call.kind]), call.title, call.prompt,
-                 call.startFolder.isEmpty() ? QString() : QStringLiteral(" at ") + call.startFolder));
+                 call.startFolder.isEmpty() ? QString() : QStringLiteral(" at ") + call.startFolder,
+                 call.buttons.isEmpty() ? QString() : QStringLiteral(" [") + call.buttons.join(u'|') + u']'));
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,15 +14,17 @@
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Call {
-        enum Kind { Question, Notice, Warning, Folder };
-        Call(Kind kind, QString prompt, QString title, QString startFolder = {})
-            : kind(kind), prompt(std::move(prompt)), title(std::move(title)), startFolder(std::move(startFolder))
+        enum Kind { Question, Notice, Warning, Folder, Choice };
+        Call(Kind kind, QString prompt, QString title, QString startFolder = {}, QStringList buttons = {})
+            : kind(kind), prompt(std::move(prompt)), title(std::move(title)), startFolder(std::move(startFolder)),
+              buttons(std::move(buttons))
         {
         }
         Kind kind;
         QString prompt;
         QString title;
         QString startFolder; // where a folder chooser opened
+        QStringList buttons; // a choice's buttons, Cancel aside
         bool operator==(const Call&) const = default;
     };
 
@@ -29,20 +32,24 @@ public:
     // Runs while each question or notice is open, as a real box would act on the window meanwhile.
     std::function<void()> whileOpen;
     void answerFolder(const QString& folder) { m_folders.enqueue(folder); }
+    // The index of the button a choice answers with, -1 for Cancel.
+    void answerChoice(int index) { m_choices.enqueue(index); }
 
     bool question(const QString& prompt, const QString& title) override;
     void notice(const QString& prompt, const QString& title) override;
     void warning(const QString& prompt, const QString& title) override;
     QString chooseFolder(const QString& prompt, const QString& startFolder) override;
+    int choice(const QString& prompt, const QString& title, const QStringList& buttons) override;
 
     const QList<Call>& calls() const { return m_calls; }
     // The calls so far, forgotten afterwards.
     QList<Call> takeCalls();
-    bool allAnswersUsed() const { return m_answers.isEmpty() && m_folders.isEmpty(); }
+    bool allAnswersUsed() const { return m_answers.isEmpty() && m_folders.isEmpty() && m_choices.isEmpty(); }
 
 private:
     QQueue<bool> m_answers;
     QQueue<QString> m_folders;
+    QQueue<int> m_choices;
     QList<Call> m_calls;
 };
 
