@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cmath>
@@ -520,9 +519,9 @@ bool MainWindow::endWithoutStoring()
     const std::optional<QString> unsaved = Frame2->unsavedText();
     if (!unsaved)
         return false;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const std::optional<QString> kept =
-        records::writeRecoveryFile(folder, QDateTime::currentDateTime(), Frame2->chosenPersonLine(), *unsaved);
+        records::writeRecoveryFile(records::recoveryFolder(), QDateTime::currentDateTime(), Frame2->chosenPersonLine(),
+                                   *unsaved);
     const QString prompt =
         kept ? QStringLiteral("記録を保存できませんでした。入力した内容は次のファイルに残しました：\n%1\n"
                               "保存せずに終了しますか")

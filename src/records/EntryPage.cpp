@@ -10,6 +10,8 @@
 #include "platform/TwipsCanvas.h"
 #include "platform/WidgetStyle.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -509,8 +511,8 @@ bool EntryPage::openPreviousRecords()
     }
     m_state.pageCode = pagecode::EntryRecords;
     const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, person);
-    const std::optional<QString> text = path ? records::ReadRecordText(*path) : std::nullopt;
-    if (!text) {
+    const std::optional<records::OpenedRecords> opened = path ? records::openRecords(*path) : std::nullopt;
+    if (!opened) {
         // The visit is stored; without the file's text there is nothing safe to edit.
         reportWriteResult(m_dialogs, textfile::WriteResult::readFailed(path.value_or(QString())));
         List1->show();
@@ -518,7 +520,7 @@ bool EntryPage::openPreviousRecords()
         showSelectionState();
         return false;
     }
-    widgetstyle::setEditorText(Text2, *text);
+    showInEditor(*opened);
     Text2->show();
     Text2->setFocus();
     showUncoveredInputs();
@@ -528,13 +530,13 @@ bool EntryPage::openPreviousRecords()
 bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
 {
     const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, categoryLine);
-    std::optional<QString> text;
+    std::optional<records::OpenedRecords> opened;
     if (path && QFileInfo::exists(*path)) {
-        text = records::ReadRecordText(*path);
+        opened = records::openRecords(*path);
     } else if (path && reportWriteResult(m_dialogs, records::ensureRecordFile(m_state.programFolder, categoryLine))) {
-        text = QString();
+        opened = records::OpenedRecords{QString(), textfile::FileIdentity::of(*path)};
     }
-    if (!text) {
+    if (!opened) {
         if (!path || QFileInfo::exists(*path))
             reportWriteResult(m_dialogs, textfile::WriteResult::readFailed(path.value_or(categoryLine)));
         return false;
@@ -544,7 +546,7 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
     Label4[0]->setText(categoryLine);
     Label4[2]->hide();
     Label4[1]->show();
-    widgetstyle::setEditorText(Text2, *text);
+    showInEditor(*opened);
     List1->hide();
     Text2->show();
     Text2->setFocus();
@@ -673,6 +675,55 @@ void EntryPage::Label6_Click(int index)
     m_state.settings.i112 = points(Text2);
 }
 
+void EntryPage::showInEditor(const records::OpenedRecords& opened)
+{
+    widgetstyle::setEditorText(Text2, opened.text);
+    m_opened = opened;
+    m_opened.text = widgetstyle::editorText(Text2); // what the user would have to change to have edited it
+}
+
+bool EntryPage::storeEditedRecords()
+{
+    const QString person = chosenPersonLine();
+    const QString edited = widgetstyle::editorText(Text2);
+    const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, person);
+    if (!path || !records::changedSinceOpened(*path, m_opened))
+        return reportWriteResult(m_dialogs, records::writeRecordText(m_state.programFolder, person, edited));
+    // Another program or computer wrote the file while it was open here.
+    if (edited == m_opened.text)
+        return true; // nothing was typed: writing back would only undo the other change
+    enum { KeepTheirs, Overwrite, KeepBoth };
+    const int answer = m_dialogs.choice(
+        QStringLiteral(
+            "この人の記録は、開いたあとでほかのプログラムかパソコンで書き換えられました。どうしますか\n\n"
+            "あちらを残す：書き換えられた記録にします（こちらで直した内容も念のため別のファイルに残します）\n"
+            "こちらで上書き：こちらで直した内容にします（書き換えられた分はなくなります）\n"
+            "両方残す：書き換えられた記録を残し、こちらで直した内容を別のファイルに並べて残します"),
+        QStringLiteral("ご確認"),
+        {QStringLiteral("あちらを残す"), QStringLiteral("こちらで上書き"), QStringLiteral("両方残す")});
+    if (answer == Overwrite)
+        return reportWriteResult(m_dialogs, records::writeRecordText(m_state.programFolder, person, edited));
+    if (answer != KeepTheirs && answer != KeepBoth)
+        return false; // cancelled: the editor stays open, nothing written
+    const std::optional<QString> kept =
+        records::writeRecoveryFile(records::recoveryFolder(), QDateTime::currentDateTime(), person, edited);
+    if (!kept) {
+        m_dialogs.warning(QStringLiteral("こちらで直した内容をファイルに残すことができませんでした。"
+                                         "記録は開いたままにします。"),
+                          QStringLiteral("ご確認"));
+        return false;
+    }
+    const QString where = QDir::toNativeSeparators(*kept);
+    m_dialogs.notice(answer == KeepTheirs ? QStringLiteral("ほかで書き換えられた記録を残しました。"
+                                                           "こちらで直した内容は次のファイルに残してあります：\n%1")
+                                                .arg(where)
+                                          : QStringLiteral("ほかで書き換えられた記録はそのまま残し、"
+                                                           "こちらで直した内容は次のファイルに残しました：\n%1")
+                                                .arg(where),
+                     QStringLiteral("ご確認"));
+    return true;
+}
+
 bool EntryPage::backToSelection()
 {
     const qint16 previousCode = m_state.pageCode;
@@ -680,13 +731,12 @@ bool EntryPage::backToSelection()
     if (listWasHidden)
         List1->show();
     m_state.pageCode = pagecode::EntryChoosing;
-    textfile::WriteResult stored;
     const bool editorOpen = !Text2->isHidden();
-    if (editorOpen)
-        stored = records::writeRecordText(m_state.programFolder, chosenPersonLine(), widgetstyle::editorText(Text2));
-    else
-        stored = records::SaveVisitRecord(m_state.programFolder, chosenPersonLine(), visitEntry());
-    if (!reportWriteResult(m_dialogs, stored)) {
+    const bool stored = editorOpen
+                            ? storeEditedRecords()
+                            : reportWriteResult(m_dialogs, records::SaveVisitRecord(m_state.programFolder,
+                                                                                    chosenPersonLine(), visitEntry()));
+    if (!stored) {
         // Nothing was stored: stay where the user's text is.
         m_state.pageCode = previousCode;
         if (listWasHidden)

@@ -108,6 +108,11 @@ private:
     void applyRecordTextSizes();
     bool openPreviousRecords();
     bool backToSelection();
+    // The opened records into the editor, kept with the state of their file.
+    void showInEditor(const records::OpenedRecords& opened);
+    // Writes the editor's text back, unless the file changed since it was opened and the user
+    // chooses otherwise; false when the editor is to stay open.
+    bool storeEditedRecords();
     void showSelectionState();
     // The entry boxes, their captions, buttons and scrollers are on show only while neither the
     // person list nor the editor lies over them: covered, they would still take the keyboard.
@@ -122,4 +127,5 @@ private:
     qint16 m_target = 0;             // which list the aids act on
     int m_listCursor = 0;            // position of the time, goal or plan scroller in its list
     bool m_resetting = false;        // a scroller going back to neutral is not a step
+    records::OpenedRecords m_opened; // the editor's records: the text as shown and the file it came from
 };

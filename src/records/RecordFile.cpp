@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstring>
@@ -169,6 +170,23 @@ std::optional<QString> ReadRecordText(const QString& path)
     return kept.join(kCrLf);
 }
 
+std::optional<OpenedRecords> openRecords(const QString& path)
+{
+    OpenedRecords opened;
+    // Taken before the read: a change in between shows as a change at the save, never the reverse.
+    opened.identity = textfile::FileIdentity::of(path);
+    std::optional<QString> text = ReadRecordText(path);
+    if (!text)
+        return std::nullopt;
+    opened.text = std::move(*text);
+    return opened;
+}
+
+bool changedSinceOpened(const QString& path, const OpenedRecords& opened)
+{
+    return textfile::FileIdentity::of(path) != opened.identity;
+}
+
 std::optional<QDate> parseRecordDate(QStringView text)
 {
     if (text.size() != kDateLength || text.at(4) != QLatin1Char('/') || text.at(7) != QLatin1Char('/'))
@@ -323,6 +341,11 @@ textfile::WriteResult ensureRecordFile(const QString& programFolder, const QStri
         return textfile::WriteResult::done(*path);
     makeRecordFolder(programFolder);
     return textfile::writeText(*path, kCrLf);
+}
+
+QString recoveryFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime& when, const QString& personLine,

@@ -25,6 +25,16 @@ std::optional<QString> RecordFileName(const QString& personLine);
 // Non-empty lines joined by CR LF, no CR LF after the last; nullopt when the file cannot be read.
 std::optional<QString> ReadRecordText(const QString& path);
 
+// A record file's text as the previous-records editor opens it, with the state of the file it was
+// read from, so that a save can tell whether another program has changed the file since.
+struct OpenedRecords {
+    QString text;                                   // as ReadRecordText gives it
+    std::optional<textfile::FileIdentity> identity; // the file before the read; nullopt when there was none
+};
+std::optional<OpenedRecords> openRecords(const QString& path);
+// Whether the file is no longer the one opened was read from: one status call, nothing read.
+bool changedSinceOpened(const QString& path, const OpenedRecords& opened);
+
 // The mark a record header starts with: "●".
 inline constexpr char16_t kRecordMark = 0x25CF;
 
@@ -109,6 +119,9 @@ textfile::WriteResult writeRecordText(const QString& programFolder, const QStrin
 
 // Creates the record file with one empty line when it does not exist yet.
 textfile::WriteResult ensureRecordFile(const QString& programFolder, const QString& personLine);
+
+// The per-user folder where text that could not be stored is kept (writeRecoveryFile).
+QString recoveryFolder();
 
 // Keeps text that could not be stored: written in UTF-8 (it may hold what the code page cannot)
 // to a new file in folder, named with the time and the person line. Returns its path, or
