@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -169,11 +171,75 @@ QString SettingsExportPage::exportPath() const
 
 void SettingsExportPage::Combo1_Click()
 {
-    const QList<textfile::WriteResult> failures = choicelists::ReloadChoiceLists(m_state.programFolder, m_state.lists);
+    const QList<textfile::WriteResult> failures =
+        choicelists::ReloadChoiceLists(m_state.programFolder, m_state.lists, &m_listsRead);
     if (!failures.isEmpty())
         reportWriteResult(m_dialogs, failures.first());
     const ChoiceList list = listOfIndex(Combo1->currentIndex());
     widgetstyle::setEditorText(Text5, m_state.lists[list].join(QStringLiteral("\r\n")));
+    m_listShown = widgetstyle::editorText(Text5);
+}
+
+void SettingsExportPage::showList(ChoiceList list)
+{
+    const QString path = choicelists::filePath(m_state.programFolder, list);
+    m_listsRead[size_t(list)] = textfile::FileIdentity::of(path);
+    m_state.lists[list] = choicelists::readEntries(m_state.programFolder, list);
+    widgetstyle::setEditorText(Text5, m_state.lists[list].join(QStringLiteral("\r\n")));
+    m_listShown = widgetstyle::editorText(Text5);
+}
+
+bool SettingsExportPage::storeEditedList(ChoiceList list, const QString& edited)
+{
+    const QString path = choicelists::filePath(m_state.programFolder, list);
+    // Each line of the text is one entry; a final line break gives an empty last entry.
+    const auto write = [&] {
+        if (!reportWriteResult(m_dialogs, textfile::writeLines(path, edited.split(QStringLiteral("\r\n")))))
+            return false;
+        m_listsRead[size_t(list)] = textfile::FileIdentity::of(path);
+        m_state.lists[list] = choicelists::readEntries(m_state.programFolder, list);
+        m_listShown = edited;
+        return true;
+    };
+    if (textfile::FileIdentity::of(path) == m_listsRead[size_t(list)])
+        return write();
+    // Another program or computer wrote the list's file while it was shown here.
+    if (edited == m_listShown) {
+        showList(list); // nothing was typed: writing back would only undo the other change
+        return true;
+    }
+    enum { KeepTheirs, Overwrite, KeepBoth };
+    const int answer = m_dialogs.choice(
+        QStringLiteral(
+            "この項目は、表示したあとでほかのプログラムかパソコンで書き換えられました。どうしますか\n\n"
+            "あちらを残す：書き換えられた項目にします（こちらで直した内容も念のため別のファイルに残します）\n"
+            "こちらで上書き：こちらで直した内容にします（書き換えられた分はなくなります）\n"
+            "両方残す：書き換えられた項目を残し、こちらで直した内容を別のファイルに並べて残します"),
+        QStringLiteral("ご確認"),
+        {QStringLiteral("あちらを残す"), QStringLiteral("こちらで上書き"), QStringLiteral("両方残す")});
+    if (answer == Overwrite)
+        return write();
+    if (answer != KeepTheirs && answer != KeepBoth)
+        return false;
+    const std::optional<QString> kept =
+        records::writeRecoveryFile(records::recoveryFolder(), QDateTime::currentDateTime(), Combo1->currentText(),
+                                   edited, QStringLiteral("未保存の項目"));
+    if (!kept) {
+        m_dialogs.warning(QStringLiteral("こちらで直した内容をファイルに残すことができませんでした。"
+                                         "項目は保存していません。"),
+                          QStringLiteral("ご確認"));
+        return false;
+    }
+    const QString where = QDir::toNativeSeparators(*kept);
+    m_dialogs.notice(answer == KeepTheirs ? QStringLiteral("ほかで書き換えられた項目を残しました。"
+                                                           "こちらで直した内容は次のファイルに残してあります：\n%1")
+                                                .arg(where)
+                                          : QStringLiteral("ほかで書き換えられた項目はそのまま残し、"
+                                                           "こちらで直した内容は次のファイルに残しました：\n%1")
+                                                .arg(where),
+                     QStringLiteral("ご確認"));
+    showList(list);
+    return true;
 }
 
 void SettingsExportPage::Label15_Click()
@@ -184,15 +250,8 @@ void SettingsExportPage::Label15_Click()
     m_state.choiceListEdited = false;
     if (!m_dialogs.question(QStringLiteral("項目を保存します。よろしいですか"), QStringLiteral("ご確認")))
         return;
-    const ChoiceList list = listOfIndex(Combo1->currentIndex());
-    const QString path = choicelists::filePath(m_state.programFolder, list);
-    // Each line of the text is one entry; a final line break gives an empty last entry.
-    if (!reportWriteResult(m_dialogs,
-                           textfile::writeLines(path, widgetstyle::editorText(Text5).split(QStringLiteral("\r\n"))))) {
+    if (!storeEditedList(listOfIndex(Combo1->currentIndex()), widgetstyle::editorText(Text5)))
         m_state.choiceListEdited = true; // nothing was saved: ask again when the page is left
-        return;
-    }
-    m_state.lists[list] = choicelists::readEntries(m_state.programFolder, list);
 }
 
 void SettingsExportPage::Check1_Click()

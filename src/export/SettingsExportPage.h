@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notebook/ChoiceLists.h"
 #include "records/RecordFile.h"
 
 #include <QSet>
@@ -72,5 +73,12 @@ private:
     AppState& m_state;
     const Clock& m_clock;
     Dialogs& m_dialogs;
-    QSet<int> m_keysDown; // keys pressed in the editor since the last question, not yet released
+    // Writes the edited list, unless its file changed since it was shown and the user chooses
+    // otherwise; false when nothing reached the list's file or a file beside it.
+    bool storeEditedList(ChoiceList list, const QString& edited);
+    // The list's entries into the editor, as its file holds them now.
+    void showList(ChoiceList list);
+    choicelists::ListIdentities m_listsRead; // the state of each list's file when it was last shown
+    QString m_listShown;                     // the editor's text as it was shown
+    QSet<int> m_keysDown;                    // keys pressed in the editor since the last question, not yet released
 };

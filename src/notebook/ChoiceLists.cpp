@@ -115,13 +115,16 @@ void loadAtStartUp(const QString& programFolder, ChoiceLists& lists)
     lists.plan = readEntries(programFolder, ChoiceList::Plan, 6);
 }
 
-QList<textfile::WriteResult> ReloadChoiceLists(const QString& programFolder, ChoiceLists& lists)
+QList<textfile::WriteResult> ReloadChoiceLists(const QString& programFolder, ChoiceLists& lists, ListIdentities* read)
 {
     QList<textfile::WriteResult> failures;
     for (ChoiceList list : {ChoiceList::Area, ChoiceList::Goal, ChoiceList::Talk, ChoiceList::Plan}) {
         textfile::WriteResult written = ensureFile(programFolder, list);
         if (written.toReport())
             failures << written;
+        // Taken before the read: a change in between shows as a change at the save, never the reverse.
+        if (read)
+            (*read)[size_t(list)] = textfile::FileIdentity::of(filePath(programFolder, list));
         lists[list] = readEntries(programFolder, list);
     }
     return failures;

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <optional>
+
 // The four editable pick lists and their files in the data folder.
 enum class ChoiceList { Area, Talk, Goal, Plan };
 
@@ -33,8 +36,13 @@ QStringList readEntries(const QString& programFolder, ChoiceList list, int maxEn
 // Failures pass silently and leave the list empty.
 void loadAtStartUp(const QString& programFolder, ChoiceLists& lists);
 
+// The state of each list's file (by ChoiceList) as it was read, so that a save can tell a change
+// made elsewhere since; nullopt where there was no file.
+using ListIdentities = std::array<std::optional<textfile::FileIdentity>, 4>;
+
 // Every line of every file (missing files written with their defaults first), in the order
 // area, goal, talk, plan. Returns the writes to report: failed, or done but not synced.
-QList<textfile::WriteResult> ReloadChoiceLists(const QString& programFolder, ChoiceLists& lists);
+QList<textfile::WriteResult> ReloadChoiceLists(const QString& programFolder, ChoiceLists& lists,
+                                               ListIdentities* read = nullptr);
 
 } // namespace choicelists

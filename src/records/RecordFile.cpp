@@ -349,7 +349,7 @@ QString recoveryFolder()
 }
 
 std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime& when, const QString& personLine,
-                                         const QString& text)
+                                         const QString& text, const QString& what)
 {
     // The person line is the user's own text: only characters that cannot be in a file name go.
     QString person;
@@ -359,8 +359,8 @@ std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime&
                       : c;
     if (!QDir().mkpath(folder))
         return std::nullopt;
-    const QString base = QStringLiteral("未保存の記録 ") + when.toString(QStringLiteral("yyyy-MM-dd HHmmss"))
-                         + QLatin1Char(' ') + person.trimmed();
+    const QString base = what + QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HHmmss")) + QLatin1Char(' ')
+                         + person.trimmed();
     QString path = QDir(folder).filePath(base + QStringLiteral(".txt"));
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = QDir(folder).filePath(base + QStringLiteral(" (%1).txt").arg(n));

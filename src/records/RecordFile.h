@@ -124,10 +124,10 @@ textfile::WriteResult ensureRecordFile(const QString& programFolder, const QStri
 QString recoveryFolder();
 
 // Keeps text that could not be stored: written in UTF-8 (it may hold what the code page cannot)
-// to a new file in folder, named with the time and the person line. Returns its path, or
-// nullopt when even that failed.
+// to a new file in folder, named "<what> <time> <person line>.txt". Returns its path, or nullopt
+// when even that failed.
 std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime& when, const QString& personLine,
-                                         const QString& text);
+                                         const QString& text, const QString& what = QStringLiteral("未保存の記録"));
 
 // Deletes the person's record file; a missing file or a failure is ignored.
 void removeRecordFile(const QString& programFolder, const QString& personLine);

@@ -2,8 +2,10 @@
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
+#include "export/SettingsExportPage.h"
 #include "records/EntryPage.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -154,6 +156,71 @@ private slots:
         QCOMPARE(entry->Text2->toPlainText(), QStringLiteral("直した"));
         QVERIFY(QFileInfo(perUserFolder()).isFile());
         QFile::remove(perUserFolder());
+    }
+
+    void aPickListRewrittenWhileShownIsNeverOverwrittenUnasked_data()
+    {
+        QTest::addColumn<int>("answer"); // the button chosen, -1 Cancel
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("shown"); // what the editor holds afterwards
+        const QByteArray theirs = bytes::sjis(QStringLiteral("研究\r\n聖書\r\n"));
+        QTest::newRow("keep theirs") << 0 << theirs << QStringLiteral("研究\n聖書");
+        QTest::newRow("overwrite") << 1 << bytes::sjis(QStringLiteral("研究\r\n再訪問\r\n"))
+                                   << QStringLiteral("研究\n再訪問");
+        QTest::newRow("keep both") << 2 << theirs << QStringLiteral("研究\n聖書");
+        QTest::newRow("cancel") << -1 << theirs << QStringLiteral("研究\n再訪問");
+    }
+    void aPickListRewrittenWhileShownIsNeverOverwrittenUnasked()
+    {
+        QFETCH(int, answer);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, shown);
+        WindowDriver d;
+        MainWindow& w = d.start();
+        SettingsExportPage* page = w.Frame5;
+        d.click("Label1_4");
+        page->Combo1->setCurrentIndex(2);                                                 // 目的設定
+        d.folder.write("data/moku.txt", bytes::sjis(QStringLiteral("研究\r\n聖書\r\n"))); // changed elsewhere
+        QTest::mouseClick(page->Text5->viewport(), Qt::LeftButton);
+        page->Text5->setPlainText(QStringLiteral("研究\n再訪問"));
+        d.dialogs.answerQuestion(true);
+        d.dialogs.answerChoice(answer);
+        d.click("Label15");
+
+        QCOMPARE(d.folder.read("data/moku.txt"), file);
+        QCOMPARE(page->Text5->toPlainText(), shown);
+        QList<Call> calls = d.dialogs.takeCalls();
+        QCOMPARE(calls.size(), answer == 0 || answer == 2 ? 3 : 2);
+        QCOMPARE(
+            calls[1],
+            (Call{Call::Choice,
+                  QStringLiteral(
+                      "この項目は、表示したあとでほかのプログラムかパソコンで書き換えられました。どうしますか\n\n"
+                      "あちらを残す：書き換えられた項目にします（こちらで直した内容も念のため別のファイルに残します）\n"
+                      "こちらで上書き：こちらで直した内容にします（書き換えられた分はなくなります）\n"
+                      "両方残す：書き換えられた項目を残し、こちらで直した内容を別のファイルに並べて残します"),
+                  QStringLiteral("ご確認"), QString(), kButtons}));
+        const QStringList kept = QDir(perUserFolder()).entryList(QDir::Files);
+        if (answer == 0 || answer == 2) {
+            QCOMPARE(kept.size(), 1);
+            QVERIFY2(kept[0].startsWith(QStringLiteral("未保存の項目 "))
+                         && kept[0].endsWith(QStringLiteral(" 目的設定.txt")),
+                     qPrintable(kept[0]));
+            QCOMPARE(bytes::readFile(QDir(perUserFolder()).filePath(kept[0])),
+                     QStringLiteral("研究\r\n再訪問\r\n").toUtf8());
+            QCOMPARE(calls[2].kind, Call::Notice);
+            QVERIFY(calls[2].prompt.endsWith(QDir::toNativeSeparators(QDir(perUserFolder()).filePath(kept[0]))));
+            // The editor shows the list the file holds now: saving it again asks only the usual question.
+            QTest::mouseClick(page->Text5->viewport(), Qt::LeftButton);
+            d.dialogs.answerQuestion(true);
+            d.click("Label15");
+            QCOMPARE(d.dialogs.takeCalls().size(), 1);
+            QCOMPARE(d.folder.read("data/moku.txt"), file);
+        } else {
+            QCOMPARE(kept, QStringList());
+        }
+        QCOMPARE(w.state().choiceListEdited, answer == -1); // a cancelled save is asked again on leaving
+        QVERIFY(d.dialogs.allAnswersUsed());
     }
 };
 
