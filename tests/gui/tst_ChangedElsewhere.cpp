@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
+#include "analysis/AnalysisPage.h"
 #include "export/SettingsExportPage.h"
 #include "records/EntryPage.h"
 
@@ -156,6 +157,33 @@ private slots:
         QCOMPARE(entry->Text2->toPlainText(), QStringLiteral("直した"));
         QVERIFY(QFileInfo(perUserFolder()).isFile());
         QFile::remove(perUserFolder());
+    }
+
+    void recordsOpenedFromTheAnalysisAreCheckedToo()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", "101  A\r\n");
+        d.folder.write(kRecord, "\r\n");
+        MainWindow& w = d.start();
+        d.click("Label1_3");
+        for (int i = 0; i < 3; ++i)
+            d.click("Label10_2"); // the undated people
+        QTest::mouseDClick(w.Frame4->Text4->viewport(), Qt::LeftButton);
+        QCOMPARE(d.pageCode(), qint16(203));
+        d.folder.write(kRecord, bytes::sjis(kTheirs));
+        w.Frame2->Text2->setPlainText(QStringLiteral("メモ"));
+        d.dialogs.answerChoice(0);
+        d.key(Qt::Key_F7);
+
+        QCOMPARE(d.folder.read(kRecord), bytes::sjis(kTheirs));
+        const QList<Call> calls = d.dialogs.takeCalls();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[0].kind, Call::Choice);
+        const QStringList kept = QDir(perUserFolder()).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(kept[0].endsWith(QStringLiteral(" 101  A(???).txt")), qPrintable(kept[0]));
+        QCOMPARE(bytes::readFile(QDir(perUserFolder()).filePath(kept[0])), QByteArray("\xe3\x83\xa1\xe3\x83\xa2\r\n"));
+        QCOMPARE(d.pageCode(), qint16(201));
     }
 
     void aPickListRewrittenWhileShownIsNeverOverwrittenUnasked_data()
