@@ -66,11 +66,8 @@ WriteResult WriteResult::done(const QString& path)
 
 WriteResult WriteResult::unsynced(const QString& path, const QString& errorString, int error)
 {
-    WriteResult r;
-    r.status = Unsynced;
-    r.path = path;
-    r.errorString = errorString;
-    r.error = error;
+    WriteResult r = ioError(path, errorString, error);
+    r.status = Unsynced; // what the file system said, of a step that is done
     return r;
 }
 

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPlainTextEdit>
@@ -20,20 +19,6 @@
 using Call = ScriptedDialogs::Call;
 
 namespace {
-
-// Every entry under root, hidden ones too, with the bytes of each file ("/" for a folder).
-QMap<QString, QByteArray> snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        entries.insert(QDir(root).relativeFilePath(path),
-                       it.fileInfo().isDir() ? QByteArray("/") : bytes::readFile(path));
-    }
-    return entries;
-}
 
 // A lock as a program on another computer leaves it in a synced folder.
 QByteArray otherComputersLock()
@@ -92,7 +77,7 @@ private slots:
                 QVERIFY(QDir().mkpath(lockPath));
             else
                 d.folder.write(NotebookLock::fileName(), lock);
-            const QMap<QString, QByteArray> before = snapshot(d.folder.path());
+            const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.path());
             SingleInstance instance(d.folder.path(), d.dialogs);
             d.dialogs.answerQuestion(ok);
             QCOMPARE(instance.start(), ok ? SingleInstance::Start::ReadOnly : SingleInstance::Start::Cancelled);
@@ -104,7 +89,7 @@ private slots:
                                    .replace(QStringLiteral("<lock>"), QDir::toNativeSeparators(lockPath)),
                                QStringLiteral("ご確認")})});
             QCOMPARE(textfile::isReadOnly(), ok);
-            QCOMPARE(snapshot(d.folder.path()), before);
+            QCOMPARE(bytes::snapshot(d.folder.path()), before);
         }
     }
 
@@ -114,7 +99,7 @@ private slots:
         fillNotebook(d.folder);
         d.folder.write("data/hito2/.101.保存中-abc123", "left by a killed save");
         d.folder.write(NotebookLock::fileName(), otherComputersLock());
-        const QMap<QString, QByteArray> before = snapshot(d.folder.path());
+        const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.path());
         SingleInstance instance(d.folder.path(), d.dialogs);
         d.dialogs.answerQuestion(true);
         QCOMPARE(instance.start(), SingleInstance::Start::ReadOnly);
@@ -176,7 +161,7 @@ private slots:
                                    QStringLiteral("ご確認")}}));
         d.close();
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
-        QCOMPARE(snapshot(d.folder.path()), before);
+        QCOMPARE(bytes::snapshot(d.folder.path()), before);
         QVERIFY(d.dialogs.allAnswersUsed());
     }
 
@@ -209,7 +194,7 @@ private slots:
         fillNotebook(d.folder);
         NotebookLock held(d.folder.path()); // a live holder that never listens
         QCOMPARE(held.take(), NotebookLock::State::Taken);
-        const QMap<QString, QByteArray> before = snapshot(d.folder.path());
+        const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.path());
         SingleInstance second(d.folder.path(), d.dialogs, 300);
         QCOMPARE(second.start(), SingleInstance::Start::NoAnswer);
         QCOMPARE(d.dialogs.takeCalls(),
@@ -221,7 +206,7 @@ private slots:
                                .arg(QDir::toNativeSeparators(d.folder.path())),
                            QStringLiteral("ご確認")})});
         QVERIFY(!textfile::isReadOnly());
-        QCOMPARE(snapshot(d.folder.path()), before);
+        QCOMPARE(bytes::snapshot(d.folder.path()), before);
     }
 };
 

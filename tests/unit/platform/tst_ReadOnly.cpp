@@ -4,30 +4,13 @@
 #include "platform/FileTree.h"
 #include "platform/TextFile.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QMap>
 #include <QTest>
 
 #include <functional>
 
 using textfile::WriteResult;
-
-namespace {
-
-QMap<QString, QByteArray> snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        entries.insert(QDir(root).relativeFilePath(path),
-                       it.fileInfo().isDir() ? QByteArray("/") : bytes::readFile(path));
-    }
-    return entries;
-}
-
-} // namespace
 
 // Every writer of the platform layer, while the notebook is open read-only.
 class TestReadOnly : public QObject {
@@ -69,13 +52,13 @@ private slots:
         folder.write("data/hito.kelo", "101  A\r\n");
         folder.write("data/.hito.kelo.保存中-abc123", "half");
         folder.write("other.kelo", "999  Z\r\n");
-        const QMap<QString, QByteArray> before = snapshot(folder.path());
+        const QMap<QString, QByteArray> before = bytes::snapshot(folder.path());
         textfile::setReadOnly(true);
         const WriteResult result = write(folder.path());
         QCOMPARE(result.status, WriteResult::ReadOnly);
         QVERIFY(!result.ok());
         QVERIFY(textfile::removeSaveLeftovers(folder.file("data"), [](const QString&) { return true; }).isEmpty());
-        QCOMPARE(snapshot(folder.path()), before);
+        QCOMPARE(bytes::snapshot(folder.path()), before);
     }
 
     void aRewriteThatChangesNoByteIsNoWrite()
