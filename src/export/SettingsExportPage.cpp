@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
+#include "records/ChangedElsewhere.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -208,36 +209,14 @@ bool SettingsExportPage::storeEditedList(ChoiceList list, const QString& edited)
         showList(list); // nothing was typed: writing back would only undo the other change
         return true;
     }
-    enum { KeepTheirs, Overwrite, KeepBoth };
-    const int answer = m_dialogs.choice(
-        QStringLiteral(
-            "この項目は、表示したあとでほかのプログラムかパソコンで書き換えられました。どうしますか\n\n"
-            "あちらを残す：書き換えられた項目にします（こちらで直した内容も念のため別のファイルに残します）\n"
-            "こちらで上書き：こちらで直した内容にします（書き換えられた分はなくなります）\n"
-            "両方残す：書き換えられた項目を残し、こちらで直した内容を別のファイルに並べて残します"),
-        QStringLiteral("ご確認"),
-        {QStringLiteral("あちらを残す"), QStringLiteral("こちらで上書き"), QStringLiteral("両方残す")});
-    if (answer == Overwrite)
-        return write();
-    if (answer != KeepTheirs && answer != KeepBoth)
-        return false;
-    const std::optional<QString> kept =
-        records::writeRecoveryFile(records::recoveryFolder(), QDateTime::currentDateTime(), Combo1->currentText(),
-                                   edited, QStringLiteral("未保存の項目"));
-    if (!kept) {
-        m_dialogs.warning(QStringLiteral("こちらで直した内容をファイルに残すことができませんでした。"
-                                         "項目は保存していません。"),
-                          QStringLiteral("ご確認"));
-        return false;
+    switch (records::resolveChangedElsewhere(m_dialogs, QStringLiteral("この項目は、表示したあと"),
+                                             QStringLiteral("項目"), QStringLiteral("項目は保存していません。"),
+                                             m_clock.now(), Combo1->currentText(), edited,
+                                             QStringLiteral("未保存の項目"))) {
+    case records::ChangedElsewhere::Overwrite: return write();
+    case records::ChangedElsewhere::Cancelled: return false;
+    case records::ChangedElsewhere::KeptTheirs: break;
     }
-    const QString where = QDir::toNativeSeparators(*kept);
-    m_dialogs.notice(answer == KeepTheirs ? QStringLiteral("ほかで書き換えられた項目を残しました。"
-                                                           "こちらで直した内容は次のファイルに残してあります：\n%1")
-                                                .arg(where)
-                                          : QStringLiteral("ほかで書き換えられた項目はそのまま残し、"
-                                                           "こちらで直した内容は次のファイルに残しました：\n%1")
-                                                .arg(where),
-                     QStringLiteral("ご確認"));
     showList(list);
     return true;
 }

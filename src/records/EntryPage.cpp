@@ -1,5 +1,7 @@
 #include "records/EntryPage.h"
 
+#include "records/ChangedElsewhere.h"
+
 #include "calendar/MonthCalendar.h"
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
@@ -692,35 +694,15 @@ bool EntryPage::storeEditedRecords()
     // Another program or computer wrote the file while it was open here.
     if (edited == m_opened.text)
         return true; // nothing was typed: writing back would only undo the other change
-    enum { KeepTheirs, Overwrite, KeepBoth };
-    const int answer = m_dialogs.choice(
-        QStringLiteral(
-            "この人の記録は、開いたあとでほかのプログラムかパソコンで書き換えられました。どうしますか\n\n"
-            "あちらを残す：書き換えられた記録にします（こちらで直した内容も念のため別のファイルに残します）\n"
-            "こちらで上書き：こちらで直した内容にします（書き換えられた分はなくなります）\n"
-            "両方残す：書き換えられた記録を残し、こちらで直した内容を別のファイルに並べて残します"),
-        QStringLiteral("ご確認"),
-        {QStringLiteral("あちらを残す"), QStringLiteral("こちらで上書き"), QStringLiteral("両方残す")});
-    if (answer == Overwrite)
+    switch (records::resolveChangedElsewhere(m_dialogs, QStringLiteral("この人の記録は、開いたあと"),
+                                             QStringLiteral("記録"), QStringLiteral("記録は開いたままにします。"),
+                                             QDateTime::currentDateTime(), person, edited,
+                                             QStringLiteral("未保存の記録"))) {
+    case records::ChangedElsewhere::Overwrite:
         return reportWriteResult(m_dialogs, records::writeRecordText(m_state.programFolder, person, edited));
-    if (answer != KeepTheirs && answer != KeepBoth)
-        return false; // cancelled: the editor stays open, nothing written
-    const std::optional<QString> kept =
-        records::writeRecoveryFile(records::recoveryFolder(), QDateTime::currentDateTime(), person, edited);
-    if (!kept) {
-        m_dialogs.warning(QStringLiteral("こちらで直した内容をファイルに残すことができませんでした。"
-                                         "記録は開いたままにします。"),
-                          QStringLiteral("ご確認"));
-        return false;
+    case records::ChangedElsewhere::Cancelled: return false; // the editor stays open, nothing written
+    case records::ChangedElsewhere::KeptTheirs: break;
     }
-    const QString where = QDir::toNativeSeparators(*kept);
-    m_dialogs.notice(answer == KeepTheirs ? QStringLiteral("ほかで書き換えられた記録を残しました。"
-                                                           "こちらで直した内容は次のファイルに残してあります：\n%1")
-                                                .arg(where)
-                                          : QStringLiteral("ほかで書き換えられた記録はそのまま残し、"
-                                                           "こちらで直した内容は次のファイルに残しました：\n%1")
-                                                .arg(where),
-                     QStringLiteral("ご確認"));
     return true;
 }
 
