@@ -261,6 +261,13 @@ int main(int argc, char** argv)
                            [&] { textfile::writeBytes(personFile, original); }),
                     "one file", oneFileFloor, true});
     textfile::writeBytes(personFile, original);
+    // What a save adds to make sure it never writes over a change made elsewhere: the identity of
+    // the registry and of the person's file, looked at again just before the write.
+    const double identityCheckMs = timeIt([&] {
+        floors::sink = floors::sink + qsizetype(textfile::FileIdentity::of(registryFile).has_value())
+                       + qsizetype(textfile::FileIdentity::of(personFile).has_value());
+    });
+    rows.push_back({"a save's check for a change elsewhere", identityCheckMs, "", 0, true});
 
     for (int index = 0; index < 4; ++index) {
         const auto category = static_cast<analysis::Category>(index);
@@ -456,6 +463,9 @@ int main(int argc, char** argv)
                        .arg(added / 1024, 0, 'f', 1)
                        .arg(2 * decodedRecords / 1024, 0, 'f', 1);
     }
+    summary += QStringLiteral("; a save's change check <= 1 ms: %1 (%2 ms)")
+                   .arg(QLatin1String(verdict(identityCheckMs <= 1.0)))
+                   .arg(identityCheckMs, 0, 'f', 3);
     summary += QStringLiteral("; FillContactList <= 2x first lines: %1 (%2x)")
                    .arg(QLatin1String(verdict(worstFill <= 2.0)))
                    .arg(worstFill, 0, 'f', 2);
