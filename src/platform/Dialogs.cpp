@@ -39,11 +39,15 @@ bool reportWriteResult(Dialogs& dialogs, const textfile::WriteResult& result)
         return false;
     case textfile::WriteResult::IoError:
     case textfile::WriteResult::ReadFailed:
-    case textfile::WriteResult::ReadOnly: {
+    case textfile::WriteResult::ReadOnly:
+    case textfile::WriteResult::ChangedElsewhere: {
         qWarning().noquote() << QDir::toNativeSeparators(result.path) + QStringLiteral(": ") + result.errorString;
         QString text = QStringLiteral("ファイルを保存できませんでした：") + QDir::toNativeSeparators(result.path);
         if (result.status == textfile::WriteResult::ReadOnly)
             text += QStringLiteral("\n読み取り専用で開いています。");
+        else if (result.status == textfile::WriteResult::ChangedElsewhere)
+            text +=
+                QStringLiteral("\n保存する間に、別の所でこのファイルが書き換えられました。もう一度保存してください。");
         else if (const QString reason = failureReason(result.error); !reason.isEmpty())
             text += QLatin1Char('\n') + reason;
         dialogs.warning(text, title);

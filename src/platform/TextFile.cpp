@@ -108,6 +108,15 @@ WriteResult WriteResult::readOnly(const QString& path)
     return r;
 }
 
+WriteResult WriteResult::changedElsewhere(const QString& path)
+{
+    WriteResult r;
+    r.status = ChangedElsewhere;
+    r.path = path;
+    r.errorString = QStringLiteral("the file changed on disk since it was read");
+    return r;
+}
+
 namespace {
 
 std::atomic<bool> g_readOnly = false;
@@ -366,7 +375,10 @@ std::optional<QByteArray> savedFileOf(const QByteArray& temporaryName)
     return temporaryName.mid(1, nameLength);
 }
 
-WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination)
+namespace {
+
+WriteResult writeBytesOver(const QString& path, const QByteArray& bytes, Destination destination,
+                           const ReadFrom* readFrom)
 {
     // Read-only, a rewrite that changes no byte (a page left with nothing typed) is no write at all.
     if (isReadOnly())
@@ -418,6 +430,11 @@ WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination
     fd = -1;
     if (closed != 0)
         return fail(errno);
+    // Looked at after the data reached the disk, the slow part, right before the rename.
+    if (readFrom && FileIdentity::of(target) != readFrom->identity) {
+        ::unlink(temporary.constData());
+        return WriteResult::changedElsewhere(path);
+    }
     if (::rename(temporary.constData(), nativeTarget.constData()) != 0)
         return fail(errno);
     // From here on the new content is the file: a failure is said, but the save is done.
@@ -426,12 +443,32 @@ WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination
     return WriteResult::done(path);
 }
 
+} // namespace
+
+WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination)
+{
+    return writeBytesOver(path, bytes, destination, nullptr);
+}
+
+WriteResult writeBytes(const QString& path, const QByteArray& bytes, const ReadFrom& readFrom)
+{
+    return writeBytesOver(path, bytes, Destination::DataFile, &readFrom);
+}
+
 WriteResult writeText(const QString& path, const QString& text, Destination destination)
 {
     const cp932::Encoded encoded = cp932::encode(text);
     if (!encoded.ok())
         return WriteResult::unsavableText(path, encoded.unsavable);
     return writeBytes(path, encoded.bytes, destination);
+}
+
+WriteResult writeText(const QString& path, const QString& text, const ReadFrom& readFrom)
+{
+    const cp932::Encoded encoded = cp932::encode(text);
+    if (!encoded.ok())
+        return WriteResult::unsavableText(path, encoded.unsavable);
+    return writeBytes(path, encoded.bytes, readFrom);
 }
 
 WriteResult writeUtf8(const QString& path, const QString& text)

@@ -114,7 +114,9 @@ struct WriteResult {
     // Unsynced: the new file is in place but its folder's sync failed; the new content is the
     // file (the disk may not hold it yet), so the step is done and must never be repeated.
     // ReadOnly: refused because the notebook is open read-only (setReadOnly); nothing was touched.
-    enum Status { Ok, Unsavable, IoError, ReadFailed, Unsynced, ReadOnly };
+    // ChangedElsewhere: the file was no longer the one the new text was worked out from; nothing
+    // was touched, and the caller works it out again from the file as it is now or asks.
+    enum Status { Ok, Unsavable, IoError, ReadFailed, Unsynced, ReadOnly, ChangedElsewhere };
     Status status = Ok;
     QString path;
     QString unsavable;   // characters without a CP932 form (Unsavable)
@@ -138,6 +140,9 @@ struct WriteResult {
     static WriteResult unsavableText(const QString& path, const QString& characters);
     // Refused before anything was touched: the notebook is open read-only.
     static WriteResult readOnly(const QString& path);
+    // Refused at the last moment before the new file took the old one's place: another program
+    // had changed or replaced it since it was read.
+    static WriteResult changedElsewhere(const QString& path);
 };
 
 // The notebook open read-only (another program holds it): every write, folder made and file
@@ -170,6 +175,21 @@ std::optional<QByteArray> savedFileOf(const QByteArray& temporaryName);
 // so that a power cut after success can neither bring back the old file nor lose the new one; a
 // failure of that sync alone gives Unsynced. The new file keeps the old one's permissions.
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination = Destination::DataFile);
+
+// The state of a data file a rewrite was worked out from: its identity taken before it was read,
+// nullopt when there was no file.
+struct ReadFrom {
+    std::optional<FileIdentity> identity;
+};
+// writeBytes of a data file that gives way to another program: just before the new file takes
+// the old one's place, the file is looked at once more, and when it is no longer the one read,
+// nothing is replaced (ChangedElsewhere). What is left open is the instant between that look and
+// the rename, against a write that would otherwise have been lost for the whole save.
+WriteResult writeBytes(const QString& path, const QByteArray& bytes, const ReadFrom& readFrom);
+// How often a rewrite that gave way is worked out again from the file as it is by then, before
+// the user is told: a sync engine writes a file once per change, never in a loop.
+inline constexpr int kRewriteAttempts = 8;
+WriteResult writeText(const QString& path, const QString& text, const ReadFrom& readFrom);
 
 // Encodes text (refusing characters CP932 cannot hold, before touching anything) and
 // writes it with writeBytes.

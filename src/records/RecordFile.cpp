@@ -306,22 +306,32 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
         return textfile::WriteResult::done(*path); // nothing to store: the normalising rewrite waits, as for
                                                    // a file that cannot be read, so the page can be left
     makeRecordFolder(programFolder);
-    if (!QFileInfo::exists(*path))
-        return textfile::writeText(*path, record + kCrLf);
-
-    // A file we could not read is never replaced: its records would be lost. With nothing to
-    // store, the normalising rewrite is simply left out, so the user is never held on the page.
-    const std::optional<QString> older = ReadRecordText(*path);
-    if (!older)
-        return record.isEmpty() ? textfile::WriteResult::done() : textfile::WriteResult::readFailed(*path);
-    QString text;
-    if (older->isEmpty())
-        text = record;
-    else if (record.isEmpty())
-        text = *older;
-    else
-        text = record + kCrLf + *older;
-    return textfile::writeText(*path, text + kCrLf);
+    // Another program (the sync engine bringing the other computer's visit) may write the file
+    // while this save is under way: the visit then goes in front of that file, read again.
+    textfile::WriteResult result;
+    for (int attempt = 0; attempt < textfile::kRewriteAttempts; ++attempt) {
+        const textfile::ReadFrom readFrom{textfile::FileIdentity::of(*path)};
+        if (!readFrom.identity) {
+            result = textfile::writeText(*path, record + kCrLf, readFrom);
+        } else {
+            // A file we could not read is never replaced: its records would be lost. With nothing to
+            // store, the normalising rewrite is simply left out, so the user is never held on the page.
+            const std::optional<QString> older = ReadRecordText(*path);
+            if (!older)
+                return record.isEmpty() ? textfile::WriteResult::done() : textfile::WriteResult::readFailed(*path);
+            QString text;
+            if (older->isEmpty())
+                text = record;
+            else if (record.isEmpty())
+                text = *older;
+            else
+                text = record + kCrLf + *older;
+            result = textfile::writeText(*path, text + kCrLf, readFrom);
+        }
+        if (result.status != textfile::WriteResult::ChangedElsewhere)
+            break;
+    }
+    return result;
 }
 
 textfile::WriteResult writeRecordText(const QString& programFolder, const QString& personLine, const QString& text)

@@ -196,7 +196,8 @@ RegistrationPlan planForWriting(const QString& programFolder, const Registration
 }
 
 textfile::WriteResult registerPerson(const QString& programFolder, const QStringList& retainedLines,
-                                     const QString& number, const QString& name)
+                                     const QString& number, const QString& name,
+                                     const std::optional<textfile::ReadFrom>& readFrom)
 {
     QString text;
     for (const QString& line : retainedLines) {
@@ -213,27 +214,44 @@ textfile::WriteResult registerPerson(const QString& programFolder, const QString
     if (!encoded.ok())
         return textfile::WriteResult::unsavableText(path, encoded.unsavable);
     textfile::makeFolders(datapaths::dataFolder(programFolder));
-    return textfile::writeBytes(path, encoded.bytes);
+    return readFrom ? textfile::writeBytes(path, encoded.bytes, *readFrom) : textfile::writeBytes(path, encoded.bytes);
+}
+
+textfile::WriteResult registerPerson(const QString& programFolder, const RegistrationPlan& plan, const QString& name)
+{
+    return registerPerson(programFolder, plan.retainedLines, plan.nextNumber, name, textfile::ReadFrom{plan.identity});
 }
 
 textfile::WriteResult RewritePersonLine(const QString& programFolder, const QString& selected, LineAction action)
 {
     const QString path = registryPath(programFolder);
-    std::optional<QStringList> lines = textfile::readLines(path);
-    if (!lines)
-        return textfile::WriteResult::readFailed(path);
-    for (QString& line : *lines) {
-        if (line != selected)
-            continue;
-        switch (action) {
-        case LineAction::TemporaryDeletion: line.prepend(QLatin1Char('-')); break;
-        case LineAction::CompleteDeletion:
-            line = QLatin1Char('*') + (selected.startsWith(QLatin1Char('-')) ? selected.mid(1) : line);
-            break;
-        case LineAction::ReRegistration: line.remove(0, 1); break;
+    // A person registered elsewhere while the line is rewritten stays: the change is made again
+    // on the registry as it is then.
+    textfile::WriteResult result;
+    for (int attempt = 0; attempt < textfile::kRewriteAttempts; ++attempt) {
+        const textfile::ReadFrom readFrom{textfile::FileIdentity::of(path)};
+        std::optional<QStringList> lines = textfile::readLines(path);
+        if (!lines)
+            return textfile::WriteResult::readFailed(path);
+        QString text;
+        for (QString& line : *lines) {
+            if (line == selected) {
+                switch (action) {
+                case LineAction::TemporaryDeletion: line.prepend(QLatin1Char('-')); break;
+                case LineAction::CompleteDeletion:
+                    line = QLatin1Char('*') + (selected.startsWith(QLatin1Char('-')) ? selected.mid(1) : line);
+                    break;
+                case LineAction::ReRegistration: line.remove(0, 1); break;
+                }
+            }
+            text += line;
+            text += u"\r\n";
         }
+        result = textfile::writeText(path, text, readFrom);
+        if (result.status != textfile::WriteResult::ChangedElsewhere)
+            break;
     }
-    return textfile::writeLines(path, *lines);
+    return result;
 }
 
 bool isBlankName(QStringView name)

@@ -43,9 +43,13 @@ RegistrationPlan PrepareRegistrationPage(const QString& programFolder);
 RegistrationPlan planForWriting(const QString& programFolder, const RegistrationPlan& shown);
 
 // One atomic write: the retained lines, then number + two spaces + name; the data folder is
-// created first when missing.
+// created first when missing. With readFrom, it gives way (ChangedElsewhere) when the registry is
+// no longer the one the lines were read from.
 textfile::WriteResult registerPerson(const QString& programFolder, const QStringList& retainedLines,
-                                     const QString& number, const QString& name);
+                                     const QString& number, const QString& name,
+                                     const std::optional<textfile::ReadFrom>& readFrom = std::nullopt);
+// The same by a plan: its lines and number, giving way when the registry changed since the plan.
+textfile::WriteResult registerPerson(const QString& programFolder, const RegistrationPlan& plan, const QString& name);
 
 // A name of nothing but spaces (half- or full-width) or line breaks is no name: it would register
 // a blank line that no list can show.

@@ -159,23 +159,28 @@ bool RegistrationPage::Label8_Click()
     const QString name = Text3[1]->text();
     if (registry::isBlankName(name) || m_plan.full)
         return false;
-    // Another program may have registered someone since the page was shown.
-    const registry::RegistrationPlan now = registry::planForWriting(m_state.programFolder, m_plan);
-    if (now.full) {
-        showPlan(now);
-        return false;
+    textfile::WriteResult written;
+    for (int attempt = 0; attempt < textfile::kRewriteAttempts; ++attempt) {
+        // Another program may have registered someone since the page was shown, or does so now.
+        const registry::RegistrationPlan now = registry::planForWriting(m_state.programFolder, m_plan);
+        if (now.full) {
+            showPlan(now);
+            return false;
+        }
+        m_plan = now;
+        if (!m_plan.readable) {
+            // Writing now would replace a registry we could not read.
+            reportWriteResult(m_dialogs,
+                              textfile::WriteResult::readFailed(registry::registryPath(m_state.programFolder)));
+            return false;
+        }
+        written = registry::registerPerson(m_state.programFolder, m_plan, name);
+        if (written.status != textfile::WriteResult::ChangedElsewhere)
+            break;
     }
-    m_plan = now;
-    const QString number = m_plan.nextNumber;
-    if (!m_plan.readable) {
-        // Writing now would replace a registry we could not read.
-        reportWriteResult(m_dialogs, textfile::WriteResult::readFailed(registry::registryPath(m_state.programFolder)));
+    if (!reportWriteResult(m_dialogs, written))
         return false;
-    }
-    if (!reportWriteResult(m_dialogs,
-                           registry::registerPerson(m_state.programFolder, m_plan.retainedLines, number, name)))
-        return false;
-    emit registered(number + QStringLiteral("  ") + name);
+    emit registered(m_plan.nextNumber + QStringLiteral("  ") + name);
     Text3[1]->clear();
     return true;
 }

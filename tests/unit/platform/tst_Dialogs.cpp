@@ -56,6 +56,19 @@ private slots:
                  QList<Call>({{Call::Warning, "ファイルを保存できませんでした：/home/a/hito.kelo", "ご確認"}}));
     }
 
+    void aSaveThatGaveWayToAnotherProgramSaysSo()
+    {
+        ScriptedDialogs dialogs;
+        QTest::ignoreMessage(QtWarningMsg, "/home/a/hito.kelo: the file changed on disk since it was read");
+        QVERIFY(
+            !reportWriteResult(dialogs, textfile::WriteResult::changedElsewhere(QStringLiteral("/home/a/hito.kelo"))));
+        QCOMPARE(dialogs.calls(),
+                 QList<Call>({{Call::Warning,
+                               "ファイルを保存できませんでした：/home/a/hito.kelo\n"
+                               "保存する間に、別の所でこのファイルが書き換えられました。もう一度保存してください。",
+                               "ご確認"}}));
+    }
+
     void aSaveWhoseFolderSyncFailedIsDoneAndSaysSo()
     {
         // The file holds the new text: the caller moves on, and the user learns the disk may not.

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -386,6 +387,50 @@ private slots:
         QCOMPARE(::access(cp932Name.constData(), F_OK), 0);
         QCOMPARE(bytes::readFile(path(u"hito.kelo"_s)), whole);
         QCOMPARE(bytes::readFile(path(u"hito.kelo.cJwRyL"_s)), whole);
+    }
+
+    void aRewriteGivesWayToAFileChangedSinceItWasRead_data()
+    {
+        QTest::addColumn<bool>("existed");   // whether there was a file when it was read
+        QTest::addColumn<QString>("change"); // what another program did after that
+        QTest::newRow("rewritten") << true << "rewrite";
+        QTest::newRow("replaced by a rename") << true << "rename";
+        QTest::newRow("removed") << true << "remove";
+        QTest::newRow("made where there was none") << false << "create";
+    }
+    void aRewriteGivesWayToAFileChangedSinceItWasRead()
+    {
+        QFETCH(bool, existed);
+        QFETCH(QString, change);
+        const QString file = path("hito.kelo");
+        if (existed)
+            QVERIFY(textfile::writeBytes(file, oldBytes_).ok());
+        const textfile::ReadFrom readFrom{textfile::FileIdentity::of(file)};
+        QCOMPARE(readFrom.identity.has_value(), existed);
+        const QByteArray theirs = "theirs\r\n";
+        if (change == u"rewrite") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(theirs), theirs.size());
+        } else if (change == u"rename" || change == u"create") {
+            bytes::writeFile(path(".theirs.tmp"), theirs);
+            QCOMPARE(std::rename(QFile::encodeName(path(".theirs.tmp")).constData(),
+                                 QFile::encodeName(file).constData()),
+                     0);
+        } else {
+            QVERIFY(QFile::remove(file));
+        }
+        const QStringList before = tree();
+        const QByteArray left = textfile::readBytes(file).value_or("<none>");
+
+        const textfile::WriteResult result = textfile::writeBytes(file, "ours\r\n", readFrom);
+        QCOMPARE(result.status, textfile::WriteResult::ChangedElsewhere);
+        QVERIFY(!result.ok());
+        QCOMPARE(textfile::readBytes(file).value_or("<none>"), left);
+        QCOMPARE(tree(), before);
+        // Read again, it goes through.
+        QVERIFY(textfile::writeBytes(file, "ours\r\n", textfile::ReadFrom{textfile::FileIdentity::of(file)}).ok());
+        QCOMPARE(textfile::readBytes(file), std::optional<QByteArray>("ours\r\n"));
     }
 
     void aSaveWritesUnderItsOwnTemporaryName()

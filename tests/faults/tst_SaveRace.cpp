@@ -1,0 +1,114 @@
+#include "FaultRun.h"
+
+#include "Bytes.h"
+#include "TestRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using faultrun::Run;
+using faultrun::Snapshot;
+
+namespace {
+
+Snapshot house()
+{
+    Snapshot files;
+    files["data/hito.kelo"] = bytes::sjis(QStringLiteral("101  田中\r\n"));
+    files["data/hito2/101"] = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　前回\r\n"));
+    files["data/kuiki.txt"] = "1-\r\n";
+    files["data/talk.txt"] = bytes::sjis(QStringLiteral("雑誌を配布：「」\r\n"));
+    files["data/moku.txt"] = bytes::sjis(QStringLiteral("研究\r\n"));
+    files["data/yotei.txt"] = bytes::sjis(QStringLiteral("一両日中に行く\r\n"));
+    files["kelo設定.ini"] = bytes::sjis(QStringLiteral("i110= 12 \r\n"));
+    return files;
+}
+
+// What a sync engine does with a file that changed on the other computer: the new bytes under a
+// temporary name of its own, renamed over the file.
+void replaceAsSyncEngine(const QString& path, const QByteArray& bytes)
+{
+    const QString temporary =
+        QFileInfo(path).dir().filePath(QStringLiteral(".syncthing.%1.tmp").arg(QFileInfo(path).fileName()));
+    QFile file(temporary);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QCOMPARE(std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+} // namespace
+
+// A file that another program replaces while a save of it is under way, after the save read it
+// and before its new file takes the old one's place: the save is made again on the other
+// program's file, so that both changes are kept, whole.
+class TestSaveRace : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replacedWhileSaving_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("theirs");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray older = house()["data/hito2/101"];
+        const QByteArray theirVisit = bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･\r\n　あちらの訪問\r\n"));
+        const QByteArray ourVisit = bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　こちらの訪問\r\n"));
+        QTest::newRow("a visit stored over another computer's visit")
+            << QStringList{QStringLiteral("visit=101  田中|こちらの訪問")} << QStringLiteral("data/hito2/101")
+            << theirVisit + older << ourVisit + theirVisit + older;
+        QTest::newRow("a visit stored to a file removed meanwhile")
+            << QStringList{QStringLiteral("visit=101  田中|こちらの訪問")} << QStringLiteral("data/hito2/101")
+            << QByteArray() << ourVisit;
+        QTest::newRow("a person registered while another is")
+            << QStringList{QStringLiteral("register=佐藤")} << QStringLiteral("data/hito.kelo")
+            << bytes::sjis(QStringLiteral("101  田中\r\n102  鈴木\r\n"))
+            << bytes::sjis(QStringLiteral("101  田中\r\n102  鈴木\r\n103  佐藤\r\n"));
+        QTest::newRow("a person deleted for a while as another is registered")
+            << QStringList{QStringLiteral("tempdelete=101  田中")} << QStringLiteral("data/hito.kelo")
+            << bytes::sjis(QStringLiteral("101  田中\r\n102  鈴木\r\n"))
+            << bytes::sjis(QStringLiteral("-101  田中\r\n102  鈴木\r\n"));
+    }
+
+    void replacedWhileSaving()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, theirs);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        QVERIFY(faultrun::restore(folder, house()));
+        const QString path = QDir(folder).filePath(file);
+
+        // Stopped once its new bytes are on the disk, the slow part of a save, before the rename.
+        const QString temporaries =
+            QFileInfo(path).dir().filePath(QStringLiteral(".%1.保存中-*").arg(QFileInfo(path).fileName()));
+        faultrun::Driver driver(folder, steps, {QStringLiteral("fdatasync"), 1, {}, false, false, temporaries, true});
+        QVERIFY2(driver.waitUntilStopped(), "the save never stopped at its temporary's sync");
+        if (theirs.isEmpty())
+            QVERIFY(QFile::remove(path));
+        else
+            replaceAsSyncEngine(path, theirs);
+        driver.resume();
+        const Run run = driver.finish();
+
+        QVERIFY2(run.injected() && run.injectedCall().path.startsWith(temporaries.chopped(1)),
+                 qPrintable(QStringLiteral("stopped at %1").arg(run.injectedCall().path)));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.warnings(), QStringList());
+        QCOMPARE(bytes::snapshot(folder).value(file), expected);
+        // Nothing of the given-up save is left beside the file.
+        for (const QString& name : QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.contains(QStringLiteral("保存中")), qPrintable(name));
+    }
+};
+
+REVISIT_TEST(TestSaveRace)
+#include "tst_SaveRace.moc"
