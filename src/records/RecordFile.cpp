@@ -265,6 +265,18 @@ QStringView headerTime(QStringView line)
     return line.size() > timeStart ? line.sliced(timeStart) : QStringView();
 }
 
+QList<Record> splitRecords(const QStringList& lines)
+{
+    QList<Record> found;
+    for (const QString& line : lines) {
+        if (isRecordHeader(line))
+            found.append(Record{line, {}});
+        else if (!found.isEmpty() && !line.isEmpty())
+            found.last().lines << line;
+    }
+    return found;
+}
+
 int countRecords(const QByteArray& bytes)
 {
     int count = 0;

@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -90,6 +92,15 @@ QStringView headerTime(QStringView line);
 // blocks): each file is read once, by path, for as long as the action runs.
 using SummaryMemo = QHash<QString, std::optional<RecordSummary>>;
 std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* memo);
+
+// One visit of a record file: its header and the lines after it up to the next header.
+struct Record {
+    QString header;
+    QStringList lines; // talk, goal and plan lines as the file holds them, empty lines left out
+};
+// The visits of a record file's decoded lines, in file order; lines before the first header
+// belong to no visit and are left out.
+QList<Record> splitRecords(const QStringList& lines);
 
 // The records of a record file's bytes: its lines that begin with "●".
 int countRecords(const QByteArray& bytes);
