@@ -2,6 +2,7 @@
 
 #include "analysis/ContactAnalysis.h"
 #include "notebook/DateText.h"
+#include "platform/Cp932.h"
 #include "records/RecordFile.h"
 #include "registry/PersonRegistry.h"
 
@@ -15,26 +16,9 @@ namespace {
 constexpr qsizetype kNumberLength = 3;
 constexpr qsizetype kNameStart = 5;
 
-// A pair of surrogates is one character and stays; a lone one is shown as the lists show it.
-QString withoutLoneSurrogates(const QString& text)
-{
-    QString shown;
-    shown.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            shown += c;
-            shown += text.at(++i);
-        } else {
-            shown += c.isSurrogate() ? QChar(0xFFFD) : c;
-        }
-    }
-    return shown;
-}
-
 QByteArray field(const QString& text)
 {
-    const QByteArray bytes = withoutLoneSurrogates(text).toUtf8();
+    const QByteArray bytes = cp932::readableForm(text).toUtf8();
     if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') && !bytes.contains('\n'))
         return bytes;
     QByteArray quoted = bytes;
@@ -49,38 +33,44 @@ QString dateText(const std::optional<QDate>& date)
 
 } // namespace
 
+PersonRow personRow(const QString& programFolder, const QString& listedLine, const QDate& today,
+                    std::optional<records::RecordSummary>* summary)
+{
+    PersonRow row;
+    row.temporarilyDeleted = listedLine.startsWith(QLatin1Char('-'));
+    const QString line = row.temporarilyDeleted ? listedLine.mid(1) : listedLine;
+    row.number = line.left(kNumberLength);
+    row.name = line.mid(kNameStart);
+    const std::optional<QString> path = records::RecordFilePath(programFolder, line);
+    if (!path)
+        return row;
+    const std::optional<records::RecordSummary> read = records::CountWeekdays(*path, [&](int, QStringView header) {
+        ++row.visits;
+        const std::optional<QDate> date = records::headerDate(header);
+        if (!date)
+            return;
+        if (*date > today) {
+            if (!row.nextPlanned || *date < *row.nextPlanned)
+                row.nextPlanned = date;
+        } else if (!row.lastVisit || *date > *row.lastVisit) {
+            row.lastVisit = date;
+        }
+    });
+    if (read) {
+        if (const std::optional<analysis::ContactPlace> place = analysis::placeContact(read->last, today))
+            row.category = analysis::categoryTitle(place->category);
+        row.usualWeekday = analysis::mostFrequentWeekday(read->weekdays);
+    }
+    if (summary)
+        *summary = read;
+    return row;
+}
+
 QList<PersonRow> peopleRows(const QString& programFolder, const QDate& today)
 {
     QList<PersonRow> rows;
-    const registry::LoadedRegistry loaded = registry::LoadPersonRegistry(programFolder);
-    for (const QString& listed : loaded.deletionList) {
-        PersonRow row;
-        row.temporarilyDeleted = listed.startsWith(QLatin1Char('-'));
-        const QString line = row.temporarilyDeleted ? listed.mid(1) : listed;
-        row.number = line.left(kNumberLength);
-        row.name = line.mid(kNameStart);
-        if (const std::optional<QString> path = records::RecordFilePath(programFolder, line)) {
-            const std::optional<records::RecordSummary> summary =
-                records::CountWeekdays(*path, [&](int, QStringView header) {
-                    ++row.visits;
-                    const std::optional<QDate> date = records::headerDate(header);
-                    if (!date)
-                        return;
-                    if (*date > today) {
-                        if (!row.nextPlanned || *date < *row.nextPlanned)
-                            row.nextPlanned = date;
-                    } else if (!row.lastVisit || *date > *row.lastVisit) {
-                        row.lastVisit = date;
-                    }
-                });
-            if (summary) {
-                if (const std::optional<analysis::ContactPlace> place = analysis::placeContact(summary->last, today))
-                    row.category = analysis::categoryTitle(place->category);
-                row.usualWeekday = analysis::mostFrequentWeekday(summary->weekdays);
-            }
-        }
-        rows << row;
-    }
+    for (const QString& listed : registry::LoadPersonRegistry(programFolder).deletionList)
+        rows << personRow(programFolder, listed, today);
     return rows;
 }
 

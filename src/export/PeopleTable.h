@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "records/RecordFile.h"
+
 // Everyone registered, one row each, for a spreadsheet: the program's own view of each person
 // (the analysis category, the usual weekday, the visits on record and the next one planned).
 namespace peopletable {
@@ -19,6 +21,11 @@ struct PersonRow {
     int visits = 0;                   // the records of the file
     std::optional<QDate> nextPlanned; // the earliest visit dated after today
 };
+
+// One person line's row (a leading "-" marks one deleted for a while), from one read of the
+// record file; summary, when given, receives what that read found of the newest record.
+PersonRow personRow(const QString& programFolder, const QString& listedLine, const QDate& today,
+                    std::optional<records::RecordSummary>* summary = nullptr);
 
 // Every person of the registry but freed numbers, in the order the registration page lists them.
 // Reads only; a person without a readable record file has no visits.

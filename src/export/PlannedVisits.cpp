@@ -1,5 +1,6 @@
 #include "export/PlannedVisits.h"
 
+#include "platform/Cp932.h"
 #include "records/RecordFile.h"
 #include "registry/PersonRegistry.h"
 
@@ -44,8 +45,9 @@ std::optional<std::pair<int, int>> clockTime(QStringView text)
 }
 
 // RFC 5545 TEXT: backslash, semicolon and comma escaped, a line break as "\n".
-QString escaped(const QString& text)
+QString escaped(const QString& shown)
 {
+    const QString text = cp932::readableForm(shown);
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -55,9 +57,6 @@ QString escaped(const QString& text)
             continue; // the LF after it is the break
         else if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
             out += QStringLiteral("\\n");
-        else if (c.isSurrogate() && !(c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-                 && !(c.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
-            out += QChar(0xFFFD); // a byte the code page could not read, as the lists show it
         else if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
             continue; // no other control character may stand in a text value
         else

@@ -205,4 +205,20 @@ qint16 characterCode(QChar c)
     return static_cast<qint16>(static_cast<int>(code) - 0x10000);
 }
 
+QString readableForm(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            shown += c;
+            shown += text.at(++i);
+        } else {
+            shown += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
+        }
+    }
+    return shown;
+}
+
 } // namespace cp932

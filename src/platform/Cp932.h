@@ -29,4 +29,9 @@ Encoded encode(const QString& text);
 // a double byte L,T gives L*256+T-65536; a character with no form counts as '?' (63).
 qint16 characterCode(QChar c);
 
+// Text for another program to read (a spreadsheet, a calendar, a printed page), which cannot take
+// the lone surrogate a byte that could not be read is kept as: each such byte becomes U+FFFD, the
+// mark the lists show for it. A pair of surrogates, one character, stays.
+QString readableForm(const QString& text);
+
 } // namespace cp932

@@ -46,6 +46,26 @@ class TestCp932 : public QObject {
     QSet<QChar> duplicated_;                // characters with several codes
 
 private slots:
+    void readableForm_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("readable");
+        const QChar mark(QChar::ReplacementCharacter);
+        QTest::newRow("plain") << QStringLiteral("田中①") << QStringLiteral("田中①");
+        QTest::newRow("a byte not read") << cp932::decode("a\xFF"
+                                                          "b")
+                                         << QString(u'a' + QString(mark) + u'b');
+        QTest::newRow("two bytes not read") << cp932::decode("\x80\xA0") << QString(2, mark);
+        QTest::newRow("one character of two units") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600");
+        QTest::newRow("a lone high half at the end") << QString(QChar(0xD83D)) << QString(mark);
+    }
+    void readableForm()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, readable);
+        QCOMPARE(cp932::readableForm(text), readable);
+    }
+
     void decodingIntoOneBufferLineAfterLine()
     {
         QString buffer;
