@@ -269,10 +269,13 @@ QList<Record> splitRecords(const QStringList& lines)
 {
     QList<Record> found;
     for (const QString& line : lines) {
-        if (isRecordHeader(line))
+        if (isRecordHeader(line)) {
             found.append(Record{line, {}});
-        else if (!found.isEmpty() && !line.isEmpty())
+        } else if (!line.isEmpty()) {
+            if (found.isEmpty())
+                found.append(Record{});
             found.last().lines << line;
+        }
     }
     return found;
 }

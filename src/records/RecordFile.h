@@ -98,8 +98,8 @@ struct Record {
     QString header;
     QStringList lines; // talk, goal and plan lines as the file holds them, empty lines left out
 };
-// The visits of a record file's decoded lines, in file order; lines before the first header
-// belong to no visit and are left out.
+// The visits of a record file's decoded lines, in file order. Lines before the first header (a
+// file edited by hand) belong to no visit: they come first, under an empty header.
 QList<Record> splitRecords(const QStringList& lines);
 
 // The records of a record file's bytes: its lines that begin with "●".

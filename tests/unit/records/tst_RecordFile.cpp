@@ -77,6 +77,29 @@ QStringList everythingUnder(const QString& path)
 class TestRecordFile : public QObject {
     Q_OBJECT
 private slots:
+    void splitRecords_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("records"); // each "header|line|line"
+        QTest::newRow("none") << QStringList() << QStringList();
+        QTest::newRow("one empty line") << QStringList{""} << QStringList();
+        QTest::newRow("two visits") << QStringList{"●a", "　talk", "　目標―g", "●b", "　t2"}
+                                    << QStringList{"●a|　talk|　目標―g", "●b|　t2"};
+        QTest::newRow("empty lines left out") << QStringList{"●a", "", "　t", ""} << QStringList{"●a|　t"};
+        QTest::newRow("a header alone") << QStringList{"●a", "●b"} << QStringList{"●a", "●b"};
+        QTest::newRow("lines before the first header")
+            << QStringList{"typed", "●a", "　t"} << QStringList{"|typed", "●a|　t"};
+    }
+    void splitRecords()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, records);
+        QStringList found;
+        for (const records::Record& record : records::splitRecords(lines))
+            found << (QStringList{record.header} + record.lines).join(QLatin1Char('|'));
+        QCOMPARE(found, records);
+    }
+
     void headerTime_data()
     {
         QTest::addColumn<QString>("header");

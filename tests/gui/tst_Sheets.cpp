@@ -1,0 +1,214 @@
+#include "Bytes.h"
+#include "TestRegistry.h"
+#include "export/SheetContent.h"
+#include "export/SheetPrinter.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDate kToday(2001, 3, 2); // a Friday
+
+// What poppler's tools read from a PDF: its text page by page (form feeds between pages), or the
+// page count from its information.
+QString popplerSays(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning().noquote() << tool << process.readAllStandardError();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct Pdf {
+    QStringList pages; // each page's text, spaces and line breaks as pdftotext gives them
+    int pageCount = 0;
+};
+
+Pdf readPdf(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+    bytes::writeFile(path, bytes);
+    Pdf pdf;
+    pdf.pages = popplerSays(QStringLiteral("pdftotext"),
+                            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")})
+                    .split(QLatin1Char('\f'));
+    if (!pdf.pages.isEmpty() && pdf.pages.last().trimmed().isEmpty())
+        pdf.pages.removeLast();
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(popplerSays(QStringLiteral("pdfinfo"), {path}));
+    pdf.pageCount = pages.hasMatch() ? pages.captured(1).toInt() : -1;
+    return pdf;
+}
+
+// pdftotext may set a wide line's pieces apart with spaces: compare without them. Qt names the
+// font's glyph of a kanji that is also a radical (金, 日) by the radical's code (⾦, ⽇) in the PDF's
+// text map; the compatibility form brings it back.
+QString squeezed(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// A notebook of people, each with the records given (newest first).
+void writeHouse(const QString& folder, const QList<std::pair<QString, QString>>& people)
+{
+    QVERIFY(QDir(folder).mkpath(QStringLiteral("data/hito2")));
+    QByteArray registry;
+    for (const auto& [line, records] : people) {
+        registry += bytes::sjis(line) + "\r\n";
+        bytes::writeFile(QDir(folder).filePath(QStringLiteral("data/hito2/") + line.left(3)), bytes::sjis(records));
+    }
+    bytes::writeFile(QDir(folder).filePath(QStringLiteral("data/hito.kelo")), registry);
+}
+
+} // namespace
+
+class TestSheets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* tool : {"pdftotext", "pdfinfo"})
+            QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                     qPrintable(QStringLiteral("%1 is missing (bash scripts/bootstrap installs poppler-utils)")
+                                    .arg(QString::fromLatin1(tool))));
+    }
+
+    void aVisitSheetReadsBackInOrder()
+    {
+        QTemporaryDir dir;
+        writeHouse(dir.path(), {{QStringLiteral("101  田中"),
+                                 QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌を配布\r\n　目標―研究\r\n"
+                                                "●　　2001/02/16/金･･･\r\n　\r\n")},
+                                {QStringLiteral("102  鈴木"), QStringLiteral("●　　2001/01/21/日･･･\r\n　初回\r\n")},
+                                {QStringLiteral("103  山本"), QStringLiteral("\r\n")}});
+        const sheetcontent::Document sheet =
+            sheetcontent::visitSheet(dir.path(),
+                                     {QStringLiteral("102  鈴木"), QStringLiteral("101  田中"),
+                                      QStringLiteral("103  山本(???)")},
+                                     kToday);
+        const Pdf pdf = readPdf(dir, sheetprinter::pdfBytes(sheet));
+        QCOMPARE(pdf.pageCount, 1);
+        QCOMPARE(pdf.pages.size(), 1);
+        const QString text = squeezed(pdf.pages[0]);
+        // The title, then each person with the last visit, in the order chosen, and the page number.
+        const QStringList inOrder{QStringLiteral("訪問表2001/03/02(金)"),
+                                  QStringLiteral("102鈴木"),
+                                  QStringLiteral("最後の訪問2001/01/21(日)（40日前）"),
+                                  QStringLiteral("会える曜日日100％月0％"),
+                                  QStringLiteral("初回"),
+                                  QStringLiteral("101田中"),
+                                  QStringLiteral("最後の訪問2001/02/23(金)（7日前）"),
+                                  QStringLiteral("金100％"),
+                                  QStringLiteral("雑誌を配布"),
+                                  QStringLiteral("目標―研究"),
+                                  QStringLiteral("103山本"),
+                                  QStringLiteral("最後の訪問記録なし"),
+                                  QStringLiteral("1/1")};
+        qsizetype at = 0;
+        for (const QString& expected : inOrder) {
+            const QString piece = squeezed(expected);
+            const qsizetype found = text.indexOf(piece, at);
+            QVERIFY2(found >= 0, qPrintable(QStringLiteral("「%1」 not after %2 in: %3").arg(piece).arg(at).arg(text)));
+            at = found + piece.size();
+        }
+        QVERIFY(!text.contains(QStringLiteral("(???)")));
+    }
+
+    void nobodyIsSplitOverTwoPages()
+    {
+        // Thirty people with a few lines each fill several pages; each stays on one of them.
+        QTemporaryDir dir;
+        QList<std::pair<QString, QString>> people;
+        QStringList lines;
+        for (int n = 101; n < 131; ++n) {
+            const QString line = QStringLiteral("%1  人%1").arg(n);
+            people.append(
+                {line, QStringLiteral("●　　2001/02/23/金･･･\r\n　一行目\r\n　目標―二行目\r\n　予定―三行目\r\n")});
+            lines << line;
+        }
+        writeHouse(dir.path(), people);
+        const sheetcontent::Document sheet = sheetcontent::visitSheet(dir.path(), lines, kToday);
+        const Pdf pdf = readPdf(dir, sheetprinter::pdfBytes(sheet));
+        QVERIFY2(pdf.pageCount >= 3, qPrintable(QString::number(pdf.pageCount)));
+        QCOMPARE(pdf.pages.size(), pdf.pageCount);
+        for (int n = 101; n < 131; ++n) {
+            int onPage = -1;
+            for (int page = 0; page < pdf.pages.size(); ++page)
+                if (squeezed(pdf.pages[page]).contains(QStringLiteral("%1人%1").arg(n)))
+                    onPage = page;
+            QVERIFY2(onPage >= 0, qPrintable(QString::number(n)));
+            // The person's last line is on the same page as the heading.
+            const QString page = squeezed(pdf.pages[onPage]);
+            const qsizetype heading = page.indexOf(QStringLiteral("%1人%1").arg(n));
+            QVERIFY2(page.indexOf(QStringLiteral("予定―三行目"), heading) > heading, qPrintable(QString::number(n)));
+        }
+        for (int page = 0; page < pdf.pageCount; ++page)
+            QVERIFY2(squeezed(pdf.pages[page]).endsWith(QStringLiteral("%1/%2").arg(page + 1).arg(pdf.pageCount)),
+                     qPrintable(pdf.pages[page]));
+    }
+
+    void aTalkLongerThanAPageGoesOnOverTheNext()
+    {
+        QTemporaryDir dir;
+        QString talk;
+        for (int i = 0; i < 1000; ++i)
+            talk += QStringLiteral("話%1〇〇〇〇〇").arg(i % 10);
+        writeHouse(dir.path(),
+                   {{QStringLiteral("101  田中"),
+                     QStringLiteral("●　　2001/02/23/金･･･\r\n　") + talk + QStringLiteral("\r\n　予定―最後の行\r\n")},
+                    {QStringLiteral("102  鈴木"), QStringLiteral("●　　2001/02/22/木･･･\r\n　次の人\r\n")}});
+        const Pdf pdf =
+            readPdf(dir, sheetprinter::pdfBytes(sheetcontent::visitSheet(
+                             dir.path(), {QStringLiteral("101  田中"), QStringLiteral("102  鈴木")}, kToday)));
+        QVERIFY2(pdf.pageCount >= 2, qPrintable(QString::number(pdf.pageCount)));
+        // The pages' text, each without its page number at the foot.
+        QString all;
+        for (int page = 0; page < pdf.pageCount; ++page) {
+            const QString text = squeezed(pdf.pages.value(page));
+            const QString number = QStringLiteral("%1/%2").arg(page + 1).arg(pdf.pageCount);
+            QVERIFY2(text.endsWith(number), qPrintable(text.right(40)));
+            all += text.chopped(number.size());
+        }
+        // Every character of the talk is there, wrapped, in order, then the plan and the next person.
+        QVERIFY(all.contains(squeezed(talk)));
+        QVERIFY(all.indexOf(QStringLiteral("予定―最後の行")) > all.indexOf(squeezed(talk)));
+        QVERIFY(all.indexOf(QStringLiteral("102鈴木")) > all.indexOf(QStringLiteral("予定―最後の行")));
+    }
+
+    void aPersonsRecordsNewestFirst()
+    {
+        QTemporaryDir dir;
+        writeHouse(dir.path(), {{QStringLiteral("101  田中"),
+                                 QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　三回目\r\n　予定―次\r\n"
+                                                "●　　2001/02/16/金･･･\r\n　二回目\r\n"
+                                                "●　　2001/02/09/金･･･\r\n　一回目\r\n")}});
+        bytes::writeFile(QDir(dir.path()).filePath(QStringLiteral("data/hito2/101")),
+                         bytes::readFile(QDir(dir.path()).filePath(QStringLiteral("data/hito2/101")))
+                             + "\x81@\xFF\r\n");
+        const Pdf pdf =
+            readPdf(dir, sheetprinter::pdfBytes(sheetcontent::personRecords(dir.path(), QStringLiteral("101  田中"))));
+        QCOMPARE(pdf.pageCount, 1);
+        const QString text = squeezed(pdf.pages.value(0));
+        qsizetype at = 0;
+        for (const QString& piece :
+             {QStringLiteral("田中の記録"), QStringLiteral("2001/02/23/金･･･10:00-11:00"), QStringLiteral("三回目"),
+              QStringLiteral("予定―次"), QStringLiteral("2001/02/16"), QStringLiteral("二回目"),
+              QStringLiteral("2001/02/09"), QStringLiteral("一回目"), QStringLiteral("\uFFFD")}) {
+            const qsizetype found = text.indexOf(squeezed(piece), at);
+            QVERIFY2(found >= 0, qPrintable(QStringLiteral("「%1」 missing in: %2").arg(piece, text)));
+            at = found + squeezed(piece).size();
+        }
+    }
+};
+
+REVISIT_TEST(TestSheets)
+#include "tst_Sheets.moc"
