@@ -12,6 +12,11 @@ int Dialogs::choice(const QString&, const QString&, const QStringList&)
     return -1;
 }
 
+QString Dialogs::chooseFileToSave(const QString&, const QString&, const QString&)
+{
+    return {};
+}
+
 QString failureReason(int error)
 {
     switch (error) {

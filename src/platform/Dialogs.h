@@ -22,6 +22,9 @@ public:
     // A question with these buttons and Cancel: the index of the button chosen, -1 for Cancel.
     // Cancel unless a desktop asks: a program with nobody to answer leaves everything as it is.
     virtual int choice(const QString& prompt, const QString& title, const QStringList& buttons);
+    // A file to write, or "" when cancelled; the chooser opens at startPath (a folder and a name)
+    // showing files of the filter ("CSV (*.csv)"). Cancel unless a desktop asks.
+    virtual QString chooseFileToSave(const QString& prompt, const QString& startPath, const QString& filter);
 };
 
 // The one notice for a refused or failed write; nothing for a successful one. A failed write is a

@@ -31,6 +31,12 @@ QString QtDialogs::chooseFolder(const QString& prompt, const QString& startFolde
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
+QString QtDialogs::chooseFileToSave(const QString& prompt, const QString& startPath, const QString& filter)
+{
+    // The chooser asks itself before a file is replaced.
+    return QFileDialog::getSaveFileName(m_owner, prompt, startPath, filter);
+}
+
 int QtDialogs::choice(const QString& prompt, const QString& title, const QStringList& buttons)
 {
     QMessageBox box(QMessageBox::Question, title, prompt, QMessageBox::Cancel, m_owner);

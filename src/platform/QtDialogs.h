@@ -15,6 +15,7 @@ public:
     void warning(const QString& prompt, const QString& title) override;
     QString chooseFolder(const QString& prompt, const QString& startFolder) override;
     int choice(const QString& prompt, const QString& title, const QStringList& buttons) override;
+    QString chooseFileToSave(const QString& prompt, const QString& startPath, const QString& filter) override;
 
 private:
     QWidget* m_owner;

@@ -38,6 +38,16 @@ QString ScriptedDialogs::chooseFolder(const QString& prompt, const QString& star
     return m_folders.dequeue();
 }
 
+QString ScriptedDialogs::chooseFileToSave(const QString& prompt, const QString& startPath, const QString& filter)
+{
+    m_calls.append({Call::SaveFile, prompt, QString(), startPath, {filter}});
+    if (m_files.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected file chooser: %1").arg(prompt)), __FILE__, __LINE__);
+        return QString();
+    }
+    return m_files.dequeue();
+}
+
 int ScriptedDialogs::choice(const QString& prompt, const QString& title, const QStringList& buttons)
 {
     m_calls.append({Call::Choice, prompt, title, QString(), buttons});
@@ -59,7 +69,7 @@ QList<ScriptedDialogs::Call> ScriptedDialogs::takeCalls()
 
 char* toString(const ScriptedDialogs::Call& call)
 {
-    static const char* kinds[] = {"question", "notice", "warning", "folder", "choice"};
+    static const char* kinds[] = {"question", "notice", "warning", "folder", "choice", "save file"};
     return QTest::toString(
         QStringLiteral("%1(%2 / %3%4%5)")
             .arg(QLatin1String(kinds[call.kind]), call.title, call.prompt,
