@@ -188,10 +188,6 @@ textfile::WriteResult SaveSettings(const QString& programFolder, const SettingsV
     return textfile::writeLines(filePath(programFolder), formatLines(values));
 }
 
-} // namespace settings
-
-namespace settings {
-
 QString perComputerFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
