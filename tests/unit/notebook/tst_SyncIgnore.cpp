@@ -134,6 +134,10 @@ private slots:
         QTest::newRow("the settings") << relativeTo(f, settings::filePath(f));
         QTest::newRow("the record folder") << relativeTo(f, datapaths::recordFolder(f));
         QTest::newRow("a conflict copy") << QStringLiteral("data/hito2/101.sync-conflict-20010302-100000-ABCDEFG");
+        QTest::newRow("a conflict copy of the registry")
+            << QStringLiteral("data/hito.sync-conflict-20010302-100000-ABCDEFG.kelo");
+        QTest::newRow("a conflict copy of the settings")
+            << QStringLiteral("kelo設定.sync-conflict-20010302-100000-ABCDEFG.ini");
         QTest::newRow("a file a person named so") << QStringLiteral("data/hito2/.101.保存中");
     }
     void theNotebooksFilesTravel()
