@@ -29,10 +29,12 @@ run: build run-folder
 	  exec $(RUN_DIR)/revisit $(RUN_ARGS); \
 	fi
 
-# The built program copied into the run folder (install replaces it even while it runs).
+# The built program copied into the run folder (install replaces it even while it runs), and
+# the patterns for a Syncthing folder when the folder has none: one of its own is never replaced.
 run-folder:
 	@mkdir -p $(RUN_DIR)
 	@install -m 755 $(BUILD)/revisit $(RUN_DIR)/revisit
+	@[ -e $(RUN_DIR)/.stignore ] || [ -L $(RUN_DIR)/.stignore ] || install -m 644 packaging/syncthing/.stignore $(RUN_DIR)/.stignore
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

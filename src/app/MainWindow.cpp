@@ -180,7 +180,8 @@ void MainWindow::Form_Load()
 
     m_state.pageCode = pagecode::StartUp;
 
-    settings::LoadSettings(folder, m_state.settings);
+    m_state.ownSettingsFile = settings::perComputerFile(settings::perComputerFolder(), folder);
+    m_state.settingsRead = settings::load(folder, m_state.ownSettingsFile, m_state.settings);
     removeSaveLeftovers();
     move(twips(m_state.settings.i104), twips(m_state.settings.i105));
 
@@ -200,7 +201,8 @@ void MainWindow::applySettingDefaults()
     if (s.i112 == 0)
         s.i112 = 9;
     if (s.s113.isEmpty())
-        s.s113 = exporttext::defaultExportPath(); // the settings file keeps it from the next close on
+        s.s113 = exporttext::defaultExportPath();
+    m_state.settingsRead.began = s; // a default is no change of the user's: nothing to write
 }
 
 void MainWindow::openBackupsWindow()
@@ -250,7 +252,7 @@ void MainWindow::reloadAfterRestore()
     const QString& folder = m_state.programFolder;
     datapaths::makeDataFolders(folder);
     m_state.settings = SettingsValues();
-    settings::LoadSettings(folder, m_state.settings);
+    m_state.settingsRead = settings::load(folder, m_state.ownSettingsFile, m_state.settings);
     m_state.lists = ChoiceLists();
     choicelists::loadAtStartUp(folder, m_state.lists);
     m_state.choiceListEdited = false;
@@ -539,12 +541,8 @@ void MainWindow::Form_Unload()
     m_state.settings.i105 = toTwipsSetting(pos().y());
     if (textfile::isReadOnly())
         return; // nothing to store, and no refusal to tell at every close
-    // The one save of the run's sizes, path and position: a failure is said, not swallowed.
-    const textfile::WriteResult saved = settings::SaveSettings(m_state.programFolder, m_state.settings);
-    reportWriteResult(m_dialogs, saved);
-    if (saved.status == textfile::WriteResult::Unsavable) {
-        // Only the path cannot be stored: keep the sizes and the position with the path as it was.
-        m_state.settings.s113 = settings::storedExportPath(m_state.programFolder);
-        reportWriteResult(m_dialogs, settings::SaveSettings(m_state.programFolder, m_state.settings));
-    }
+    // The one save of what the run changed: a failure is said, not swallowed.
+    for (const textfile::WriteResult& failure :
+         settings::save(m_state.programFolder, m_state.ownSettingsFile, m_state.settings, m_state.settingsRead))
+        reportWriteResult(m_dialogs, failure);
 }

@@ -247,7 +247,9 @@ void SettingsExportPage::chooseExportFolder()
                                           exporttext::chooserStartFolder(Text6->text())));
     Text6->setText(exporttext::exportPathInFolder(Text6->text()));
     m_state.settings.s113 = Text6->text();
-    reportWriteResult(m_dialogs, settings::SaveSettings(m_state.programFolder, m_state.settings));
+    for (const textfile::WriteResult& failure :
+         settings::save(m_state.programFolder, m_state.ownSettingsFile, m_state.settings, m_state.settingsRead))
+        reportWriteResult(m_dialogs, failure);
 }
 
 void SettingsExportPage::ExportText()

@@ -14,6 +14,8 @@ struct AppState {
     qint16 pageCode = pagecode::StartUp; // page on show and the step within it
     qint16 requestedPage = 0;            // index last handed to the page switch
     SettingsValues settings;
+    SettingsRead settingsRead; // what the settings files held, to save only what changed
+    QString ownSettingsFile;   // this computer's file of the window position and export path
     ChoiceLists lists;
     QString entryDate;             // "yyyy/mm/dd" given to the entry page's date box
     QDate calendarDate;            // date the month calendar shows

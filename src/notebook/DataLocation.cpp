@@ -6,11 +6,16 @@
 
 namespace datalocation {
 
+QString writeProbeTemplate()
+{
+    return QStringLiteral(".revisit-write-test-XXXXXX");
+}
+
 bool isWritableFolder(const QString& folder)
 {
     // Asking the file system is the only sure test; permission bits say nothing to root or
     // about read-only mounts.
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".revisit-write-test-XXXXXX")));
+    QTemporaryFile probe(QDir(folder).filePath(writeProbeTemplate()));
     return probe.open();
 }
 

@@ -8,6 +8,10 @@ namespace datalocation {
 // True when a file can really be created in folder: permissions, read-only mounts and all.
 bool isWritableFolder(const QString& folder);
 
+// The name of the file that test makes in the folder and removes at once, as QTemporaryFile
+// takes it: its six X become letters and digits.
+QString writeProbeTemplate();
+
 // True for <prefix>/bin of an installed program, told by the metainfo the install puts beside it.
 bool isInstalledLayout(const QString& programFolder);
 

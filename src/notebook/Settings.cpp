@@ -1,8 +1,10 @@
 #include "notebook/Settings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <cmath>
 #include <optional>
@@ -65,6 +67,56 @@ std::optional<qint16> wholeNumber(const QString& text)
     if (!match.hasMatch() || match.capturedLength(0) != inner.size())
         return std::nullopt;
     return numberValue(inner);
+}
+
+// The notebook's folder as every start names it, whatever path it was reached by.
+QString canonicalFolder(const QString& programFolder)
+{
+    const QString canonical = QFileInfo(programFolder).canonicalFilePath();
+    return canonical.isEmpty() ? QDir(programFolder).absolutePath() : canonical;
+}
+
+std::optional<qint16> plainNumber(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < -32768 || value > 32767)
+        return std::nullopt;
+    return static_cast<qint16>(value);
+}
+
+// The characters of an export path that the per-computer file cannot hold: a half of a pair that
+// UTF-8 has no form for, and the line ends that would end its line.
+QString unstorableInPath(const QString& path)
+{
+    QString refused;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path.at(i);
+        if (c.isHighSurrogate() && i + 1 < path.size() && path.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate() || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            refused += c;
+    }
+    return refused;
+}
+
+// "kelo設定.ini" as it is now: its identity taken before the reading, so that a change between
+// the two shows at the next save.
+std::optional<textfile::WriteResult> readShared(const QString& path, SettingsRead& read)
+{
+    read.identity = textfile::FileIdentity::of(path);
+    read.file = SettingsValues();
+    if (!read.identity)
+        return std::nullopt;
+    const std::optional<QStringList> lines = textfile::readLines(path);
+    if (!lines) {
+        read.identity.reset(); // not read: the next save tries again before writing
+        return textfile::WriteResult::readFailed(path);
+    }
+    parseLines(*lines, read.file);
+    return std::nullopt;
 }
 
 } // namespace
@@ -131,17 +183,150 @@ void LoadSettings(const QString& programFolder, SettingsValues& values)
         parseLines(*lines, values);
 }
 
-QString storedExportPath(const QString& programFolder)
-{
-    SettingsValues stored;
-    if (const std::optional<QStringList> lines = textfile::readLines(filePath(programFolder)))
-        parseLines(*lines, stored);
-    return stored.s113;
-}
-
 textfile::WriteResult SaveSettings(const QString& programFolder, const SettingsValues& values)
 {
     return textfile::writeLines(filePath(programFolder), formatLines(values));
+}
+
+QString perComputerFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+QString perComputerFile(const QString& configFolder, const QString& programFolder)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(QFile::encodeName(canonicalFolder(programFolder)), QCryptographicHash::Sha256);
+    return QDir(configFolder)
+        .filePath(QStringLiteral("notebook-") + QString::fromLatin1(hash.left(8).toHex()) + QStringLiteral(".conf"));
+}
+
+PerComputerValues parsePerComputer(const QByteArray& bytes, const QString& programFolder)
+{
+    PerComputerValues values;
+    bool ours = false;
+    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (line.startsWith(QLatin1Char('#')) || equals < 0)
+            continue;
+        const QString key = line.left(equals);
+        const QString value = line.mid(equals + 1);
+        if (key == QLatin1String("folder"))
+            ours = value == canonicalFolder(programFolder);
+        else if (key == QLatin1String("i104"))
+            values.i104 = plainNumber(value);
+        else if (key == QLatin1String("i105"))
+            values.i105 = plainNumber(value);
+        else if (key == QLatin1String("s113"))
+            values.s113 = value;
+    }
+    return ours ? values : PerComputerValues();
+}
+
+QByteArray formatPerComputer(const PerComputerValues& values, const QString& programFolder)
+{
+    QString text = QStringLiteral("# 再訪問ノート: このパソコンだけの設定（表示位置と出力先）\nfolder=")
+                   + canonicalFolder(programFolder) + QLatin1Char('\n');
+    if (values.i104)
+        text += QStringLiteral("i104=%1\n").arg(*values.i104);
+    if (values.i105)
+        text += QStringLiteral("i105=%1\n").arg(*values.i105);
+    if (values.s113)
+        text += QStringLiteral("s113=") + *values.s113 + QLatin1Char('\n');
+    return text.toUtf8();
+}
+
+SettingsRead load(const QString& programFolder, const QString& ownFile, SettingsValues& values)
+{
+    const QString path = filePath(programFolder);
+    if (!QFileInfo::exists(path))
+        SaveSettings(programFolder, values);
+    SettingsRead read;
+    readShared(path, read);
+    values = read.file;
+    const PerComputerValues own = parsePerComputer(textfile::readBytes(ownFile).value_or(QByteArray()), programFolder);
+    values.i104 = own.i104.value_or(values.i104);
+    values.i105 = own.i105.value_or(values.i105);
+    values.s113 = own.s113.value_or(values.s113);
+    read.began = values;
+    return read;
+}
+
+QList<textfile::WriteResult> save(const QString& programFolder, const QString& ownFile, const SettingsValues& values,
+                                  SettingsRead& read)
+{
+    QList<textfile::WriteResult> failures;
+    SettingsValues& began = read.began;
+
+    // The text sizes, over "kelo設定.ini" as it is now.
+    const bool sizes[3] = {values.i110 != began.i110, values.i111 != began.i111, values.i112 != began.i112};
+    if (sizes[0] || sizes[1] || sizes[2]) {
+        const QString path = filePath(programFolder);
+        const std::optional<textfile::FileIdentity> now = textfile::FileIdentity::of(path);
+        std::optional<textfile::WriteResult> unread;
+        if (now != read.identity) // another program or computer wrote it since: its values stay
+            unread = readShared(path, read);
+        if (unread) {
+            failures << *unread;
+        } else {
+            SettingsValues target = read.file; // the lines of the per-computer values as they are
+            if (sizes[0])
+                target.i110 = values.i110;
+            if (sizes[1])
+                target.i111 = values.i111;
+            if (sizes[2])
+                target.i112 = values.i112;
+            const textfile::WriteResult written = target == read.file && read.identity
+                                                      ? textfile::WriteResult::done(path)
+                                                      : SaveSettings(programFolder, target);
+            if (written.toReport())
+                failures << written;
+            if (written.ok()) {
+                read.file = target;
+                read.identity = textfile::FileIdentity::of(path);
+                began.i110 = values.i110;
+                began.i111 = values.i111;
+                began.i112 = values.i112;
+            }
+        }
+    }
+
+    // The window position and the export path, over this computer's file as it is now.
+    const bool x = values.i104 != began.i104;
+    const bool y = values.i105 != began.i105;
+    const QString refused = unstorableInPath(values.s113);
+    const bool path = values.s113 != began.s113 && refused.isEmpty();
+    if (values.s113 != began.s113 && !refused.isEmpty())
+        failures << textfile::WriteResult::unsavableText(ownFile, refused);
+    if (x || y || path) {
+        const std::optional<QByteArray> bytes = textfile::readBytes(ownFile);
+        if (!bytes && QFileInfo::exists(ownFile)) {
+            failures << textfile::WriteResult::readFailed(ownFile);
+            return failures;
+        }
+        const PerComputerValues stored = parsePerComputer(bytes.value_or(QByteArray()), programFolder);
+        PerComputerValues target = stored;
+        if (x)
+            target.i104 = values.i104;
+        if (y)
+            target.i105 = values.i105;
+        if (path)
+            target.s113 = values.s113;
+        textfile::WriteResult written = textfile::makeFolders(QFileInfo(ownFile).path());
+        if (written.ok() && (target != stored || !bytes))
+            written = textfile::writeBytes(ownFile, formatPerComputer(target, programFolder));
+        if (written.toReport())
+            failures << written;
+        if (written.ok()) {
+            if (x)
+                began.i104 = values.i104;
+            if (y)
+                began.i105 = values.i105;
+            if (path)
+                began.s113 = values.s113;
+        }
+    }
+    return failures;
 }
 
 } // namespace settings

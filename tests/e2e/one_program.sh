@@ -21,7 +21,7 @@ trap 'exit 130' INT TERM
 mkdir -p "$work/program" "$work/tmp" "$work/home"
 cp "$program" "$work/program/revisit"
 lock="$work/program/.再訪問ノート使用中.lock"
-export QT_QPA_PLATFORM=offscreen HOME="$work/home" TMPDIR="$work/tmp"
+export QT_QPA_PLATFORM=offscreen HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp"
 export QT_LOGGING_RULES='revisit.instance.info=true' QT_MESSAGE_PATTERN='%{category}: %{message}'
 
 failures=0

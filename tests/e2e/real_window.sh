@@ -84,7 +84,7 @@ cp "$program" "$folder/revisit"
 # The visit's date is the day the program starts; either side of a midnight is accepted.
 day_before=$(date +%Y/%m/%d/%w)
 # Its own process group, so that the clean-up reaches anything it starts.
-HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
   setsid "$folder/revisit" >"$work/app.log" 2>&1 &
 app_pid=$!
 
@@ -192,15 +192,17 @@ if [ "$day_after" != "$day_before" ] && ! cmp -s "$work/101.expected" "$folder/d
 fi
 same_bytes "data/hito2/101 (visit of ${day_before%/*})" "$folder/data/hito2/101" "$work/101.expected"
 
-# The settings keep the edges in twips (15 per pixel): " 600 ", or "-15 " when negative.
-twips_text() { local t=$(($1 * 15)); if [ "$t" -ge 0 ]; then printf ' %d ' "$t"; else printf '%d ' "$t"; fi; }
-ini="$folder/kelo設定.ini"
+# The window's edges are this computer's own: in twips (15 per pixel) in the per-user file, one
+# "key=value" line each; the notebook's settings file keeps the " 0 " it was made with.
+own=$(ls "$work/home/.config/revisit"/notebook-*.conf 2>/dev/null | head -n 1)
 for key in i104 i105; do
   if [ "$key" = i104 ]; then value=$x; else value=$y; fi
-  printf '%s=%s\r\n' "$key" "$(twips_text "$value")" >"$work/$key.expected"
-  grep -a "^$key=" "$ini" >"$work/$key.found" 2>/dev/null
-  echo "  $key found: $(tr -d '\r' <"$work/$key.found" | sed 's/ /·/g') (· = space)"
-  same_bytes "kelo設定.ini line $key= for $value px" "$work/$key.found" "$work/$key.expected"
+  printf '%s=%d\n' "$key" "$((value * 15))" >"$work/$key.expected"
+  grep -a "^$key=" "$own" >"$work/$key.found" 2>/dev/null
+  same_bytes "per-user line $key= for $value px" "$work/$key.found" "$work/$key.expected"
+  printf '%s= 0 \r\n' "$key" >"$work/$key.shared.expected"
+  grep -a "^$key=" "$folder/kelo設定.ini" >"$work/$key.shared.found" 2>/dev/null
+  same_bytes "kelo設定.ini line $key= as it was made" "$work/$key.shared.found" "$work/$key.shared.expected"
 done
 
 if [ "$failures" -ne 0 ]; then

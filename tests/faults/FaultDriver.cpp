@@ -6,7 +6,8 @@
 // the 控え window put back, its question answered OK) and elsewhere=DIR ("別の場所にも保存…" into
 // DIR), each followed by "LISTED <n>", the rows of the 控え window after it, and the single clicks open=LINE (person
 // chosen), next, back, talk=TEXT, editor=TEXT, registeragain ("登録して次へ＞＞" once more, on the
-// registration page as it stands).
+// registration page as it stands), bigger (the person list's text one size up), move=X,Y (the
+// window moved) and peruser=DIR (this computer's settings kept under DIR, from the start on).
 // The report (notices shown, step results, the state after each step) lies outside the program
 // folder, where no fault is injected, so it survives a failing write.
 #include "analysis/AnalysisPage.h"
@@ -117,6 +118,10 @@ int main(int argc, char** argv)
     Report report(args[2]);
     DriverClock clock;
     DriverDialogs dialogs(report);
+    // This computer's settings in a folder of the run's choice, where a fault can reach them.
+    for (int i = 3; i < args.size(); ++i)
+        if (args[i].startsWith(QLatin1String("peruser=")))
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(args[i].section(QLatin1Char('='), 1)));
     auto* window = new MainWindow(args[1], clock, dialogs);
     window->show();
     QApplication::processEvents();
@@ -218,6 +223,12 @@ int main(int argc, char** argv)
             report.line(QStringLiteral("LISTED %1").arg(backups->copyList->topLevelItemCount()));
         } else if (name == QLatin1String("analysis")) {
             window->Label1_Click(3);
+        } else if (name == QLatin1String("peruser")) { // taken before the window was made
+        } else if (name == QLatin1String("move")) {
+            window->move(first.section(QLatin1Char(','), 0, 0).toInt(), value.section(QLatin1Char(','), 1).toInt());
+        } else if (name == QLatin1String("bigger")) { // a larger person list
+            window->Label1_Click(1);
+            window->Frame2->Label6_Click(0);
         } else if (name == QLatin1String("close")) {
             closed = window->close();
             ok = closed;

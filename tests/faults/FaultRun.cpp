@@ -168,6 +168,8 @@ Driver::Driver(const QString& folder, const QStringList& steps, const Fault& fau
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(REVISIT_FAULT_PRELOAD));
     env.insert(QStringLiteral("REVISIT_FAULT_FOLDER"), QDir(folder).absolutePath());
+    // This computer's settings of the run stay with the run, never in the account's own.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_process->work.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("REVISIT_FAULT_LOG"), m_process->logPath);
     // A sanitizer's runtime expects to be loaded first; the library only passes calls on to it.
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));

@@ -34,12 +34,12 @@ QString textOf(const QWidget* box)
     return QString();
 }
 
-enum Input { NameBox, TimeBox, TalkBox, GoalBox, PlanBox, RecordsEditor, ListEditor, ExportPathBox };
+// The export path is not among them: this computer's file keeps it in UTF-8, which holds every character.
+enum Input { NameBox, TimeBox, TalkBox, GoalBox, PlanBox, RecordsEditor, ListEditor };
 
 const char* inputName(Input input)
 {
-    static const char* names[] = {"name", "time",           "talk",        "goal",
-                                  "plan", "records editor", "list editor", "export path"};
+    static const char* names[] = {"name", "time", "talk", "goal", "plan", "records editor", "list editor"};
     return names[input];
 }
 
@@ -69,7 +69,6 @@ QWidget* boxReadyForTyping(WindowDriver& d, Input input)
         d.click("Label1_4");
         QTest::mouseClick(w.Frame5->Text5->viewport(), Qt::LeftButton);
         return w.Frame5->Text5;
-    case ExportPathBox: d.click("Label1_4"); return w.Frame5->Text6;
     }
     return nullptr;
 }
@@ -112,7 +111,7 @@ private slots:
             {"several, each named once", QStringLiteral("\U0001F600と\u00E9と\U0001F600"),
              QStringLiteral("\U0001F600\u00E9")},
         };
-        for (int input = NameBox; input <= ExportPathBox; ++input) {
+        for (int input = NameBox; input <= ListEditor; ++input) {
             for (const Sample& s : samples)
                 QTest::addRow("%s: %s", inputName(Input(input)), s.name) << input << s.typed << s.named;
         }
@@ -139,38 +138,15 @@ private slots:
             d.dialogs.answerQuestion(true);
             d.click("Label15");
             break;
-        case ExportPathBox:
-            d.close(); // the settings file is written as the window closes
-            break;
         default: d.key(Qt::Key_F7); break;
         }
 
-        QMap<QString, QByteArray> after = bytes::snapshot(d.folder.path());
-        if (input == ExportPathBox) {
-            // The sizes and the position are still saved, with the export path as it was stored.
-            const QString settingsFile = QStringLiteral("kelo設定.ini");
-            const auto pathLine = [](const QByteArray& file) {
-                const qsizetype at = file.indexOf("s113=");
-                return file.mid(at, file.indexOf("\r\n", at) - at);
-            };
-            QCOMPARE(pathLine(after.value(settingsFile)), pathLine(before.value(settingsFile)));
-            QVERIFY(!after.value(settingsFile).contains('?'));
-            after.remove(settingsFile);
-            QMap<QString, QByteArray> others = before;
-            others.remove(settingsFile);
-            QCOMPARE(after, others);
-        } else {
-            QCOMPARE(after, before);
-        }
+        QCOMPARE(bytes::snapshot(d.folder.path()), before);
         QList<Call> expected{unsavableNotice(named)};
         if (input == ListEditor)
             expected.prepend(
                 {Call::Question, QStringLiteral("項目を保存します。よろしいですか"), QStringLiteral("ご確認")});
         QCOMPARE(d.dialogs.takeCalls(), expected);
-        if (input == ExportPathBox) {
-            ++refusedRows; // the window is gone, and with it the typed path
-            return;
-        }
         QCOMPARE(d.pageCode(), code);
         QVERIFY(box->isVisible());
         QVERIFY2(textOf(box).contains(typed), qPrintable(textOf(box)));

@@ -2,6 +2,7 @@
 
 #include "Bytes.h"
 #include "TestRegistry.h"
+#include "notebook/Settings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -30,6 +31,9 @@ Snapshot initialFolder()
     return files;
 }
 
+// The target of a writer of this computer's settings, which the run keeps in the folder's per-user/.
+const QString kOwnFile = QStringLiteral("<this computer's settings>");
+
 struct Writer {
     QString name;
     QStringList steps; // %1 stands for the program folder
@@ -50,8 +54,9 @@ const QList<Writer>& writers()
          "data/hito2/101",
          202},
         {"choice-list save", {"listsave=2|研究\n訪問"}, "data/moku.txt", 601},
-        {"settings on close", {"close"}, "kelo設定.ini", 101},
-        {"settings after a folder choice", {"folder=%1/exports"}, "kelo設定.ini", 601},
+        {"settings on close", {"bigger", "close"}, "kelo設定.ini", 201},
+        {"position on close", {"peruser=%1/per-user", "move=20,30", "close"}, kOwnFile, 101},
+        {"export path after a folder choice", {"peruser=%1/per-user", "folder=%1/exports"}, kOwnFile, 101},
         {"export, new file", {"export=%1/exports/out.txt"}, "exports/out.txt", 601},
         {"export, overwrite", {"export=%1/exports/old.txt"}, "exports/old.txt", 601},
         {"empty record file of the analysis", {"analysis"}, "data/hito2/104", 401},
@@ -68,6 +73,16 @@ Writer writerNamed(const QString& name)
     qFatal("no writer named %s", qPrintable(name));
 }
 
+// The file the writer rewrites in folder, relative to it.
+QString targetOf(const Writer& w, const QString& folder)
+{
+    if (w.target != kOwnFile)
+        return w.target;
+    // The driver's configuration folder under the per-user/ its "peruser" step names.
+    const QString config = QDir(folder).filePath(QStringLiteral("per-user/revisit_fault_driver"));
+    return QDir(folder).relativeFilePath(settings::perComputerFile(config, folder));
+}
+
 QStringList stepsIn(const Writer& w, const QString& folder)
 {
     QStringList steps;
@@ -76,10 +91,19 @@ QStringList stepsIn(const Writer& w, const QString& folder)
     return steps;
 }
 
+// This computer's settings for folder as an earlier run left them, where a "peruser" step keeps them.
+void addOwnSettings(Snapshot& files, const QString& folder)
+{
+    const Writer own{QString(), {}, kOwnFile, 0};
+    files[targetOf(own, folder)] =
+        "# x\nfolder=" + QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + "\ni104=15\ns113=/old/out.txt\n";
+}
+
 void prepare(const QString& folder)
 {
     Snapshot files = initialFolder();
     files["exports/old.txt"] = "old export\r\n";
+    addOwnSettings(files, folder);
     QVERIFY(faultrun::restore(folder, files));
 }
 
@@ -179,6 +203,7 @@ private slots:
         }
         Snapshot files = initialFolder();
         files["exports/old.txt"] = "old export\r\n";
+        addOwnSettings(files, folder);
         if (large) // a record of some 300 KB: its save is one write far beyond any buffer
             files["data/hito2/101"] = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　")
                                                   + QString(100000, QChar(u'話')) + QStringLiteral("\r\n"));
@@ -188,7 +213,7 @@ private slots:
         const QStringList steps = stepsIn(w, folder);
 
         const Run run = faultrun::runDriver(folder, steps);
-        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(w.target));
+        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(targetOf(w, folder)));
         QVERIFY2(run.warnings().contains(writeFailure(path, kDiskFull)), qPrintable(run.report.join('\n')));
         QCOMPARE(faultrun::snapshot(folder), before);
         QVERIFY2(run.report.filter(QStringLiteral("STEP 1 ")).value(0).endsWith(QStringLiteral("page=%1").arg(w.page)),
@@ -197,8 +222,7 @@ private slots:
         QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("filler"))));
         const Run retry = faultrun::runDriver(folder, steps);
         QCOMPARE(retry.warnings(), QStringList());
-        if (w.steps.first() != QLatin1String("close")) // closing writes the same settings again
-            QVERIFY(faultrun::snapshot(folder).value(w.target) != before.value(w.target));
+        QVERIFY(faultrun::snapshot(folder).value(targetOf(w, folder)) != before.value(targetOf(w, folder)));
         ++g_passed;
     }
 
@@ -233,7 +257,7 @@ private slots:
         QVERIFY(!QFileInfo(replaced).isDir());
 
         const Run run = faultrun::runDriver(dir.path(), stepsIn(w, dir.path()));
-        const QString path = QDir::toNativeSeparators(QDir(dir.path()).filePath(w.target));
+        const QString path = QDir::toNativeSeparators(QDir(dir.path()).filePath(targetOf(w, dir.path())));
         QVERIFY2(run.warnings().contains(writeFailure(path, kNoFolder)), qPrintable(run.report.join('\n')));
         QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
         QCOMPARE(faultrun::snapshot(dir.path()).value(folder), QByteArray("not a folder"));
@@ -248,7 +272,7 @@ private slots:
         QDir().mkpath(replaced);
         const Run retry = faultrun::runDriver(dir.path(), stepsIn(w, dir.path()));
         QCOMPARE(retry.warnings(), QStringList());
-        QVERIFY(faultrun::snapshot(dir.path()).contains(w.target));
+        QVERIFY(faultrun::snapshot(dir.path()).contains(targetOf(w, dir.path())));
         ++g_passed;
     }
 
@@ -282,10 +306,11 @@ private slots:
         const Run clean = faultrun::runDriver(cleanDir.path(), stepsIn(w, cleanDir.path()));
         // The expected result, with the copy's folder name where the file names its folder.
         const QByteArray after = faultrun::snapshot(cleanDir.path())
-                                     .value(w.target)
+                                     .value(targetOf(w, cleanDir.path()))
                                      .replace(QFile::encodeName(cleanDir.path()), QFile::encodeName(folder));
         faultrun::Call aimed;
-        for (const faultrun::Call& c : faultrun::callsOn(clean.calls, QDir(cleanDir.path()).filePath(w.target)))
+        for (const faultrun::Call& c :
+             faultrun::callsOn(clean.calls, QDir(cleanDir.path()).filePath(targetOf(w, cleanDir.path()))))
             if (faultrun::isKind(c.kind, call) && aimed.ordinal == 0)
                 aimed = c;
         QVERIFY2(aimed.ordinal > 0, "the action makes no such call on its file");
@@ -296,7 +321,7 @@ private slots:
             faultrun::runDriver(folder, steps,
                                 {aimed.kind, aimed.kindOrdinal, later ? failure.chopped(1) : failure, later, false});
         // The fault happened, on the same kind of call on the same file.
-        const QString target = QDir(folder).filePath(w.target);
+        const QString target = QDir(folder).filePath(targetOf(w, folder));
         const faultrun::Call hit = run.injectedCall();
         QVERIFY2(run.injected(), "the fault did not happen");
         QVERIFY2(hit.kind == aimed.kind && faultrun::isOn(hit, target),
@@ -307,7 +332,7 @@ private slots:
                  qPrintable(run.report.join('\n')));
 
         // The old file is untouched and the user was told which file.
-        QCOMPARE(faultrun::snapshot(folder).value(w.target), before.value(w.target));
+        QCOMPARE(faultrun::snapshot(folder).value(targetOf(w, folder)), before.value(targetOf(w, folder)));
         QVERIFY2(run.warnings().contains(
                      writeFailure(QDir::toNativeSeparators(target),
                                   failure.startsWith(QLatin1String("ENOSPC")) ? kDiskFull : kIoError)),
@@ -322,7 +347,7 @@ private slots:
         // Once the fault is gone the same action succeeds.
         const Run retry = faultrun::runDriver(folder, steps);
         QCOMPARE(retry.warnings(), QStringList());
-        QCOMPARE(faultrun::snapshot(folder).value(w.target), after);
+        QCOMPARE(faultrun::snapshot(folder).value(targetOf(w, folder)), after);
         ++g_passed;
     }
     void unreadableRecordFile_data()
@@ -404,7 +429,7 @@ private slots:
             faultrun::runDriver(folder, {"register=中村", "visit=101  田中|雑誌を配布", "records=101  田中|書き直し",
                                          "tempdelete=102  青木", "listsave=0|1-", "listsave=1|研究", "listsave=2|雑誌",
                                          "listsave=3|明日", QStringLiteral("folder=%1/exports").arg(folder),
-                                         QStringLiteral("export=%1/exports/out.txt").arg(folder), "close"});
+                                         QStringLiteral("export=%1/exports/out.txt").arg(folder), "bigger", "close"});
         QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
         QCOMPARE(bytes::readFile(outside), bytes);
         QCOMPARE(QFileInfo(path).symLinkTarget(), outside);
@@ -430,13 +455,13 @@ private slots:
         prepare(cleanDir.path());
         const Run clean = faultrun::runDriver(cleanDir.path(), stepsIn(w, cleanDir.path()));
         const QByteArray after = faultrun::snapshot(cleanDir.path())
-                                     .value(w.target)
+                                     .value(targetOf(w, cleanDir.path()))
                                      .replace(QFile::encodeName(cleanDir.path()), QFile::encodeName(QByteArray()));
 
         QTemporaryDir dir;
         const QString folder = dir.path();
         prepare(folder);
-        const QString target = QDir(folder).filePath(w.target);
+        const QString target = QDir(folder).filePath(targetOf(w, folder));
         const QString targetFolder = QFileInfo(target).path();
         const Run run = faultrun::runDriver(folder, stepsIn(w, folder), syncOfFolder(targetFolder));
         checkSyncFailedAfterPlacing(run, target);
@@ -444,7 +469,8 @@ private slots:
                  qPrintable(run.report.join('\n')));
         QCOMPARE(run.report.filter(QStringLiteral("STEP 1 ")), clean.report.filter(QStringLiteral("STEP 1 ")));
         QCOMPARE(run.notices(), clean.notices());
-        QCOMPARE(faultrun::snapshot(folder).value(w.target).replace(QFile::encodeName(folder), QByteArray()), after);
+        QCOMPARE(faultrun::snapshot(folder).value(targetOf(w, folder)).replace(QFile::encodeName(folder), QByteArray()),
+                 after);
         ++g_passed;
     }
 

@@ -64,7 +64,7 @@ QByteArray withOdd(const QByteArray& lines, const QByteArray& lastLineStart, con
 // The twelve settings lines as the program writes them, with the export path's bytes as given.
 QByteArray settingsFile(const QByteArray& exportPath)
 {
-    return bytes::sjis(QStringLiteral("[記録①文字大]\r\ni110= 12 \r\n[記録②文字大]\r\ni111= 11 \r\n[記録③文字大]\r\n"
+    return bytes::sjis(QStringLiteral("[記録①文字大]\r\ni110= 13 \r\n[記録②文字大]\r\ni111= 11 \r\n[記録③文字大]\r\n"
                                       "i112= 10 \r\n[出力フルパス]\r\ns113="))
            + exportPath + bytes::sjis(QStringLiteral("\r\n[表示位置Ｘ]\r\ni104= 0 \r\n[表示位置Ｙ]\r\ni105= 0 \r\n"));
 }
@@ -219,7 +219,8 @@ private slots:
                            "[表示位置Ｘ]\r\ni104= 0 \r\n[表示位置Ｙ]\r\ni105= 0 \r\n[出力フルパス]\r\n"));
         d.folder.write(QStringLiteral("kelo設定.ini"), withOdd(lines, "s113=" + path, odd, atStart));
         d.start();
-        d.click("Label1_4");
+        d.click("Label1_1");
+        d.click("Label6_0"); // a larger person list: the file is rewritten as the window closes
         d.close();
         // The program's own header lines replace a damaged first line; the path keeps its bytes.
         QCOMPARE(d.folder.read(QStringLiteral("kelo設定.ini")), settingsFile(atStart ? path : path + kept.chopped(2)));

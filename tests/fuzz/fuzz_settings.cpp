@@ -60,10 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Through the file itself, for a path as a file gives it: one line that the code page keeps.
     QByteArray path = in.rest();
     path.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    const QString folder = fuzz::programFolder();
+
+    // This computer's file: any bytes read without harm, and what is written reads back.
+    settings::parsePerComputer(bytes, folder);
+    PerComputerValues own;
+    own.i104 = v.i104;
+    own.i105 = v.i105;
+    own.s113 = QString::fromUtf8(path);
+    fuzz::check(settings::parsePerComputer(settings::formatPerComputer(own, folder), folder) == own,
+                "parsePerComputer(formatPerComputer(v)) != v");
+
     v.s113 = cp932::decode(path);
     if (cp932::decode(cp932::encode(v.s113).bytes) != v.s113)
         return 0; // a code page fault, which fuzz_codec reports
-    const QString folder = fuzz::programFolder();
     fuzz::check(settings::SaveSettings(folder, v).ok(), "SaveSettings failed");
     SettingsValues loaded = sentinel();
     settings::LoadSettings(folder, loaded);

@@ -287,10 +287,9 @@ private slots:
         if (state == 201)
             QCOMPARE(e->List1->height(), 340);
         d.close();
-        const QByteArray settings = d.folder.read(QStringLiteral("kelo設定.ini"));
-        const int expected = sizes.last();
-        const char* key = state == 201 ? "i110= " : state == 202 ? "i111= " : "i112= ";
-        QVERIFY2(settings.contains(QByteArray(key) + QByteArray::number(expected) + " \r\n"), settings.constData());
+        // The next start has the size the run ended with.
+        const SettingsValues& next = d.start().state().settings;
+        QCOMPARE(int(state == 201 ? next.i110 : state == 202 ? next.i111 : next.i112), sizes.last());
     }
 };
 

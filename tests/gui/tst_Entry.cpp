@@ -220,8 +220,6 @@ private slots:
         } else if (how == "f7") {
             QCOMPARE(d.pageCode(), qint16(201));
             checkSelectionState(entry);
-        } else {
-            QVERIFY(!d.folder.read(QStringLiteral("kelo設定.ini")).contains("s113=\r\n")); // written on close
         }
     }
 

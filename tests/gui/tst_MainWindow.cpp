@@ -106,43 +106,6 @@ private slots:
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 
-    void closingWritesEffectiveValuesAndNextStartRestoresThePosition()
-    {
-        TempHome home({"Desktop"});
-        WindowDriver d;
-        d.start();
-        d.window->move(20, 30);
-        d.click("Label1_6"); // 終了
-        QCOMPARE(d.folder.read(kSettings),
-                 settingsBytes(" 10 ", " 9 ", " 9 ", desktopExportPath(home), " 300 ", " 450 "));
-        d.window.reset();
-
-        MainWindow& again = d.start();
-        QCOMPARE(again.pos(), QPoint(20, 30));
-        again.Frame5->Text6->setText(QStringLiteral(" D:\\出力\\再訪問.txt"));
-        d.window->move(-8, 2);
-        d.close();
-        QCOMPARE(d.folder.read(kSettings),
-                 settingsBytes(" 10 ", " 9 ", " 9 ", QStringLiteral(" D:\\出力\\再訪問.txt"), "-120 ", " 30 "));
-        QVERIFY(d.dialogs.calls().isEmpty());
-    }
-
-    void aPathTheCodePageCannotHoldStillSavesThePosition()
-    {
-        WindowDriver d;
-        d.folder.write(kSettings, bytes::sjis(QStringLiteral("s113=D:\\再訪問.txt\r\n")));
-        MainWindow& w = d.start();
-        w.Frame5->Text6->setText(QStringLiteral("D:\\caf\u00E9.txt"));
-        d.window->move(10, 20);
-        d.close();
-        QCOMPARE(d.dialogs.takeCalls(),
-                 QList<ScriptedDialogs::Call>(
-                     {{ScriptedDialogs::Call::Notice, QStringLiteral("保存できない文字が含まれています：「\u00E9」"),
-                       "ご確認"}}));
-        QCOMPARE(d.folder.read(kSettings),
-                 settingsBytes(" 10 ", " 9 ", " 9 ", QStringLiteral("D:\\再訪問.txt"), " 150 ", " 300 "));
-    }
-
     void defaultExportPath_data()
     {
         QTest::addColumn<QStringList>("folders");
@@ -179,8 +142,8 @@ private slots:
         QCOMPARE(w.Frame5->Text6->text(), QStringLiteral("E:\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt"));
         d.key(Qt::Key_F6);
         QVERIFY(!d.window->isVisible());
-        QCOMPARE(d.folder.read(kSettings),
-                 settingsBytes(" 10 ", " 9 ", " 14 ", QStringLiteral("E:\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt"), " 0 ", " 0 "));
+        // Nothing changed: the file is not rewritten, not even into its usual form.
+        QCOMPARE(d.folder.read(kSettings), bytes::sjis(QStringLiteral("i112=14\r\ns113=E:\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt\r\n")));
     }
 
     void startUpPassesOverADataFolderThatIsAFile()

@@ -3,6 +3,7 @@
 #include "WindowDriver.h"
 
 #include "export/SettingsExportPage.h"
+#include "notebook/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -362,6 +363,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_4");
+        const QByteArray shared = d.folder.read(QStringLiteral("kelo設定.ini"));
         d.dialogs.answerFolder(chosen);
         d.click("Command1_6");
         QCOMPARE(d.dialogs.takeCalls(),
@@ -369,8 +371,10 @@ private slots:
         const QString native = QDir::toNativeSeparators(path);
         QCOMPARE(w.Frame5->Text6->text(), native);
         QCOMPARE(w.state().settings.s113, native);
-        QVERIFY(d.folder.read(QStringLiteral("kelo設定.ini"))
-                    .contains(bytes::sjis(QStringLiteral("s113=") + native + "\r\n")));
+        // Stored at once, as this computer's own: the notebook's settings file stays as it was.
+        QVERIFY(bytes::readFile(settings::perComputerFile(settings::perComputerFolder(), d.folder.path()))
+                    .endsWith("\ns113=" + native.toUtf8() + "\n"));
+        QCOMPARE(d.folder.read(QStringLiteral("kelo設定.ini")), shared);
     }
 
     void theChooserOpensAtTheExportFolder_data()

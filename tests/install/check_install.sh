@@ -69,6 +69,8 @@ licence=$prefix/share/doc/revisit-note/copyright
 check "LICENSE is the MIT licence" \
   bash -c 'head -n 1 "$1" | grep -qx "MIT License" && grep -q "^Permission is hereby granted, free of charge" "$1"' _ "$source/LICENSE"
 check "licence share/doc/revisit-note/copyright is LICENSE" cmp -s "$licence" "$source/LICENSE"
+check "share/doc/revisit-note/syncthing/.stignore is the shipped one" \
+  cmp -s "$prefix/share/doc/revisit-note/syncthing/.stignore" "$source/packaging/syncthing/.stignore"
 check "metainfo project_license is MIT, as LICENSE" grep -qx '  <project_license>MIT</project_license>' "$metainfo"
 
 if command -v desktop-file-validate >/dev/null 2>&1; then

@@ -45,8 +45,14 @@ check "make clean removes everything else of that build tree" \
 
 mk run-folder BUILD="$build" RUN_DIR="$work/run3"
 check "make run-folder puts the program into the run folder" cmp -s "$build/revisit" "$work/run3/revisit"
-HOME="$work/home" QT_QPA_PLATFORM=offscreen timeout 120 "$work/run3/revisit" --quit-after-first-paint >>"$work/make.log" 2>&1
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen timeout 120 "$work/run3/revisit" --quit-after-first-paint >>"$work/make.log" 2>&1
 check "the program started from the run folder keeps its notes there" test -d "$work/run3/data/hito2"
+check "make run-folder puts the Syncthing patterns into a run folder that has none" \
+  cmp -s "$source/packaging/syncthing/.stignore" "$work/run3/.stignore"
+mkdir -p "$work/run4"
+printf '// mine\n' >"$work/run4/.stignore"
+mk run-folder BUILD="$build" RUN_DIR="$work/run4"
+check "make run-folder leaves a run folder's own .stignore as it is" cmp -s "$work/run4/.stignore" <(printf '// mine\n')
 
 [ "$failed" -eq 0 ] || { echo "--- make output:"; cat "$work/make.log"; }
 echo "make: $passed passed, $failed failed"

@@ -9,7 +9,8 @@ int main(int argc, char** argv)
 {
     // Whatever a window keeps in the per-user data folder stays inside the test run.
     QTemporaryDir perUser;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(perUser.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(perUser.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(perUser.filePath(QStringLiteral("config"))));
     QApplication app(argc, argv);
     widgetstyle::useJapaneseFont(); // the pages are laid out in the font the program uses
     return testing::runTests(argc, argv);

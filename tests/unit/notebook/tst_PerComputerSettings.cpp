@@ -1,0 +1,168 @@
+#include "notebook/Settings.h"
+
+#include "Bytes.h"
+#include "TempProgramFolder.h"
+#include "TestRegistry.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kFile = QStringLiteral("kelo設定.ini");
+
+// The twelve lines as the code page holds them, written out here rather than by the code under test.
+QByteArray twelveLines(const char* i110, const char* i111, const char* i112, const QString& s113, const char* i104,
+                       const char* i105)
+{
+    return bytes::sjis(QStringLiteral("[記録①文字大]\r\ni110=%1\r\n[記録②文字大]\r\ni111=%2\r\n[記録③文字大]\r\n"
+                                      "i112=%3\r\n[出力フルパス]\r\ns113=%4\r\n[表示位置Ｘ]\r\ni104=%5\r\n"
+                                      "[表示位置Ｙ]\r\ni105=%6\r\n")
+                           .arg(QLatin1String(i110), QLatin1String(i111), QLatin1String(i112), s113,
+                                QLatin1String(i104), QLatin1String(i105)));
+}
+
+QByteArray ownFile(const QString& folder, const QByteArray& lines)
+{
+    return QByteArray("# \xE5\x86\x8D\xE8\xA8\xAA\xE5\x95\x8F\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88: "
+                      "\xE3\x81\x93\xE3\x81\xAE\xE3\x83\x91\xE3\x82\xBD\xE3\x82\xB3\xE3\x83\xB3\xE3\x81\xA0"
+                      "\xE3\x81\x91\xE3\x81\xAE\xE8\xA8\xAD\xE5\xAE\x9A\xEF\xBC\x88\xE8\xA1\xA8\xE7\xA4\xBA"
+                      "\xE4\xBD\x8D\xE7\xBD\xAE\xE3\x81\xA8\xE5\x87\xBA\xE5\x8A\x9B\xE5\x85\x88\xEF\xBC\x89\n"
+                      "folder=")
+           + QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + "\n" + lines;
+}
+
+// A run that started on the folder as it is, with this computer's file in config.
+struct Run {
+    TempProgramFolder folder;
+    QTemporaryDir config;
+    QString own = settings::perComputerFile(config.path(), folder.path());
+    SettingsValues values;
+    SettingsRead read;
+    void start() { read = settings::load(folder.path(), own, values); }
+};
+
+} // namespace
+
+class TestPerComputerSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void thisComputersValuesWinAndTheNotebooksAreTheFallback()
+    {
+        Run run;
+        run.folder.write(kFile, twelveLines(" 12 ", " 0 ", " 0 ", QStringLiteral("C:\\共有.txt"), " 600 ", " 300 "));
+        bytes::writeFile(run.own, ownFile(run.folder.path(), "i105=-45\ns113=/home/me/\xE5\x87\xBA.txt\n"));
+        run.start();
+        QCOMPARE(run.values.i110, qint16(12));
+        QCOMPARE(run.values.i104, qint16(600)); // none here yet: the notebook's
+        QCOMPARE(run.values.i105, qint16(-45));
+        QCOMPARE(run.values.s113, QStringLiteral("/home/me/出.txt"));
+    }
+
+    void aFileOfAnotherFolderOrOutOfRangeCountsAsNotSet_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("otherFolder");
+        QTest::newRow("another folder") << QByteArray("i104=15\n") << true;
+        QTest::newRow("out of range") << QByteArray("i104=32768\ni104x=1\nnothing\n") << false;
+        QTest::newRow("no number") << QByteArray("i104=x15\n") << false;
+    }
+    void aFileOfAnotherFolderOrOutOfRangeCountsAsNotSet()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, otherFolder);
+        Run run;
+        run.folder.write(kFile, QByteArray("i104=600\r\n"));
+        bytes::writeFile(run.own,
+                         otherFolder ? QByteArray("folder=/elsewhere\n") + bytes : ownFile(run.folder.path(), bytes));
+        run.start();
+        QCOMPARE(run.values.i104, qint16(600));
+    }
+
+    void nothingChangedWritesNothing()
+    {
+        Run run;
+        const QByteArray shared = QByteArray("i110=12\r\nhand-written\r\n");
+        run.folder.write(kFile, shared);
+        run.start();
+        run.values.i111 = 9; // a default filled in, as the start-up does, is no change
+        run.read.began = run.values;
+        QVERIFY(settings::save(run.folder.path(), run.own, run.values, run.read).isEmpty());
+        QCOMPARE(run.folder.read(kFile), shared);
+        QVERIFY(!QFileInfo::exists(run.own));
+    }
+
+    void positionAndPathGoToThisComputersFileAlone()
+    {
+        Run run;
+        const QByteArray shared = twelveLines(" 10 ", " 9 ", " 9 ", QStringLiteral("C:\\共有.txt"), " 600 ", " 300 ");
+        run.folder.write(kFile, shared);
+        run.start();
+        run.values.i104 = -120;
+        run.values.s113 = QStringLiteral("/srv/caf\u00E9 \U0001F600.txt"); // no code page form needed
+        QVERIFY(settings::save(run.folder.path(), run.own, run.values, run.read).isEmpty());
+        QCOMPARE(run.folder.read(kFile), shared);
+        QCOMPARE(bytes::readFile(run.own),
+                 ownFile(run.folder.path(), "i104=-120\ns113=/srv/caf\xC3\xA9 \xF0\x9F\x98\x80.txt\n"));
+
+        // The next run takes them, and writes only what it changes over what the file holds.
+        Run next;
+        next.folder.write(kFile, shared);
+        bytes::writeFile(settings::perComputerFile(next.config.path(), next.folder.path()),
+                         ownFile(next.folder.path(), "i104=-120\n"));
+        next.start();
+        QCOMPARE(next.values.i104, qint16(-120));
+        next.values.i105 = 45;
+        QVERIFY(settings::save(next.folder.path(), next.own, next.values, next.read).isEmpty());
+        QCOMPARE(bytes::readFile(next.own), ownFile(next.folder.path(), "i104=-120\ni105=45\n"));
+    }
+
+    void aSizeChangeGoesOverTheFileAsItIsNow_data()
+    {
+        QTest::addColumn<QString>("how"); // how the other computer's change arrives
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray theirs = twelveLines(" 10 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 ");
+        QTest::newRow("unchanged") << "none"
+                                   << twelveLines(" 12 ", " 0 ", " 0 ", QStringLiteral("C:\\共有.txt"), " 600 ",
+                                                  " 300 ");
+        QTest::newRow("renamed over it") << "rename"
+                                         << twelveLines(" 12 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"),
+                                                        " 900 ", " 60 ");
+        QTest::newRow("rewritten in place")
+            << "inplace" << twelveLines(" 12 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 ");
+        QTest::newRow("deleted") << "delete" << twelveLines(" 12 ", " 0 ", " 0 ", QString(), " 0 ", " 0 ");
+    }
+    void aSizeChangeGoesOverTheFileAsItIsNow()
+    {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, expected);
+        Run run;
+        run.folder.write(kFile, twelveLines(" 0 ", " 0 ", " 0 ", QStringLiteral("C:\\共有.txt"), " 600 ", " 300 "));
+        run.start();
+        run.values.i110 = 10; // the defaults of the start-up
+        run.values.i111 = 9;
+        run.values.i112 = 9;
+        run.read.began = run.values;
+
+        const QString path = run.folder.file(kFile);
+        const QByteArray theirs = twelveLines(" 10 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 ");
+        if (how == "rename") {
+            run.folder.write(QStringLiteral(".incoming"), theirs);
+            QVERIFY(QFile::remove(path) && QFile::rename(run.folder.file(QStringLiteral(".incoming")), path));
+        } else if (how == "inplace") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(theirs) == theirs.size());
+        } else if (how == "delete") {
+            QVERIFY(QFile::remove(path));
+        }
+
+        run.values.i110 = 12;
+        QVERIFY(settings::save(run.folder.path(), run.own, run.values, run.read).isEmpty());
+        QCOMPARE(run.folder.read(kFile), expected);
+        QVERIFY(!QFileInfo::exists(run.own));
+    }
+};
+
+REVISIT_TEST(TestPerComputerSettings)
+#include "tst_PerComputerSettings.moc"
