@@ -3,6 +3,7 @@
 #include "notebook/DataPaths.h"
 #include "notebook/DateText.h"
 #include "records/RecordFile.h"
+#include "registry/PersonLine.h"
 
 #include <QFileInfo>
 
@@ -110,7 +111,8 @@ QString BuildCategoryText(const QString& programFolder, const QStringList& liste
         const std::optional<RecordSummary> summary = path ? records::CountWeekdays(*path, memo) : std::nullopt;
         if (!summary)
             continue; // gone since the list was filled
-        text += QStringLiteral("＜") + line.mid(5) + QStringLiteral("＞") + kCrLf + summary->firstRecord + kCrLf;
+        text += QStringLiteral("＜") + registry::PersonLine(line).name().toString() + QStringLiteral("＞") + kCrLf
+                + summary->firstRecord + kCrLf;
     }
     text.chop(text.isEmpty() ? 0 : 2);
     return text;

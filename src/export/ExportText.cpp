@@ -2,6 +2,7 @@
 
 #include "platform/TextFile.h"
 #include "records/RecordFile.h"
+#include "registry/PersonLine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,9 +16,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString singlePersonText(const QString& programFolder, const QString& personLine)
 {
-    const bool deleted = personLine.startsWith(QLatin1Char('-'));
-    const QString active = deleted ? personLine.mid(1) : personLine;
-    QStringList lines{active.mid(5) + QStringLiteral(" の記録"), QString()};
+    const registry::PersonLine person(personLine);
+    const QString active = person.isTemporarilyDeleted() ? person.activeLine().toString() : personLine;
+    QStringList lines{person.name().toString() + QStringLiteral(" の記録"), QString()};
     const std::optional<QString> path = records::RecordFilePath(programFolder, active);
     // A person without a record file exports the name line and the empty line only.
     const QStringList recorded = path ? textfile::readLines(*path).value_or(QStringList()) : QStringList();

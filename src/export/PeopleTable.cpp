@@ -4,6 +4,7 @@
 #include "notebook/DateText.h"
 #include "platform/Cp932.h"
 #include "records/RecordFile.h"
+#include "registry/PersonLine.h"
 #include "registry/PersonRegistry.h"
 
 #include <array>
@@ -11,10 +12,6 @@
 namespace peopletable {
 
 namespace {
-
-// Characters 1-3 of a person line are the number, 4-5 two spaces, the name from character 6.
-constexpr qsizetype kNumberLength = 3;
-constexpr qsizetype kNameStart = 5;
 
 QByteArray field(const QString& text)
 {
@@ -37,10 +34,11 @@ PersonRow personRow(const QString& programFolder, const QString& listedLine, con
                     std::optional<records::RecordSummary>* summary)
 {
     PersonRow row;
-    row.temporarilyDeleted = listedLine.startsWith(QLatin1Char('-'));
-    const QString line = row.temporarilyDeleted ? listedLine.mid(1) : listedLine;
-    row.number = line.left(kNumberLength);
-    row.name = line.mid(kNameStart);
+    const registry::PersonLine person(listedLine);
+    row.temporarilyDeleted = person.isTemporarilyDeleted();
+    const QString line = person.activeLine().toString();
+    row.number = person.number().toString();
+    row.name = person.name().toString();
     const std::optional<QString> path = records::RecordFilePath(programFolder, line);
     if (!path)
         return row;

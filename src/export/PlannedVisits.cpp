@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "records/RecordFile.h"
+#include "registry/PersonLine.h"
 #include "registry/PersonRegistry.h"
 
 #include <QHash>
@@ -12,9 +13,6 @@ namespace plannedvisits {
 
 namespace {
 
-// Characters 1-3 of a person line are the number, 4-5 two spaces, the name from character 6.
-constexpr qsizetype kNumberLength = 3;
-constexpr qsizetype kNameStart = 5;
 // What a goal or plan line starts with before its text: "　目標―", "　予定―".
 constexpr qsizetype kNoteStart = 4;
 
@@ -133,7 +131,8 @@ QList<PlannedVisit> plannedVisits(const QString& programFolder, const QDate& tod
             const std::optional<QDate> date = records::headerDate(record.header);
             if (!date || *date <= today)
                 continue;
-            PlannedVisit visit{line.left(kNumberLength), line.mid(kNameStart), *date, {}, {}, {}};
+            const registry::PersonLine person(line);
+            PlannedVisit visit{person.number().toString(), person.name().toString(), *date, {}, {}, {}};
             if (const auto range = timeRange(records::headerTime(record.header))) {
                 visit.start = range->first;
                 visit.end = range->second;

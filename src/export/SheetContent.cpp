@@ -5,6 +5,7 @@
 #include "notebook/DateText.h"
 #include "platform/Cp932.h"
 #include "records/RecordFile.h"
+#include "registry/PersonLine.h"
 
 namespace sheetcontent {
 
@@ -12,8 +13,6 @@ namespace {
 
 // Ruled lines under each person, for what the day brings.
 constexpr int kLinesToWriteOn = 4;
-// Characters 1-3 of a person line are the number, 4-5 two spaces, the name from character 6.
-constexpr qsizetype kNameStart = 5;
 
 QString dateWithWeekday(const QDate& date)
 {
@@ -63,9 +62,9 @@ Document personRecords(const QString& programFolder, const QString& personLine)
     QString line = personLine;
     if (analysis::isUndatedLine(line))
         line.chop(5);
-    if (line.startsWith(QLatin1Char('-')))
-        line.remove(0, 1);
-    records.title = cp932::readableForm(line.mid(kNameStart)) + QStringLiteral(" の記録");
+    const registry::PersonLine person(line);
+    records.title = cp932::readableForm(person.name().toString()) + QStringLiteral(" の記録");
+    line = person.activeLine().toString();
     const std::optional<QString> path = records::RecordFilePath(programFolder, line);
     const std::optional<QStringList> lines = path ? textfile::readLines(*path) : std::nullopt;
     if (!lines)

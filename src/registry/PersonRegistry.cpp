@@ -1,5 +1,7 @@
 #include "registry/PersonRegistry.h"
 
+#include "registry/PersonLine.h"
+
 #include "notebook/DataPaths.h"
 #include "platform/Cp932.h"
 
@@ -65,7 +67,7 @@ int leadingValue(QStringView field)
 // three digits reach 101.
 int freeNumber(const QString& line)
 {
-    const int value = leadingValue(QStringView(line).mid(1, 3));
+    const int value = leadingValue(PersonLine(line).number());
     return value >= 101 && value <= 999 ? value : 0;
 }
 
@@ -135,10 +137,10 @@ LoadedRegistry LoadPersonRegistry(const QString& programFolder)
     loaded.personLastIndex = static_cast<qint16>(lines->size() - 1);
     loaded.sorted = SortPersonList(loaded.personLines);
     for (const QString& line : std::as_const(loaded.sorted)) {
-        const bool free = line.startsWith(QLatin1Char('*'));
-        if (!free && !line.startsWith(QLatin1Char('-')))
+        const PersonLine person(line);
+        if (!person.isFreed() && !person.isTemporarilyDeleted())
             loaded.personList << line;
-        if (!free)
+        if (!person.isFreed())
             loaded.deletionList << line;
     }
     return loaded;
@@ -161,11 +163,11 @@ RegistrationPlan PrepareRegistrationPage(const QString& programFolder)
         // never handed out, not even by a free-number line that names it too (a damaged file).
         QSet<QStringView> held;
         for (const QString& line : *lines)
-            if (!line.startsWith(QLatin1Char('*')))
-                held.insert(QStringView(line).mid(line.startsWith(QLatin1Char('-')) ? 1 : 0, 3));
+            if (!PersonLine(line).isFreed())
+                held.insert(PersonLine(line).number());
         bool taken = false;
         for (const QString& line : *lines) {
-            if (line.startsWith(QLatin1Char('*'))) {
+            if (PersonLine(line).isFreed()) {
                 const int free = taken ? 0 : freeNumber(line);
                 if (free != 0 && !held.contains(QString::number(free))) {
                     taken = true;
@@ -174,8 +176,7 @@ RegistrationPlan PrepareRegistrationPage(const QString& programFolder)
                 }
             } else if (!taken) {
                 // A temporarily deleted person still holds the number, so it is never handed out.
-                const qsizetype start = line.startsWith(QLatin1Char('-')) ? 1 : 0;
-                next = std::max(next, leadingValue(QStringView(line).mid(start, 3)));
+                next = std::max(next, leadingValue(PersonLine(line).number()));
             }
             if (!line.isEmpty())
                 plan.retainedLines << line;
@@ -206,7 +207,7 @@ textfile::WriteResult registerPerson(const QString& programFolder, const QString
         text += line;
         text += u"\r\n";
     }
-    text += number + QStringLiteral("  ") + name + QStringLiteral("\r\n");
+    text += PersonLine::compose(number, name) + QStringLiteral("\r\n");
 
     const QString path = registryPath(programFolder);
     // Refuse before creating anything, so a refused name leaves no trace.
@@ -237,11 +238,9 @@ textfile::WriteResult RewritePersonLine(const QString& programFolder, const QStr
         for (QString& line : *lines) {
             if (line == selected) {
                 switch (action) {
-                case LineAction::TemporaryDeletion: line.prepend(QLatin1Char('-')); break;
-                case LineAction::CompleteDeletion:
-                    line = QLatin1Char('*') + (selected.startsWith(QLatin1Char('-')) ? selected.mid(1) : line);
-                    break;
-                case LineAction::ReRegistration: line.remove(0, 1); break;
+                case LineAction::TemporaryDeletion: line = PersonLine::temporarilyDeleted(selected); break;
+                case LineAction::CompleteDeletion: line = PersonLine::freed(PersonLine(selected).activeLine()); break;
+                case LineAction::ReRegistration: line = PersonLine(selected).activeLine().toString(); break;
                 }
             }
             text += line;
