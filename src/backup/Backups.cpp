@@ -308,11 +308,11 @@ TakeResult takeBackup(const QString& programFolder, const QDateTime& now, bool s
     info.bytes = 0;
     QMap<QByteArray, qint64> copied; // every file put into the copy, by its path in it
     const QByteArray recordPrefix = "hito2/";
-    const auto visit = [&](const QByteArray& relative, const QByteArray& bytes) {
-        info.bytes += bytes.size();
-        copied.insert("data/" + relative, bytes.size());
+    const auto visit = [&](const QByteArray& relative, const QByteArray& copy, qint64 size) {
+        info.bytes += size;
+        copied.insert("data/" + relative, size);
         if (relative.startsWith(recordPrefix))
-            info.records += records::countRecords(bytes);
+            info.records += records::countRecordsIn(QFile::decodeName(copy));
     };
     if (WriteResult r = filetree::copyTree(datapaths::dataFolder(programFolder), QDir(building).filePath("data"), visit,
                                            filetree::Source::InUse, &result.leftOut);

@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace filetree {
 
@@ -91,12 +92,29 @@ std::optional<QByteArray> readAll(int fd, qint64 size)
     }
 }
 
+// Up to size bytes into buffer, fewer only at the end of the file; -1 with errno set on failure.
+ssize_t readSome(int fd, char* buffer, size_t size)
+{
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, buffer + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    return ssize_t(got);
+}
+
 // 0, or the errno of the failed write; a short write is retried with what is left.
-int writeAll(int fd, const QByteArray& bytes)
+int writeAll(int fd, const char* data, qsizetype size)
 {
     qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -106,6 +124,27 @@ int writeAll(int fd, const QByteArray& bytes)
         done += n;
     }
     return 0;
+}
+
+// A piece of a file at a time: a copy or a comparison of a file of any size holds only this much.
+constexpr size_t kPiece = 1 << 16;
+
+// Copies what is left of in to out, a piece at a time: 0, or the errno of the failed read
+// (reading set) or write.
+int copyContent(int in, int out, bool& reading)
+{
+    std::vector<char> piece(kPiece);
+    for (;;) {
+        reading = true;
+        const ssize_t n = readSome(in, piece.data(), piece.size());
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        reading = false;
+        if (const int error = writeAll(out, piece.data(), n))
+            return error;
+    }
 }
 
 enum class Problem { None, Gone, Refused };
@@ -140,16 +179,20 @@ WriteResult copyRegular(const QByteArray& from, const QByteArray& to, bool sync,
         kind = Problem::Refused;
         return refused(from, status);
     }
-    const std::optional<QByteArray> bytes = readAll(in, status.st_size);
-    const int readError = errno;
-    ::close(in);
-    if (!bytes)
-        return failed(from, readError);
     const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, status.st_mode & 0777);
-    if (out < 0)
-        return failed(to, errno);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return failed(to, error);
+    }
     const struct timespec times[2] = {status.st_atim, status.st_mtim};
-    int error = writeAll(out, *bytes);
+    bool reading = false;
+    int error = copyContent(in, out, reading);
+    ::close(in);
+    if (error != 0 && reading) {
+        ::close(out);
+        return failed(from, error);
+    }
     if (error == 0 && ::futimens(out, times) != 0)
         error = errno;
     if (error == 0 && sync && ::fdatasync(out) != 0)
@@ -159,7 +202,7 @@ WriteResult copyRegular(const QByteArray& from, const QByteArray& to, bool sync,
     if (error != 0)
         return failed(to, error);
     if (visit)
-        visit(relative, *bytes);
+        visit(relative, to, status.st_size);
     return WriteResult::done(shownName(to));
 }
 
@@ -355,9 +398,30 @@ std::optional<QByteArray> readFile(const QByteArray& path)
 
 bool sameFile(const QByteArray& a, const QByteArray& b)
 {
-    const std::optional<QByteArray> first = readFile(a);
-    const std::optional<QByteArray> second = first ? readFile(b) : std::nullopt;
-    return first && second && *first == *second;
+    // Compared a piece at a time, so that two large files never sit in memory whole.
+    const int first = ::open(a.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int second = first < 0 ? -1 : ::open(b.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    bool same = false;
+    struct stat one, two;
+    if (second >= 0 && ::fstat(first, &one) == 0 && ::fstat(second, &two) == 0 && S_ISREG(one.st_mode)
+        && S_ISREG(two.st_mode) && one.st_size == two.st_size) {
+        std::vector<char> x(kPiece), y(kPiece);
+        for (;;) {
+            const ssize_t n = readSome(first, x.data(), x.size());
+            const ssize_t m = readSome(second, y.data(), y.size());
+            if (n < 0 || m != n || std::memcmp(x.data(), y.data(), size_t(n)) != 0)
+                break;
+            if (n == 0) {
+                same = true;
+                break;
+            }
+        }
+    }
+    if (second >= 0)
+        ::close(second);
+    if (first >= 0)
+        ::close(first);
+    return same;
 }
 
 bool sameFile(const QString& a, const QString& b)

@@ -19,8 +19,10 @@ namespace filetree {
 // names a file again.
 QString shownName(const QByteArray& native);
 
-// Told each regular file of a copy, by its path (bytes) relative to the copied folder, with its bytes.
-using Visitor = std::function<void(const QByteArray& relative, const QByteArray& bytes)>;
+// Told each regular file of a copy, by its path (bytes) relative to the copied folder, with the
+// native path of its copy, once written, and its size: what it holds is read from there, a piece
+// at a time, when it is wanted.
+using Visitor = std::function<void(const QByteArray& relative, const QByteArray& copy, qint64 size)>;
 
 // Whether the folder being copied may change meanwhile. InUse: a file gone between the listing of
 // its folder and its copy (a save's temporary renamed, a file deleted) is left out, as if the

@@ -375,14 +375,107 @@ std::optional<QByteArray> savedFileOf(const QByteArray& temporaryName)
     return temporaryName.mid(1, nameLength);
 }
 
+bool forEachLineIn(const QString& path, const std::function<void(const char*, qsizetype)>& line)
+{
+    // O_NONBLOCK: a FIFO put where a record file belongs must not hang the reader.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return false;
+    }
+    // A line cut by a piece's end waits in carry; a CR at a piece's end waits to see whether an LF
+    // follows, which then belongs to it.
+    QByteArray carry;
+    bool afterCr = false;
+    std::vector<char> piece(1 << 16);
+    bool readable = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            readable = n == 0;
+            break;
+        }
+        const char* p = piece.data();
+        const char* const end = p + n;
+        if (afterCr) {
+            afterCr = false;
+            if (*p == '\n')
+                ++p;
+        }
+        while (p < end) {
+            const char* stop = p;
+            while (stop < end && *stop != '\r' && *stop != '\n')
+                ++stop;
+            if (stop == end) {
+                carry.append(p, end - p);
+                break;
+            }
+            if (carry.isEmpty()) {
+                line(p, stop - p);
+            } else {
+                carry.append(p, stop - p);
+                line(carry.constData(), carry.size());
+                carry.clear();
+            }
+            if (*stop == '\r') {
+                if (stop + 1 == end)
+                    afterCr = true;
+                else if (stop[1] == '\n')
+                    ++stop;
+            }
+            p = stop + 1;
+        }
+    }
+    ::close(fd);
+    if (!carry.isEmpty())
+        line(carry.constData(), carry.size()); // a last line without terminator
+    return readable;
+}
+
+bool ByteSink::append(const char* data, qsizetype size)
+{
+    if (m_buffer.size() + size > kBufferSize && !flush())
+        return false;
+    if (size >= kBufferSize)
+        return writeAll(m_fd, data, size);
+    m_buffer.append(data, size);
+    return true;
+}
+
+bool ByteSink::flush()
+{
+    const bool written = writeAll(m_fd, m_buffer.constData(), m_buffer.size());
+    m_buffer.clear();
+    return written;
+}
+
+Copied copyNonEmptyLines(const QString& path, ByteSink& sink)
+{
+    Copied copied;
+    bool sinkFailed = false;
+    const bool read = forEachLineIn(path, [&](const char* line, qsizetype length) {
+        if (length == 0 || sinkFailed)
+            return;
+        sinkFailed = !sink.append(line, length) || !sink.append("\r\n", 2);
+        copied.lines += sinkFailed ? 0 : 1;
+    });
+    copied.outcome = sinkFailed ? Copied::WriteFailed : read ? Copied::Done : Copied::ReadFailed;
+    return copied;
+}
+
 namespace {
 
-WriteResult writeBytesOver(const QString& path, const QByteArray& bytes, Destination destination,
+WriteResult writeBytesOver(const QString& path, const std::function<bool(ByteSink&)>& fill, Destination destination,
                            const ReadFrom* readFrom)
 {
-    // Read-only, a rewrite that changes no byte (a page left with nothing typed) is no write at all.
     if (isReadOnly())
-        return readBytes(path) == bytes ? WriteResult::done(path) : WriteResult::readOnly(path);
+        return WriteResult::readOnly(path);
     QString refusal;
     if (destination == Destination::DataFile && !isPlainOrAbsent(path, &refusal)) {
         const int error = errno;
@@ -421,7 +514,8 @@ WriteResult writeBytesOver(const QString& path, const QByteArray& bytes, Destina
     };
     if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
         return fail(errno);
-    if (!writeAll(fd, bytes.constData(), bytes.size()))
+    ByteSink sink(fd);
+    if (!fill(sink) || !sink.flush())
         return fail(errno);
     // The data must be on disk before the new file replaces the old one.
     if (::fdatasync(fd) != 0)
@@ -443,16 +537,32 @@ WriteResult writeBytesOver(const QString& path, const QByteArray& bytes, Destina
     return WriteResult::done(path);
 }
 
+// The whole content at once; read-only, a rewrite that changes no byte (a page left with
+// nothing typed) is no write at all.
+WriteResult writeWhole(const QString& path, const QByteArray& bytes, Destination destination, const ReadFrom* readFrom)
+{
+    if (isReadOnly())
+        return readBytes(path) == bytes ? WriteResult::done(path) : WriteResult::readOnly(path);
+    return writeBytesOver(
+        path, [&](ByteSink& sink) { return sink.append(bytes); }, destination, readFrom);
+}
+
 } // namespace
 
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, Destination destination)
 {
-    return writeBytesOver(path, bytes, destination, nullptr);
+    return writeWhole(path, bytes, destination, nullptr);
 }
 
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, const ReadFrom& readFrom)
 {
-    return writeBytesOver(path, bytes, Destination::DataFile, &readFrom);
+    return writeWhole(path, bytes, Destination::DataFile, &readFrom);
+}
+
+WriteResult writeStreamed(const QString& path, const std::function<bool(ByteSink&)>& fill,
+                          const std::optional<ReadFrom>& readFrom)
+{
+    return writeBytesOver(path, fill, Destination::DataFile, readFrom ? &*readFrom : nullptr);
 }
 
 WriteResult writeText(const QString& path, const QString& text, Destination destination)

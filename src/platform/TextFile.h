@@ -39,6 +39,11 @@ void forEachLine(const QByteArray& bytes, Line line)
     }
 }
 
+// Calls line(start, length) for each line of a file, split as forEachLine splits lines, reading a
+// piece at a time: the memory held is the longest line's, not the file's. false when the file
+// could not be opened or read (a folder, a read error), possibly after some lines.
+bool forEachLineIn(const QString& path, const std::function<void(const char*, qsizetype)>& line);
+
 // Where the line that starts at start ends, as forEachLine splits lines: end is where its
 // terminator begins (or the text's size), next where the following line starts.
 struct LineEnd {
@@ -186,6 +191,37 @@ struct ReadFrom {
 // nothing is replaced (ChangedElsewhere). What is left open is the instant between that look and
 // the rename, against a write that would otherwise have been lost for the whole save.
 WriteResult writeBytes(const QString& path, const QByteArray& bytes, const ReadFrom& readFrom);
+// Where a streamed write puts its bytes, buffered: a file's new content made piece by piece, so
+// that a file larger than the memory can be rewritten.
+class ByteSink {
+public:
+    explicit ByteSink(int fd) : m_fd(fd) { m_buffer.reserve(kBufferSize); }
+    // false once a write failed; errno is then the failed call's.
+    bool append(const char* data, qsizetype size);
+    bool append(const QByteArray& bytes) { return append(bytes.constData(), bytes.size()); }
+    bool flush();
+
+private:
+    static constexpr qsizetype kBufferSize = 1 << 16;
+    int m_fd;
+    QByteArray m_buffer;
+};
+
+// Copies a file's lines to the sink with no empty line among them, each ending in CR LF, its
+// bytes otherwise as they are, read as forEachLineIn reads them.
+struct Copied {
+    enum Outcome { Done, ReadFailed, WriteFailed }; // errno tells why it failed
+    Outcome outcome = Done;
+    qint64 lines = 0;
+};
+Copied copyNonEmptyLines(const QString& path, ByteSink& sink);
+
+// writeBytes of content made piece by piece by fill, giving way as the ReadFrom overload does
+// when readFrom is given: fill returns false to give up (errno telling why), and nothing is
+// replaced. Memory stays what fill uses, whatever the size.
+WriteResult writeStreamed(const QString& path, const std::function<bool(ByteSink&)>& fill,
+                          const std::optional<ReadFrom>& readFrom);
+
 // How often a rewrite that gave way is worked out again from the file as it is by then, before
 // the user is told: a sync engine writes a file once per change, never in a loop.
 inline constexpr int kRewriteAttempts = 8;

@@ -50,43 +50,62 @@ const QString& weekdayCharacters()
     return characters;
 }
 
-RecordSummary summarize(const QByteArray& bytes, const HeaderVisitor* eachHeader)
-{
-    // One pass over the bytes: only header lines and the first record are decoded.
-    const QString& weekdays = weekdayCharacters();
-    RecordSummary summary;
-    QString& first = summary.firstRecord;
-    bool firstLine = true;
-    bool inFirstRecord = true;
-    QString decoded; // one buffer for every line decoded
-    textfile::forEachLine(bytes, [&](const char* line, qsizetype length) {
+// One pass over a file's lines: only header lines and the first record are decoded.
+class Summarizer {
+public:
+    explicit Summarizer(const HeaderVisitor* eachHeader) : m_eachHeader(eachHeader) {}
+
+    void line(const char* line, qsizetype length)
+    {
         const bool header = isRecordHeaderLine(line, length);
         if (header)
-            inFirstRecord = inFirstRecord && firstLine;
-        const bool kept = inFirstRecord && length > 0;
-        const bool decode = kept || firstLine || (header && eachHeader);
+            m_inFirstRecord = m_inFirstRecord && m_firstLine;
+        const bool kept = m_inFirstRecord && length > 0;
+        const bool decode = kept || m_firstLine || (header && m_eachHeader);
         if (decode)
-            cp932::decodeInto(decoded, line, length);
-        if (firstLine)
-            summary.last = lastContactOf(decoded);
+            cp932::decodeInto(m_decoded, line, length);
+        if (m_firstLine)
+            m_summary.last = lastContactOf(m_decoded);
         if (header) {
             // The 15th character, from the decoded line when there is one.
-            const QChar character = decode ? (decoded.size() > kWeekdayAt ? decoded.at(kWeekdayAt) : QChar())
+            const QChar character = decode ? (m_decoded.size() > kWeekdayAt ? m_decoded.at(kWeekdayAt) : QChar())
                                            : cp932::characterAt(line, length, kWeekdayAt);
-            const int day = character.isNull() ? -1 : int(weekdays.indexOf(character));
+            const int day = character.isNull() ? -1 : int(weekdayCharacters().indexOf(character));
             if (day >= 0) {
-                ++summary.weekdays.counts[day];
-                ++summary.weekdays.total;
+                ++m_summary.weekdays.counts[day];
+                ++m_summary.weekdays.total;
             }
-            if (eachHeader)
-                (*eachHeader)(day, decoded);
+            if (m_eachHeader)
+                (*m_eachHeader)(day, m_decoded);
         }
         if (kept)
-            first += decoded + kCrLf;
-        firstLine = false;
-    });
-    first.chop(first.endsWith(kCrLf) ? 2 : 0);
-    return summary;
+            m_summary.firstRecord += m_decoded + kCrLf;
+        m_firstLine = false;
+    }
+
+    RecordSummary finish()
+    {
+        QString& first = m_summary.firstRecord;
+        first.chop(first.endsWith(kCrLf) ? 2 : 0);
+        return std::move(m_summary);
+    }
+
+private:
+    const HeaderVisitor* m_eachHeader;
+    RecordSummary m_summary;
+    bool m_firstLine = true;
+    bool m_inFirstRecord = true;
+    QString m_decoded; // one buffer for every line decoded
+};
+
+// A record file summarized as it is read, a piece at a time: a file of any size holds no more
+// memory than its longest line.
+std::optional<RecordSummary> summarizeFile(const QString& path, const HeaderVisitor* eachHeader)
+{
+    Summarizer summarizer(eachHeader);
+    if (!textfile::forEachLineIn(path, [&](const char* line, qsizetype length) { summarizer.line(line, length); }))
+        return std::nullopt;
+    return summarizer.finish();
 }
 
 // A character the file name may hold: a lone surrogate stands for an unreadable byte of the
@@ -240,18 +259,12 @@ std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* mem
 
 std::optional<RecordSummary> CountWeekdays(const QString& path)
 {
-    const std::optional<QByteArray> bytes = textfile::readBytes(path);
-    if (!bytes)
-        return std::nullopt;
-    return summarize(*bytes, nullptr);
+    return summarizeFile(path, nullptr);
 }
 
 std::optional<RecordSummary> CountWeekdays(const QString& path, const HeaderVisitor& eachHeader)
 {
-    const std::optional<QByteArray> bytes = textfile::readBytes(path);
-    if (!bytes)
-        return std::nullopt;
-    return summarize(*bytes, &eachHeader);
+    return summarizeFile(path, &eachHeader);
 }
 
 QStringView headerTime(QStringView line)
@@ -288,6 +301,14 @@ int countRecords(const QByteArray& bytes)
     return count;
 }
 
+int countRecordsIn(const QString& path)
+{
+    int count = 0;
+    textfile::forEachLineIn(path,
+                            [&](const char* line, qsizetype length) { count += isRecordHeaderLine(line, length); });
+    return count;
+}
+
 bool isGoalOrPlanLine(QStringView line)
 {
     return line.startsWith(kGoalStart) || line.startsWith(kPlanStart);
@@ -321,28 +342,48 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
         return textfile::WriteResult::done(*path); // nothing to store: the normalising rewrite waits, as for
                                                    // a file that cannot be read, so the page can be left
     makeRecordFolder(programFolder);
+    // Refused before anything is touched: the visit's characters must all have a CP932 form.
+    const cp932::Encoded encoded = cp932::encode(record);
+    if (!encoded.ok())
+        return textfile::WriteResult::unsavableText(*path, encoded.unsavable);
     // Another program (the sync engine bringing the other computer's visit) may write the file
     // while this save is under way: the visit then goes in front of that file, read again.
     textfile::WriteResult result;
     for (int attempt = 0; attempt < textfile::kRewriteAttempts; ++attempt) {
         const textfile::ReadFrom readFrom{textfile::FileIdentity::of(*path)};
-        if (!readFrom.identity) {
-            result = textfile::writeText(*path, record + kCrLf, readFrom);
-        } else {
-            // A file we could not read is never replaced: its records would be lost. With nothing to
-            // store, the normalising rewrite is simply left out, so the user is never held on the page.
-            const std::optional<QString> older = ReadRecordText(*path);
-            if (!older)
-                return record.isEmpty() ? textfile::WriteResult::done() : textfile::WriteResult::readFailed(*path);
-            QString text;
-            if (older->isEmpty())
-                text = record;
-            else if (record.isEmpty())
-                text = *older;
-            else
-                text = record + kCrLf + *older;
-            result = textfile::writeText(*path, text + kCrLf, readFrom);
-        }
+        // The older records are copied a piece at a time, so that a file of any size is rewritten in
+        // little memory; only the new record is text. A file we could not read is never replaced:
+        // its records would be lost. With nothing to store, the normalising rewrite is then simply
+        // left out, so the user is never held on the page.
+        const auto unreadable = [&] {
+            return record.isEmpty() ? textfile::WriteResult::done() : textfile::WriteResult::readFailed(*path);
+        };
+        if (readFrom.identity && !readFrom.identity->regularFile)
+            return unreadable();
+        bool readFailed = false;
+        result = textfile::writeStreamed(
+            *path,
+            [&](textfile::ByteSink& sink) {
+                if (!encoded.bytes.isEmpty() && !(sink.append(encoded.bytes) && sink.append("\r\n", 2)))
+                    return false;
+                qint64 older = 0;
+                if (readFrom.identity) {
+                    const textfile::Copied copied = textfile::copyNonEmptyLines(*path, sink);
+                    if (copied.outcome == textfile::Copied::WriteFailed)
+                        return false;
+                    // Gone meanwhile: the look before the rename sees it, and the save is made again.
+                    if (copied.outcome == textfile::Copied::ReadFailed && QFileInfo::exists(*path)) {
+                        readFailed = true;
+                        return false;
+                    }
+                    older = copied.lines;
+                }
+                // A file with no record at all holds one empty line.
+                return encoded.bytes.isEmpty() && older == 0 ? sink.append("\r\n", 2) : true;
+            },
+            readFrom);
+        if (readFailed)
+            return unreadable();
         if (result.status != textfile::WriteResult::ChangedElsewhere)
             break;
     }

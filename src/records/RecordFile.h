@@ -104,6 +104,8 @@ QList<Record> splitRecords(const QStringList& lines);
 
 // The records of a record file's bytes: its lines that begin with "●".
 int countRecords(const QByteArray& bytes);
+// The same of a file, read a piece at a time; 0 when it cannot be read.
+int countRecordsIn(const QString& path);
 
 // A goal or plan line: its first three characters are "　目標" or "　予定".
 bool isGoalOrPlanLine(QStringView line);

@@ -127,7 +127,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     // The steps start where a user's would: every page built and the cover page's summary counted,
     // so that no reading of the start-up falls among them.
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(300000); // a house with a file of a gigabyte is counted in some seconds
     while (!(window->pagesReady() && window->Frame1->summaryCount() > 0)) {
         if (deadline.hasExpired())
             return 3;
@@ -221,6 +221,12 @@ int main(int argc, char** argv)
             }
             ok = dialogs.warnings == before;
             report.line(QStringLiteral("LISTED %1").arg(backups->copyList->topLevelItemCount()));
+        } else if (name == QLatin1String("peak")) { // the most memory the run has held, in KiB
+            QFile status(QStringLiteral("/proc/self/status"));
+            ok = status.open(QIODevice::ReadOnly);
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    report.line(QStringLiteral("PEAK ") + QString::fromLatin1(line.mid(6).trimmed().split(' ').value(0)));
         } else if (name == QLatin1String("analysis")) {
             window->Label1_Click(3);
         } else if (name == QLatin1String("peruser")) { // taken before the window was made

@@ -108,6 +108,49 @@ private slots:
         for (const QString& name : QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden))
             QVERIFY2(!name.contains(QStringLiteral("保存中")), qPrintable(name));
     }
+
+    void aGigabyteRecordFileInLittleMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's shadow memory would be measured with the program's");
+#endif
+        // The program started beside a record file of a gigabyte, then a visit stored on top of it
+        // and today's copy taken: the most memory held grows by little over what it held before.
+        QTemporaryDir dir;
+        QVERIFY(faultrun::restore(dir.path(), house()));
+        const QByteArray week = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌を配布\r\n"));
+        const QByteArray block = week.repeated((1 << 16) / week.size());
+        const qint64 blocks = (qint64(1) << 30) / block.size() + 1;
+        {
+            QFile file(QDir(dir.path()).filePath(QStringLiteral("data/hito2/101")));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            for (qint64 i = 0; i < blocks; ++i)
+                QCOMPARE(file.write(block), block.size());
+        }
+        const Run run =
+            faultrun::runDriver(dir.path(), {QStringLiteral("peak"), QStringLiteral("visit=101  田中|こちらの訪問"),
+                                             QStringLiteral("daily"), QStringLiteral("peak")});
+        QCOMPARE(run.warnings(), QStringList());
+        QList<qint64> peaks;
+        for (const QString& line : run.report)
+            if (line.startsWith(QStringLiteral("PEAK ")))
+                peaks << line.mid(5).toLongLong();
+        QVERIFY2(peaks.size() == 2, qPrintable(run.report.join(QLatin1Char('\n'))));
+        qInfo("peak memory: %lld KiB once started, %lld KiB after the visit and the copy", peaks[0], peaks[1]);
+        QVERIFY2(peaks[1] - peaks[0] < 64 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(peaks[1] - peaks[0])));
+
+        // The visit is on top of every older record, byte for byte, and so is the copy.
+        const QByteArray visit = bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　こちらの訪問\r\n"));
+        for (const QString& relative :
+             {QStringLiteral("data/hito2/101"), QStringLiteral("控え/2001-03-02_09-00-00/data/hito2/101")}) {
+            QFile stored(QDir(dir.path()).filePath(relative));
+            QVERIFY2(stored.open(QIODevice::ReadOnly), qPrintable(relative));
+            QCOMPARE(stored.size(), visit.size() + blocks * block.size());
+            QCOMPARE(stored.read(visit.size()), visit);
+            for (qint64 i = 0; i < blocks; ++i)
+                QVERIFY(stored.read(block.size()) == block);
+        }
+    }
 };
 
 REVISIT_TEST(TestSaveRace)

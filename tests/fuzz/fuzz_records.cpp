@@ -45,6 +45,36 @@ void checkReading(const QByteArray& bytes)
     fuzz::check(summary.has_value(), "CountWeekdays failed on a readable file");
     fuzz::check(summary->firstRecord == expectedFirstRecord(lines),
                 "CountWeekdays firstRecord is not the first record");
+
+    // The readers that take a piece at a time split lines as the whole-file ones do.
+    fuzz::check(records::countRecordsIn(path) == records::countRecords(bytes), "the records counted piecewise differ");
+    QList<QByteArray> lineBytes, linesRead;
+    textfile::forEachLine(bytes, [&](const char* line, qsizetype length) { lineBytes << QByteArray(line, length); });
+    fuzz::check(textfile::forEachLineIn(path, [&](const char* line,
+                                                  qsizetype length) { linesRead << QByteArray(line, length); }),
+                "forEachLineIn failed on a readable file");
+    fuzz::check(linesRead == lineBytes, "forEachLineIn does not split lines as forEachLine does");
+
+    // The older records of a save, copied a piece at a time: the non-empty lines, each with CR LF.
+    QByteArray expected;
+    qint64 expectedLines = 0;
+    textfile::forEachLine(bytes, [&](const char* line, qsizetype length) {
+        if (length > 0) {
+            expected += QByteArray(line, length) + "\r\n";
+            ++expectedLines;
+        }
+    });
+    const QString copy = fuzz::programFolder() + QStringLiteral("/data/hito2/103");
+    textfile::Copied copied;
+    const textfile::WriteResult written = textfile::writeStreamed(
+        copy,
+        [&](textfile::ByteSink& sink) {
+            copied = textfile::copyNonEmptyLines(path, sink);
+            return copied.outcome == textfile::Copied::Done;
+        },
+        std::nullopt);
+    fuzz::check(written.ok() && copied.lines == expectedLines, "copyNonEmptyLines failed or miscounted");
+    fuzz::check(fuzz::readFile(copy) == expected, "copyNonEmptyLines is not the non-empty lines with CR LF");
 }
 
 void checkComposing(const QByteArray& bytes)

@@ -430,7 +430,7 @@ private slots:
         folder.write("from/101.Ab12Cd", "being saved");
         folder.write("from/102", "b");
         const QString to = folder.file("to");
-        const auto renameAway = [&](const QString& relative, const QByteArray&) {
+        const auto renameAway = [&](const QString& relative, const QByteArray&, qint64) {
             if (relative == QStringLiteral("101"))
                 QCOMPARE(std::rename(QFile::encodeName(folder.file("from/101.Ab12Cd")).constData(),
                                      QFile::encodeName(folder.file("from/101")).constData()),
