@@ -226,7 +226,8 @@ int main(int argc, char** argv)
             ok = status.open(QIODevice::ReadOnly);
             for (const QByteArray& line : status.readAll().split('\n'))
                 if (line.startsWith("VmHWM:"))
-                    report.line(QStringLiteral("PEAK ") + QString::fromLatin1(line.mid(6).trimmed().split(' ').value(0)));
+                    report.line(QStringLiteral("PEAK ")
+                                + QString::fromLatin1(line.mid(6).trimmed().split(' ').value(0)));
         } else if (name == QLatin1String("analysis")) {
             window->Label1_Click(3);
         } else if (name == QLatin1String("peruser")) { // taken before the window was made
