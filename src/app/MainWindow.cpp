@@ -7,6 +7,8 @@
 #include "backup/BackupRunner.h"
 #include "backup/BackupWindow.h"
 #include "backup/Backups.h"
+#include "conflicts/ConflictNotice.h"
+#include "conflicts/ConflictWindow.h"
 #include "export/ExportText.h"
 #include "export/SettingsExportPage.h"
 #include "notebook/DataPaths.h"
@@ -80,6 +82,7 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     connect(Frame1, &CoverPage::personChosen, this, &MainWindow::openPersonForEntry);
     connect(Frame1, &CoverPage::searchRequested, this, &MainWindow::openSearchWindow);
     connect(Frame1, &CoverPage::backupsRequested, this, &MainWindow::openBackupsWindow);
+    connect(Frame1, &CoverPage::conflictsRequested, this, &MainWindow::openConflictWindow);
 
     for (int i = 0; i < 7; ++i) {
         const PageButton& b = pageButtons()[i];
@@ -219,6 +222,33 @@ void MainWindow::openBackupsWindow()
 BackupWindow* MainWindow::backupsWindow() const
 {
     return m_backups;
+}
+
+void MainWindow::openConflictWindow()
+{
+    if (!m_conflicts) {
+        m_conflicts = new ConflictWindow(m_state.programFolder, m_clock, m_dialogs, this);
+        connect(m_conflicts, &ConflictWindow::resolved, this, [this](conflicts::ConflictCopy::Kind kind) {
+            Frame1->conflictNotice->recount();
+            // A record file is read afresh wherever it is shown; the files read once at start-up are read again.
+            const QString& folder = m_state.programFolder;
+            if (kind == conflicts::ConflictCopy::Kind::Registry)
+                LoadPersonRegistry();
+            else if (kind == conflicts::ConflictCopy::Kind::PickList) {
+                m_state.lists = ChoiceLists();
+                choicelists::loadAtStartUp(folder, m_state.lists);
+            }
+        });
+    }
+    m_conflicts->refresh();
+    m_conflicts->show();
+    m_conflicts->raise();
+    m_conflicts->activateWindow();
+}
+
+ConflictWindow* MainWindow::conflictWindow() const
+{
+    return m_conflicts;
 }
 
 void MainWindow::takeDailyBackup()
@@ -476,6 +506,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (keyEvent->key() == Qt::Key_F && (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
         if (event->type() == QEvent::KeyPress && !keyEvent->isAutoRepeat())
             openSearchWindow();
+        return true;
+    }
+    // Ctrl+Shift+K opens the conflict copies' window, likewise.
+    if (keyEvent->key() == Qt::Key_K
+        && (keyEvent->modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (event->type() == QEvent::KeyPress && !keyEvent->isAutoRepeat())
+            openConflictWindow();
         return true;
     }
     auto* widget = static_cast<QWidget*>(watched);
