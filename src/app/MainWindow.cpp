@@ -438,6 +438,7 @@ void MainWindow::openSearchWindow()
         m_search = new SearchWindow(m_state.programFolder, this);
         connect(m_search, &SearchWindow::personChosen, this, &MainWindow::openPersonForEntry);
         connect(m_search, &SearchWindow::recordChosen, this, &MainWindow::openRecordsForPerson);
+        connect(m_search, &SearchWindow::conflictChosen, this, &MainWindow::openConflictWindow);
     }
     m_search->show();
     m_search->raise();
