@@ -4,7 +4,9 @@
 // reregister=LINE, listsave=INDEX|TEXT, folder=DIR, export=PATH, analysis, close, the copies
 // daily (the day's copy), backupnow ("今すぐ控えを取る"), restore=ROW (the copy of that row of
 // the 控え window put back, its question answered OK) and elsewhere=DIR ("別の場所にも保存…" into
-// DIR), each followed by "LISTED <n>", the rows of the 控え window after it, and the single clicks open=LINE (person
+// DIR), each followed by "LISTED <n>", the rows of the 控え window after it, conflict=ROW|HOW (the
+// conflict copy of that row resolved: ours, theirs or merge, followed by "LISTED <n>", the copies
+// listed after it), and the single clicks open=LINE (person
 // chosen), next, back, talk=TEXT, editor=TEXT, registeragain ("登録して次へ＞＞" once more, on the
 // registration page as it stands).
 // The report (notices shown, step results, the state after each step) lies outside the program
@@ -13,6 +15,7 @@
 #include "app/CoverPage.h"
 #include "app/MainWindow.h"
 #include "backup/BackupWindow.h"
+#include "conflicts/ConflictWindow.h"
 #include "export/SettingsExportPage.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -216,6 +219,16 @@ int main(int argc, char** argv)
             }
             ok = dialogs.warnings == before;
             report.line(QStringLiteral("LISTED %1").arg(backups->copyList->topLevelItemCount()));
+        } else if (name == QLatin1String("conflict")) { // conflict=ROW|ours, theirs or merge
+            const int before = dialogs.warnings;
+            window->openConflictWindow();
+            ConflictWindow* conflicts = window->conflictWindow();
+            conflicts->copyList->setCurrentRow(first.toInt());
+            conflicts->resolveChosen(second == QLatin1String("theirs")  ? conflicts::Resolution::KeepTheirs
+                                     : second == QLatin1String("merge") ? conflicts::Resolution::Merge
+                                                                        : conflicts::Resolution::KeepOurs);
+            ok = dialogs.warnings == before;
+            report.line(QStringLiteral("LISTED %1").arg(conflicts->copies().size()));
         } else if (name == QLatin1String("analysis")) {
             window->Label1_Click(3);
         } else if (name == QLatin1String("close")) {
