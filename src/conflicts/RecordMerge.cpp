@@ -55,8 +55,10 @@ QByteArray mergeRecords(const QByteArray& ours, const QByteArray& theirs)
     const Parsed a = parse(ours);
     const Parsed b = parse(theirs);
     QByteArray merged = joined(a.before);
-    if (b.before != a.before)
-        merged += joined(b.before);
+    const QSet<QByteArray> before(a.before.begin(), a.before.end());
+    for (const QByteArray& line : b.before)
+        if (!before.contains(line))
+            merged += line + "\r\n";
     QSet<QByteArray> held;
     for (const Visit& visit : a.visits)
         held.insert(joined(visit.lines));

@@ -1,5 +1,5 @@
 # Every harness replayed on its regression inputs and seed corpus in the normal test run.
-foreach(harness fuzz_codec fuzz_settings fuzz_registry fuzz_records fuzz_analysis fuzz_calendar fuzz_search)
+foreach(harness fuzz_codec fuzz_settings fuzz_registry fuzz_records fuzz_analysis fuzz_calendar fuzz_search fuzz_conflicts)
   set(replay replay_${harness})
   add_executable(${replay} ${CMAKE_CURRENT_LIST_DIR}/${harness}.cpp ${CMAKE_CURRENT_LIST_DIR}/FuzzReplay.cpp)
   target_link_libraries(${replay} PRIVATE revisit_core)

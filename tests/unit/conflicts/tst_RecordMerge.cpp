@@ -37,6 +37,9 @@ private slots:
         QTest::newRow("lines before the first header stay on top")
             << lines({talkA, feb23, talkA}) << lines({talkB, feb16, talkB})
             << lines({talkA, talkB, feb23, talkA, feb16, talkB});
+        QTest::newRow("lines before the first header once")
+            << lines({talkA, feb23, talkA}) << lines({talkA, talkB, feb16, talkB})
+            << lines({talkA, talkB, feb23, talkA, feb16, talkB});
         QTest::newRow("odd bytes kept, line ends made CR LF, empty lines out")
             << QByteArray(feb23 + "\n" + odd + "\r\r\n") << QByteArray(mar2 + "\r" + odd)
             << lines({mar2, odd, feb23, odd});
@@ -50,6 +53,7 @@ private slots:
         QFETCH(QByteArray, theirs);
         QFETCH(QByteArray, merged);
         QCOMPARE(conflicts::mergeRecords(ours, theirs), merged);
+        QCOMPARE(conflicts::mergeRecords(merged, theirs), merged); // the same copy merged again adds nothing
     }
 };
 
