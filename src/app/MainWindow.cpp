@@ -237,6 +237,13 @@ void MainWindow::openConflictWindow()
             else if (kind == conflicts::ConflictCopy::Kind::PickList) {
                 m_state.lists = ChoiceLists();
                 choicelists::loadAtStartUp(folder, m_state.lists);
+            } else if (kind == conflicts::ConflictCopy::Kind::Settings) {
+                // Else the close would write this computer's values over the side just kept.
+                m_state.settings = SettingsValues();
+                settings::LoadSettings(folder, m_state.settings);
+                applySettingDefaults();
+                if (pagesReady())
+                    Frame5->startUp(); // the export path box shows the kept path
             }
         });
     }

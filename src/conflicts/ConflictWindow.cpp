@@ -222,7 +222,12 @@ void ConflictWindow::showChosen()
     const auto [oursDiffer, theirsDiffer] = backupcomparison::differingLines(ours, theirs);
     markDifferingLines(oursText, ours, oursDiffer, QColor(255, 210, 210));
     markDifferingLines(theirsText, theirs, theirsDiffer, QColor(200, 240, 200));
-    if (!copy->actionable())
+    if (textfile::isReadOnly()) {
+        reasonLabel->setText(QStringLiteral("読み取り専用で開いているため、どちらかに決めることはできません。"));
+        keepOursButton->setEnabled(false);
+        keepTheirsButton->setEnabled(false);
+        mergeButton->setEnabled(false);
+    } else if (!copy->actionable())
         reasonLabel->setText(QStringLiteral("これはふつうのファイルではないか、名前を読めないため、ここでは扱えません。"
                                             "ファイルを手で確かめてください。"));
     else if (copy->kind != ConflictCopy::Kind::Record)

@@ -5,6 +5,7 @@
 #include "app/CoverPage.h"
 #include "conflicts/ConflictNotice.h"
 #include "conflicts/ConflictWindow.h"
+#include "notebook/Settings.h"
 #include "records/RecordFile.h"
 
 #include <QDir>
@@ -169,6 +170,26 @@ private slots:
         QCOMPARE(bytes::readFile(QDir(records::recoveryFolder()).filePath(kept.first())), ours);
         QVERIFY(w.state().personList.contains(QStringLiteral("102  鈴木")));
         QVERIFY(g_logged.contains(QStringLiteral("resolved: theirs data/hito.kelo")));
+    }
+
+    // The settings kept from the other computer are the values in use, and the close writes them.
+    void theSettingsKeptFromThereStay()
+    {
+        WindowDriver d;
+        writeHouse(d.folder);
+        d.folder.write("kelo設定.ini", bytes::sjis(QStringLiteral("[記録①文字大]\r\ni110= 12 \r\n")));
+        d.folder.write("kelo設定.sync-conflict-20010302-101000-ABCDEFG.ini",
+                       bytes::sjis(QStringLiteral("[記録①文字大]\r\ni110= 14 \r\n")));
+        MainWindow& w = d.start();
+        QCOMPARE(w.state().settings.i110, 12);
+        ConflictWindow* window = openByKeyboard(w);
+        QVERIFY(window);
+        QTest::keyClick(window->keepTheirsButton, Qt::Key_Space);
+        QCOMPARE(w.state().settings.i110, 14);
+        d.close();
+        SettingsValues written;
+        settings::LoadSettings(d.folder.path(), written);
+        QCOMPARE(written.i110, 14);
     }
 
     // What is no file the program can write is listed as it is and never acted on.
