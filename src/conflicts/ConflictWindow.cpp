@@ -5,6 +5,7 @@
 #include "notebook/DateText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/WidgetStyle.h"
 #include "records/RecordFile.h"
 
 #include <QEvent>
@@ -49,7 +50,20 @@ QStringList sideLines(const QByteArray& native, bool isFile, QString* note)
     }
     if (bytes->isEmpty())
         *note = QStringLiteral("（空のファイルです）");
-    return textfile::decodeLines(*bytes);
+    QStringList lines = textfile::decodeLines(*bytes);
+    for (QString& line : lines)
+        line = widgetstyle::shownText(line); // a damaged file's endless line, shown by its start
+    return lines;
+}
+
+// The lines that differ, when working them out stays quick; a side as long as a damaged file's
+// is shown unmarked.
+std::pair<QList<bool>, QList<bool>> differing(const QStringList& ours, const QStringList& theirs)
+{
+    constexpr qsizetype kMostCompared = 4'000'000;
+    if (ours.size() * theirs.size() <= kMostCompared)
+        return backupcomparison::differingLines(ours, theirs);
+    return {QList<bool>(ours.size(), false), QList<bool>(theirs.size(), false)};
 }
 
 QString whenText(const QDateTime& when)
@@ -219,7 +233,7 @@ void ConflictWindow::showChosen()
     theirsCaption->setText(
         QStringLiteral("あちら：%1（%2、別のパソコン %3）%4")
             .arg(copy->shownCopy, whenText(copy->name.when), QString::fromLatin1(copy->name.device), theirsNote));
-    const auto [oursDiffer, theirsDiffer] = backupcomparison::differingLines(ours, theirs);
+    const auto [oursDiffer, theirsDiffer] = differing(ours, theirs);
     markDifferingLines(oursText, ours, oursDiffer, QColor(255, 210, 210));
     markDifferingLines(theirsText, theirs, theirsDiffer, QColor(200, 240, 200));
     if (textfile::isReadOnly()) {

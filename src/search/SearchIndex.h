@@ -15,9 +15,9 @@
 
 namespace search {
 
-// Every person line of the registry (but freed numbers) and every line of every record file,
-// folded once for searching, each file kept with its identity: a file that changed, inside the
-// program or outside, is read afresh at the next look. Nothing is ever written.
+// Every person line of the registry (but freed numbers) and every line of every record file and
+// of the conflict copies a sync engine left beside them, folded once for searching, each file kept with its identity: a
+// file that changed, inside the program or outside, is read afresh at the next look. Nothing is ever written.
 class SearchIndex {
 public:
     explicit SearchIndex(QString programFolder);

@@ -199,10 +199,15 @@ private slots:
         writeHouse(d.folder);
         d.folder.write(kCopy + QStringLiteral("/inside"), "x");
         d.folder.write("data/hito2/102.sync-conflict-20010302-101000-ABCDEFG", QByteArray());
+        d.folder.write("data/hito2/103.sync-conflict-20010302-101000-ABCDEFG", bytes::hex("81 40 FF 80 0D 0A"));
         MainWindow& w = d.start();
         ConflictWindow* window = openByKeyboard(w);
         QVERIFY(window);
-        QCOMPARE(window->copyList->count(), 2);
+        QCOMPARE(window->copyList->count(), 3);
+        window->copyList->setCurrentRow(2);
+        QCOMPARE(window->theirsText->toPlainText(), QStringLiteral("\u3000") + QChar(0xDCFF) + QChar(0xDC80));
+        QVERIFY(window->oursCaption->text().contains(QStringLiteral("（ファイルがありません）")));
+        window->copyList->setCurrentRow(0);
         QVERIFY(window->copyList->item(0)->text().endsWith(QStringLiteral("（フォルダーです）")));
         QVERIFY(!window->keepOursButton->isEnabled() && !window->keepTheirsButton->isEnabled()
                 && !window->mergeButton->isEnabled());
