@@ -150,6 +150,26 @@ private slots:
         QCOMPARE(bytes::snapshot(folder.file("data")), data);
         QCOMPARE(backups::listBackups(folder.path()).first().records, 2);
     }
+
+    // A restore puts the old data/ away for good, conflict copies and all: only once the copy it
+    // takes first holds them.
+    void aRestoreKeepsThemInTheCopyBefore()
+    {
+        TempProgramFolder folder;
+        folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
+        folder.write("data/hito2/101", kOurs);
+        const backups::TakeResult first = backups::takeBackup(folder.path(), kNow, false);
+        QCOMPARE(first.outcome, backups::TakeResult::Taken);
+        folder.write(kCopy, kTheirs);
+        folder.write("data/hito2/.syncthing.101.tmp", kTheirs);
+        const Tree data = bytes::snapshot(folder.file("data"));
+        QVERIFY(backups::restoreBackup(folder.path(), first.copy.path, kNow.addSecs(60)).ok());
+        QVERIFY(!folder.exists(kCopy));
+        const QList<backups::BackupInfo> copies = backups::listBackups(folder.path());
+        QCOMPARE(copies.size(), 2);
+        QCOMPARE(bytes::snapshot(QDir(copies.first().path).filePath("data")), data);
+        QCOMPARE(copies.first().records, 1);
+    }
 };
 
 REVISIT_TEST(ConflictResolutionTest)
