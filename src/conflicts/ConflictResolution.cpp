@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace conflicts {
 
 namespace {
@@ -114,15 +116,19 @@ Resolved resolve(const ConflictCopy& copy, Resolution how, const QDateTime& now,
         [[fallthrough]];
     case Resolution::KeepOurs:
         if (WriteResult removed = textfile::removeFile(copyPath); !removed.ok()) {
-            // The merged file back as it was, so that both files are as before.
-            if (how == Resolution::Merge && last.path == dataPath)
-                textfile::writeBytes(dataPath, *ours);
+            // The merged file back as it was (or gone again), so that both files are as before.
+            if (how == Resolution::Merge && last.path == dataPath) {
+                if (copy.dataIdentity)
+                    textfile::writeBytes(dataPath, *ours);
+                else
+                    textfile::removeFile(dataPath);
+            }
             return undoKept(removed);
         }
-        if (!last.toReport())
-            last = textfile::syncFolder(QFileInfo(copyPath).absolutePath()) == 0
-                       ? WriteResult::done(copyPath)
-                       : WriteResult::unsynced(copyPath, QStringLiteral("sync failed"), EIO);
+        if (const int error = textfile::syncFolder(QFileInfo(copyPath).absolutePath()); error && !last.toReport())
+            last = WriteResult::unsynced(copyPath, QString::fromLocal8Bit(std::strerror(error)), error);
+        else if (!last.toReport())
+            last = WriteResult::done(copyPath);
         break;
     }
     logResolved(how == Resolution::KeepOurs     ? QStringLiteral("kept")

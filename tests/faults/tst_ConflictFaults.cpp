@@ -15,13 +15,17 @@ namespace {
 const QString kCopy = QStringLiteral("data/hito2/101.sync-conflict-20010302-101000-ABCDEFG");
 const QString kPerUser = QStringLiteral("perUser"); // the per-user folder, inside the folder the faults aim at
 
-Snapshot house()
+// With or without the record file the copy belongs to (deleted on this computer meanwhile).
+Snapshot house(bool withData = true)
 {
-    return {
+    Snapshot files = {
         {QStringLiteral("data/hito.kelo"), bytes::sjis(QStringLiteral("101  田中\r\n"))},
-        {QStringLiteral("data/hito2/101"), bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　雑誌\r\n"))},
         {kCopy, bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　留守\r\n"))},
     };
+    if (withData)
+        files.insert(QStringLiteral("data/hito2/101"),
+                     bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　雑誌\r\n")));
+    return files;
 }
 
 // The per-user folder of the driver is $XDG_DATA_HOME's, set for the runs of one test.
@@ -44,34 +48,24 @@ private slots:
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("on"); // kept: the side put aside; data: the data file; copy: the conflict copy
         QTest::addColumn<QString>("error");
-        QTest::newRow("ours: keeping the copy aside") << "ours"
-                                                      << "write"
-                                                      << "kept"
-                                                      << "ENOSPC";
-        QTest::newRow("ours: removing the copy") << "ours"
-                                                 << "unlink"
-                                                 << "copy"
-                                                 << "EIO";
-        QTest::newRow("theirs: keeping the data aside") << "theirs"
-                                                        << "write"
-                                                        << "kept"
-                                                        << "ENOSPC";
-        QTest::newRow("theirs: the copy put in place") << "theirs"
-                                                       << "place"
-                                                       << "data"
-                                                       << "EIO";
-        QTest::newRow("merge: keeping the copy aside") << "merge"
-                                                       << "sync"
-                                                       << "kept"
-                                                       << "EIO";
-        QTest::newRow("merge: writing the data file") << "merge"
-                                                      << "write"
-                                                      << "data"
-                                                      << "ENOSPC";
-        QTest::newRow("merge: removing the copy") << "merge"
-                                                  << "unlink"
-                                                  << "copy"
-                                                  << "EIO";
+        QTest::addColumn<bool>("withData");
+        QTest::newRow("ours: keeping the copy aside") << QStringLiteral("ours") << QStringLiteral("write")
+                                                      << QStringLiteral("kept") << QStringLiteral("ENOSPC") << true;
+        QTest::newRow("ours: removing the copy") << QStringLiteral("ours") << QStringLiteral("unlink")
+                                                 << QStringLiteral("copy") << QStringLiteral("EIO") << true;
+        QTest::newRow("theirs: keeping the data aside") << QStringLiteral("theirs") << QStringLiteral("write")
+                                                        << QStringLiteral("kept") << QStringLiteral("ENOSPC") << true;
+        QTest::newRow("theirs: the copy put in place") << QStringLiteral("theirs") << QStringLiteral("place")
+                                                       << QStringLiteral("data") << QStringLiteral("EIO") << true;
+        QTest::newRow("merge: keeping the copy aside") << QStringLiteral("merge") << QStringLiteral("sync")
+                                                       << QStringLiteral("kept") << QStringLiteral("EIO") << true;
+        QTest::newRow("merge: writing the data file") << QStringLiteral("merge") << QStringLiteral("write")
+                                                      << QStringLiteral("data") << QStringLiteral("ENOSPC") << true;
+        QTest::newRow("merge: removing the copy") << QStringLiteral("merge") << QStringLiteral("unlink")
+                                                  << QStringLiteral("copy") << QStringLiteral("EIO") << true;
+        QTest::newRow("merge into no file: removing the copy")
+            << QStringLiteral("merge") << QStringLiteral("unlink") << QStringLiteral("copy") << QStringLiteral("EIO")
+            << false;
     }
     void aFailedStepLeavesBothFiles()
     {
@@ -79,15 +73,17 @@ private slots:
         QFETCH(QString, call);
         QFETCH(QString, on);
         QFETCH(QString, error);
+        QFETCH(bool, withData);
         QTemporaryDir dir;
         const QString folder = dir.path();
         const PerUserIn perUser(folder);
         const QString step = QStringLiteral("conflict=0|") + how;
         // Both runs start as the start-up leaves the folder, so that the same call has the same number.
-        QVERIFY(faultrun::restore(folder, house()));
+        QVERIFY(faultrun::restore(folder, house(withData)));
         QCOMPARE(faultrun::runDriver(folder, {}).warnings(), QStringList());
         const Snapshot before = faultrun::snapshot(folder);
         QCOMPARE(before.value(kCopy), house().value(kCopy));
+        QCOMPARE(before.contains(QStringLiteral("data/hito2/101")), withData);
         const Run clean = faultrun::runDriver(folder, {step});
         QCOMPARE(clean.warnings(), QStringList());
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath(kCopy)));
