@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QPointer>
 #include <QTimer>
 
@@ -251,6 +252,7 @@ void MainWindow::openConflictWindow()
     m_conflicts->show();
     m_conflicts->raise();
     m_conflicts->activateWindow();
+    m_conflicts->copyList->setFocus(); // each opening starts at the list, as the first did
 }
 
 ConflictWindow* MainWindow::conflictWindow() const

@@ -7,9 +7,12 @@
 #include "conflicts/ConflictWindow.h"
 #include "notebook/Settings.h"
 #include "records/RecordFile.h"
+#include "search/SearchResultModel.h"
+#include "search/SearchWindow.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
@@ -144,6 +147,27 @@ private slots:
         QTest::keyClick(notice, Qt::Key_Space);
         QVERIFY(w.conflictWindow() && w.conflictWindow()->isVisible());
         QCOMPARE(w.conflictWindow()->copies().size(), 2);
+    }
+
+    // A search hit in a conflict copy opens the window where the copy is dealt with, never the
+    // person's own records at a line they do not have.
+    void aSearchHitInACopyOpensTheWindow()
+    {
+        WindowDriver d;
+        writeHouse(d.folder);
+        d.folder.write(kCopy, bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　留守\r\n")));
+        MainWindow& w = d.start();
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+        SearchWindow* search = w.searchWindow();
+        QVERIFY(search);
+        search->searchBox->setText(QStringLiteral("留守"));
+        QTRY_VERIFY(!search->model->searching());
+        QCOMPARE(search->model->index(0, 0).data().toString(), QStringLiteral("101  田中（食い違いの写し）"));
+        QTest::keyClick(search->searchBox, Qt::Key_Down);
+        QTest::keyClick(search->searchBox, Qt::Key_Return);
+        QVERIFY(w.conflictWindow() && w.conflictWindow()->isVisible());
+        QCOMPARE(d.pageCode(), w.state().pageCode); // no page switched
+        QVERIFY(w.Frame1->isVisible());
     }
 
     // The registry is never merged: the window says why, and あちらを残す puts the other computer's
