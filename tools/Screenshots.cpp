@@ -2,6 +2,8 @@
 #include "app/CoverPage.h"
 #include "app/MainWindow.h"
 #include "backup/BackupWindow.h"
+#include "conflicts/ConflictNotice.h"
+#include "conflicts/ConflictWindow.h"
 #include "export/SettingsExportPage.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
@@ -203,6 +205,21 @@ int main(int argc, char** argv)
         search->searchBox->setText(QStringLiteral("ざめよ　研究"));
         ok = save(*search, out, QStringLiteral("7-search-words")) && ok;
         search->close();
+    }
+
+    // A conflict copy from another computer: the cover page's notice and the window it opens.
+    textfile::writeLines(
+        QDir(programFolder.path()).filePath(QStringLiteral("data/hito2/101.sync-conflict-20010302-101000-ABCDEFG")),
+        {QStringLiteral("●　　2001/03/02/金･･･10:00"), QStringLiteral("　留守。ポストに雑誌を入れた"),
+         QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"), QStringLiteral("　雑誌を配布：「目ざめよ！」")});
+    window.ShowPage(0);
+    while (window.Frame1->conflictNotice->isHidden())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ok = save(window, out, QStringLiteral("0-cover-conflict")) && ok;
+    window.openConflictWindow();
+    if (ConflictWindow* conflicts = window.conflictWindow()) {
+        ok = save(*conflicts, out, QStringLiteral("7-conflicts")) && ok;
+        conflicts->close();
     }
 
     // The boxes of the desktop, as they look with Qt's own texts in Japanese.

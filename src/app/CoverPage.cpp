@@ -1,6 +1,7 @@
 #include "app/CoverPage.h"
 
 #include "app/Pictures.h"
+#include "conflicts/ConflictNotice.h"
 #include "notebook/DateText.h"
 #include "platform/Clock.h"
 #include "platform/Twips.h"
@@ -170,6 +171,10 @@ CoverPage::CoverPage(const QString& programFolder, const Clock& clock, QWidget* 
     connect(TableButton, &QPushButton::clicked, this, &CoverPage::openTable);
     connect(SearchButton, &QPushButton::clicked, this, &CoverPage::searchRequested);
     connect(BackupsButton, &QPushButton::clicked, this, &CoverPage::backupsRequested);
+
+    conflictNotice = new ConflictNotice(programFolder, this);
+    conflictNotice->setGeometry(twipsRect(240, 1335, 3735, 360));
+    connect(conflictNotice, &QPushButton::clicked, this, &CoverPage::conflictsRequested);
 }
 
 void CoverPage::showEvent(QShowEvent* event)

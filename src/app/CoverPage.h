@@ -9,6 +9,7 @@
 #include <array>
 
 class Clock;
+class ConflictNotice;
 class PersonListWindow;
 class QFrame;
 class QLabel;
@@ -36,6 +37,7 @@ public:
     QPushButton* TableButton;                // the when-at-home table
     QPushButton* SearchButton;               // the search window
     QPushButton* BackupsButton;              // the backups window
+    ConflictNotice* conflictNotice;          // conflict copies from another computer, when there are any
 
     // Counts again what changed since the last showing: at once when little changed, else (and
     // the first time) on the reader's thread, the counts showing "－" until the result lands.
@@ -56,6 +58,7 @@ signals:
     void personChosen(const QString& personLine);
     void searchRequested();
     void backupsRequested();
+    void conflictsRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,6 +7,8 @@
 #include "backup/BackupRunner.h"
 #include "backup/BackupWindow.h"
 #include "backup/Backups.h"
+#include "conflicts/ConflictNotice.h"
+#include "conflicts/ConflictWindow.h"
 #include "export/ExportText.h"
 #include "export/SettingsExportPage.h"
 #include "notebook/DataPaths.h"
@@ -27,6 +29,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QPointer>
 #include <QTimer>
 
@@ -80,6 +83,7 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     connect(Frame1, &CoverPage::personChosen, this, &MainWindow::openPersonForEntry);
     connect(Frame1, &CoverPage::searchRequested, this, &MainWindow::openSearchWindow);
     connect(Frame1, &CoverPage::backupsRequested, this, &MainWindow::openBackupsWindow);
+    connect(Frame1, &CoverPage::conflictsRequested, this, &MainWindow::openConflictWindow);
 
     for (int i = 0; i < 7; ++i) {
         const PageButton& b = pageButtons()[i];
@@ -221,6 +225,41 @@ void MainWindow::openBackupsWindow()
 BackupWindow* MainWindow::backupsWindow() const
 {
     return m_backups;
+}
+
+void MainWindow::openConflictWindow()
+{
+    if (!m_conflicts) {
+        m_conflicts = new ConflictWindow(m_state.programFolder, m_clock, m_dialogs, this);
+        connect(m_conflicts, &ConflictWindow::resolved, this, [this](conflicts::ConflictCopy::Kind kind) {
+            Frame1->conflictNotice->recount();
+            // A record file is read afresh wherever it is shown; the files read once at start-up are read again.
+            const QString& folder = m_state.programFolder;
+            if (kind == conflicts::ConflictCopy::Kind::Registry)
+                LoadPersonRegistry();
+            else if (kind == conflicts::ConflictCopy::Kind::PickList) {
+                m_state.lists = ChoiceLists();
+                choicelists::loadAtStartUp(folder, m_state.lists);
+            } else if (kind == conflicts::ConflictCopy::Kind::Settings) {
+                // Else the close would write this computer's values over the side just kept.
+                m_state.settings = SettingsValues();
+                settings::LoadSettings(folder, m_state.settings);
+                applySettingDefaults();
+                if (pagesReady())
+                    Frame5->startUp(); // the export path box shows the kept path
+            }
+        });
+    }
+    m_conflicts->refresh();
+    m_conflicts->show();
+    m_conflicts->raise();
+    m_conflicts->activateWindow();
+    m_conflicts->copyList->setFocus(); // each opening starts at the list, as the first did
+}
+
+ConflictWindow* MainWindow::conflictWindow() const
+{
+    return m_conflicts;
 }
 
 void MainWindow::takeDailyBackup()
@@ -410,6 +449,7 @@ void MainWindow::openSearchWindow()
         m_search = new SearchWindow(m_state.programFolder, this);
         connect(m_search, &SearchWindow::personChosen, this, &MainWindow::openPersonForEntry);
         connect(m_search, &SearchWindow::recordChosen, this, &MainWindow::openRecordsForPerson);
+        connect(m_search, &SearchWindow::conflictChosen, this, &MainWindow::openConflictWindow);
     }
     m_search->show();
     m_search->raise();
@@ -478,6 +518,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (keyEvent->key() == Qt::Key_F && (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
         if (event->type() == QEvent::KeyPress && !keyEvent->isAutoRepeat())
             openSearchWindow();
+        return true;
+    }
+    // Ctrl+Shift+K opens the conflict copies' window, likewise.
+    if (keyEvent->key() == Qt::Key_K
+        && (keyEvent->modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (event->type() == QEvent::KeyPress && !keyEvent->isAutoRepeat())
+            openConflictWindow();
         return true;
     }
     auto* widget = static_cast<QWidget*>(watched);

@@ -10,6 +10,7 @@
 class AnalysisPage;
 class BackupRunner;
 class BackupWindow;
+class ConflictWindow;
 class ClickableLabel;
 class Clock;
 class CoverPage;
@@ -62,6 +63,9 @@ public:
     // The 控え window, one at a time: opened, or raised when it is open already.
     void openBackupsWindow();
     BackupWindow* backupsWindow() const;
+    // The window of conflict copies from another computer (Ctrl+Shift+K, or the cover page's notice).
+    void openConflictWindow();
+    ConflictWindow* conflictWindow() const;
     // The copy of the day's first start, on the copies' thread; main starts it once the window has
     // been painted. A failure is reported once, on this thread; an open 控え window shows the copy.
     // None while the notebook is open read-only.
@@ -104,5 +108,6 @@ private:
     bool m_pagesQueued = false;             // the pages' build waits for the event loop
     BackupRunner* m_copier;                 // the copies' thread, waited for when the window goes
     QPointer<BackupWindow> m_backups;
+    QPointer<ConflictWindow> m_conflicts;
     QPointer<SearchWindow> m_search; // the open search window, if any
 };

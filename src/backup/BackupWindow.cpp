@@ -42,8 +42,10 @@ QString sizeText(qint64 bytes)
     return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
 }
 
-// Marks the differing lines of an editor with a colour of their own.
-void markLines(QPlainTextEdit* editor, const QStringList& lines, const QList<bool>& differs, const QColor& colour)
+} // namespace
+
+void markDifferingLines(QPlainTextEdit* editor, const QStringList& lines, const QList<bool>& differs,
+                        const QColor& colour)
 {
     editor->setPlainText(lines.join(QLatin1Char('\n')));
     QList<QTextEdit::ExtraSelection> marks;
@@ -59,8 +61,6 @@ void markLines(QPlainTextEdit* editor, const QStringList& lines, const QList<boo
     }
     editor->setExtraSelections(marks);
 }
-
-} // namespace
 
 void reportCopy(Dialogs& dialogs, const backups::TakeResult& result)
 {
@@ -238,8 +238,8 @@ void BackupWindow::showRecords()
     }
     const auto [now, then] = backupcomparison::recordLines(m_folder, copy->path, file);
     const auto [nowDiffers, thenDiffers] = backupcomparison::differingLines(now, then);
-    markLines(nowText, now, nowDiffers, QColor(255, 210, 210));
-    markLines(copyText, then, thenDiffers, QColor(200, 240, 200));
+    markDifferingLines(nowText, now, nowDiffers, QColor(255, 210, 210));
+    markDifferingLines(copyText, then, thenDiffers, QColor(200, 240, 200));
 }
 
 void BackupWindow::takeNow()

@@ -14,6 +14,11 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
+class QColor;
+
+// Shows lines in a read-only editor, those that differ from the other side in a colour of their own.
+void markDifferingLines(QPlainTextEdit* editor, const QStringList& lines, const QList<bool>& differs,
+                        const QColor& colour);
 
 // The one report of a copy's end: a failed copy as a failed write; a copy taken whose folder's
 // sync failed as such a write; a copy taken without the entries it cannot hold, each named with

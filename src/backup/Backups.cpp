@@ -2,6 +2,7 @@
 
 #include "notebook/DataPaths.h"
 #include "notebook/Settings.h"
+#include "notebook/SyncNames.h"
 #include "platform/Dialogs.h"
 #include "platform/FileTree.h"
 #include "records/RecordFile.h"
@@ -311,7 +312,8 @@ TakeResult takeBackup(const QString& programFolder, const QDateTime& now, bool s
     const auto visit = [&](const QByteArray& relative, const QByteArray& copy, qint64 size) {
         info.bytes += size;
         copied.insert("data/" + relative, size);
-        if (relative.startsWith(recordPrefix))
+        // A conflict copy and the sync engine's temporary are held too, but count for nothing.
+        if (relative.startsWith(recordPrefix) && conflicts::countsAsData(relative.mid(recordPrefix.size())))
             info.records += records::countRecordsIn(QFile::decodeName(copy));
     };
     if (WriteResult r = filetree::copyTree(datapaths::dataFolder(programFolder), QDir(building).filePath("data"), visit,

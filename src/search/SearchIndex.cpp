@@ -1,5 +1,6 @@
 #include "search/SearchIndex.h"
 
+#include "conflicts/ConflictCopies.h"
 #include "notebook/DataPaths.h"
 #include "platform/Cp932.h"
 #include "platform/Parallel.h"
@@ -7,6 +8,8 @@
 #include "registry/PersonRegistry.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <bit>
@@ -217,6 +220,7 @@ bool SearchIndex::refresh()
     if (registryIdentity != m_registryIdentity) {
         m_registryIdentity = registryIdentity;
         m_persons.clear();
+        m_registryPersons = 0;
         // The deletion list: every line but freed numbers, temporarily deleted people marked, in the lists' order.
         for (const QString& line : registry::LoadPersonRegistry(m_programFolder).deletionList) {
             if (line.isEmpty())
@@ -227,8 +231,10 @@ bool SearchIndex::refresh()
             person.temporarilyDeleted = line.startsWith(QLatin1Char('-'));
             m_persons.push_back(std::move(person));
         }
+        m_registryPersons = m_persons.size();
         changed = true;
     }
+    m_persons.resize(m_registryPersons); // the conflict copies' entries are found afresh below
 
     const QString folder = datapaths::recordFolder(m_programFolder) + QLatin1Char('/');
     std::vector<File> files;
@@ -265,6 +271,56 @@ bool SearchIndex::refresh()
         person.file = int(files.size()) - 1;
         byName.insert(*name, person.file);
     }
+    // A conflict copy of a record file is searched as its owner's records, each hit marked as the copy's.
+    QHash<QString, size_t> ownerOf; // by record file name: the first person it belongs to
+    for (size_t p = 0; p < m_registryPersons; ++p)
+        if (const std::optional<QString> name = records::RecordFileName(personLineToOpen(int(p))))
+            ownerOf.insert(*name, p);
+    std::vector<std::pair<size_t, size_t>> conflictEntries; // (owner or SIZE_MAX, entry)
+    QStringList conflictPaths;
+    for (const conflicts::ConflictCopy& copy : conflicts::findConflictCopies(m_programFolder)) {
+        if (copy.kind != conflicts::ConflictCopy::Kind::Record || !copy.copyIdentity)
+            continue;
+        const QString path = QFile::decodeName(copy.path);
+        const QString dataName = QFileInfo(QFile::decodeName(copy.dataPath)).fileName();
+        const auto owner = ownerOf.constFind(dataName);
+        Person entry;
+        entry.line = owner != ownerOf.constEnd() ? m_persons[*owner].line : copy.shownData;
+        entry.conflictCopy = true;
+        const QString key = QStringLiteral("//") + path; // no record file's name holds a "/"
+        const auto old = m_fileByName.constFind(key);
+        if (old != m_fileByName.constEnd() && m_files[size_t(*old)].identity == *copy.copyIdentity) {
+            files.push_back(std::move(m_files[size_t(*old)]));
+        } else {
+            File unread;
+            unread.path = path;
+            unread.identity = *copy.copyIdentity;
+            files.push_back(std::move(unread));
+            toRead.push_back(files.size() - 1);
+            changed = true;
+        }
+        entry.file = int(files.size()) - 1;
+        byName.insert(key, entry.file);
+        conflictEntries.push_back({owner != ownerOf.constEnd() ? *owner : SIZE_MAX, m_persons.size()});
+        conflictPaths << path;
+        m_persons.push_back(std::move(entry));
+    }
+    changed = changed || conflictPaths != m_conflictPaths;
+    m_conflictPaths = conflictPaths;
+    // The order of a search: each person, then the conflict copies of the person's file; copies of
+    // files nobody on the list owns last.
+    m_order.clear();
+    m_order.reserve(m_persons.size());
+    std::stable_sort(conflictEntries.begin(), conflictEntries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t next = 0;
+    for (size_t p = 0; p < m_registryPersons; ++p) {
+        m_order.push_back(p);
+        for (; next < conflictEntries.size() && conflictEntries[next].first == p; ++next)
+            m_order.push_back(conflictEntries[next].second);
+    }
+    for (; next < conflictEntries.size(); ++next)
+        m_order.push_back(conflictEntries[next].second);
     // Read, decoded and folded on several threads, each a run of files: a thread holds the
     // decoded text of one file at a time.
     static constexpr size_t kFilesWorthAThread = 16;
@@ -481,14 +537,14 @@ bool SearchIndex::proceed(size_t records)
 {
     size_t spent = 0;
     while (!m_search.done && spent < records) {
-        if (m_search.nextPerson == m_persons.size()) {
+        if (m_search.nextPerson == m_order.size()) {
             m_search.done = true;
             keep();
             break;
         }
-        const size_t p = m_search.nextPerson++;
+        const size_t p = m_order[m_search.nextPerson++];
         const Person& person = m_persons[p];
-        if (holdsAll(person.folded, m_search.words))
+        if (!person.conflictCopy && holdsAll(person.folded, m_search.words))
             m_search.hits.push_back({int(p), -1});
         ++spent;
         if (person.file >= 0 && m_search.codes) {
@@ -518,6 +574,11 @@ void SearchIndex::keep()
 QString SearchIndex::personLine(int person) const
 {
     return m_persons[size_t(person)].line;
+}
+
+bool SearchIndex::conflictCopy(int person) const
+{
+    return m_persons[size_t(person)].conflictCopy;
 }
 
 bool SearchIndex::temporarilyDeleted(int person) const

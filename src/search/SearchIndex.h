@@ -15,9 +15,9 @@
 
 namespace search {
 
-// Every person line of the registry (but freed numbers) and every line of every record file,
-// folded once for searching, each file kept with its identity: a file that changed, inside the
-// program or outside, is read afresh at the next look. Nothing is ever written.
+// Every person line of the registry (but freed numbers) and every line of every record file and
+// of the conflict copies a sync engine left beside them, folded once for searching, each file kept with its identity: a
+// file that changed, inside the program or outside, is read afresh at the next look. Nothing is ever written.
 class SearchIndex {
 public:
     explicit SearchIndex(QString programFolder);
@@ -52,6 +52,9 @@ public:
     // The person line as the lists show it.
     QString personLine(int person) const;
     bool temporarilyDeleted(int person) const;
+    // Whether the hit's records are those of a conflict copy of the person's record file, which a
+    // sync engine left beside it: found like the person's own, shown marked.
+    bool conflictCopy(int person) const;
     // The person line to open the person with: without the mark of a temporary deletion.
     QString personLineToOpen(int person) const;
     // The date text of the hit's record (characters 4-13 of its header), empty for a person line.
@@ -91,6 +94,7 @@ private:
         QString line;
         QString folded;
         bool temporarilyDeleted = false;
+        bool conflictCopy = false; // the records of a conflict copy of the person's file, no person line
         int file = -1;
     };
 
@@ -116,7 +120,10 @@ private:
     QString m_programFolder;
     SearchAlphabet m_alphabet; // shared by every file, so that a query is encoded once
     std::optional<textfile::FileIdentity> m_registryIdentity;
-    std::vector<Person> m_persons;
+    std::vector<Person> m_persons; // the registry's people, then the conflict copies' entries
+    size_t m_registryPersons = 0;
+    std::vector<size_t> m_order; // the people in the order a search goes through them
+    QStringList m_conflictPaths; // the conflict copies indexed, to tell when they change
     std::vector<File> m_files;
     QHash<QString, int> m_fileByName;
     qsizetype m_decodedSize = 0;

@@ -1,5 +1,6 @@
 #include "search/SearchResultModel.h"
 
+#include "notebook/SyncNames.h"
 #include "search/SearchText.h"
 
 SearchResultModel::SearchResultModel(search::SearchIndex& index, QObject* parent)
@@ -62,6 +63,8 @@ const SearchResultModel::Row& SearchResultModel::row(int r) const
         made.person = m_index.personLine(hit.person);
         if (m_index.temporarilyDeleted(hit.person))
             made.person += QStringLiteral("（一時削除）");
+        if (m_index.conflictCopy(hit.person))
+            made.person += QString::fromUtf16(conflicts::kCopyMark);
     }
     made.date = hit.record < 0 ? QStringLiteral("名簿") : m_index.dateText(hit);
     made.line = m_index.shownLine(hit, m_words, kShownWidth);

@@ -170,6 +170,11 @@ void SearchWindow::openCurrent()
         refresh();
         return;
     }
+    // A conflict copy's record is no line of the person's file: it is dealt with where the copies are.
+    if (m_index.conflictCopy(hit.person)) {
+        emit conflictChosen();
+        return;
+    }
     const QString personLine = m_index.personLineToOpen(hit.person);
     if (hit.record < 0)
         emit personChosen(personLine);

@@ -35,6 +35,8 @@ signals:
     void personChosen(const QString& personLine);
     // A record hit: the person's previous records, the caret at that line of the editor (from 0).
     void recordChosen(const QString& personLine, int editorLine);
+    // A hit in a conflict copy: the conflict copies' window.
+    void conflictChosen();
 
 protected:
     bool event(QEvent* event) override;

@@ -4,9 +4,11 @@
 // reregister=LINE, listsave=INDEX|TEXT, folder=DIR, export=PATH, analysis, close, the copies
 // daily (the day's copy), backupnow ("今すぐ控えを取る"), restore=ROW (the copy of that row of
 // the 控え window put back, its question answered OK) and elsewhere=DIR ("別の場所にも保存…" into
-// DIR), each followed by "LISTED <n>", the rows of the 控え window after it, and the single clicks open=LINE (person
+// DIR), each followed by "LISTED <n>", the rows of the 控え window after it, conflict=ROW|HOW (the
+// conflict copy of that row resolved: ours, theirs or merge, followed by "LISTED <n>", the copies
+// listed after it), and the single clicks open=LINE (person
 // chosen), next, back, talk=TEXT, editor=TEXT, registeragain ("登録して次へ＞＞" once more, on the
-// registration page as it stands), bigger (the person list's text one size up), move=X,Y (the
+// registration page as it stands), peak ("PEAK <KiB>", the most memory held so far), bigger (the person list's text one size up), move=X,Y (the
 // window moved) and peruser=DIR (this computer's settings kept under DIR, from the start on).
 // The report (notices shown, step results, the state after each step) lies outside the program
 // folder, where no fault is injected, so it survives a failing write.
@@ -14,6 +16,7 @@
 #include "app/CoverPage.h"
 #include "app/MainWindow.h"
 #include "backup/BackupWindow.h"
+#include "conflicts/ConflictWindow.h"
 #include "export/SettingsExportPage.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -228,6 +231,16 @@ int main(int argc, char** argv)
                 if (line.startsWith("VmHWM:"))
                     report.line(QStringLiteral("PEAK ")
                                 + QString::fromLatin1(line.mid(6).trimmed().split(' ').value(0)));
+        } else if (name == QLatin1String("conflict")) { // conflict=ROW|ours, theirs or merge
+            const int before = dialogs.warnings;
+            window->openConflictWindow();
+            ConflictWindow* conflicts = window->conflictWindow();
+            conflicts->copyList->setCurrentRow(first.toInt());
+            conflicts->resolveChosen(second == QLatin1String("theirs")  ? conflicts::Resolution::KeepTheirs
+                                     : second == QLatin1String("merge") ? conflicts::Resolution::Merge
+                                                                        : conflicts::Resolution::KeepOurs);
+            ok = dialogs.warnings == before;
+            report.line(QStringLiteral("LISTED %1").arg(conflicts->copies().size()));
         } else if (name == QLatin1String("analysis")) {
             window->Label1_Click(3);
         } else if (name == QLatin1String("peruser")) { // taken before the window was made

@@ -14,6 +14,7 @@ target_link_options(revisit_faultpreload PRIVATE -fno-sanitize=all)
 
 revisit_add_test(tst_iofaults MOUNTS SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_IoFaults.cpp ${CMAKE_CURRENT_LIST_DIR}/tst_CrashSweep.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tst_BackupFaults.cpp ${CMAKE_CURRENT_LIST_DIR}/tst_SaveRace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tst_ConflictFaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FaultRun.cpp LABELS faults TIMEOUT 1800)
 target_compile_definitions(tst_iofaults PRIVATE REVISIT_FAULT_DRIVER="$<TARGET_FILE:revisit_fault_driver>"
   REVISIT_FAULT_PRELOAD="$<TARGET_FILE:revisit_faultpreload>")

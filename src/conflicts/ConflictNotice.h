@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QPushButton>
+
+// The cover page's notice of conflict copies, "別のパソコンとの食い違いがあります (N)": a button drawn
+// as a notice, on show only while there are any. It looks again whenever the folders that hold
+// them change, so that a copy arriving from the other computer shows without a restart.
+class ConflictNotice : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ConflictNotice(const QString& programFolder, QWidget* parent = nullptr);
+
+    // Counts the copies again; tells the number (and whether it changed) when it is a new one.
+    void recount();
+    int count() const { return m_count; }
+
+signals:
+    void countChanged(int count);
+
+private:
+    void watchFolders();
+
+    QString m_folder;
+    QFileSystemWatcher m_watcher;
+    int m_count = -1; // none counted yet
+    bool m_recountQueued = false;
+};
