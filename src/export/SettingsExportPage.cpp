@@ -2,6 +2,8 @@
 
 #include "analysis/ContactAnalysis.h"
 #include "export/ExportText.h"
+#include "export/Handouts.h"
+#include "export/PeopleTable.h"
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
 #include "notebook/PageCodes.h"
@@ -21,8 +23,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 const QColor kPageColor(219, 253, 221);
@@ -99,6 +103,42 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
     Label16->setGeometry(twipsRect(2640, 2880, 1455, 255));
     Label16->setTextColor(kBlue);
     Label16->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // Beside the export's heading, where its caption leaves room.
+    handoutsButton = new QToolButton(this);
+    handoutsButton->setObjectName(QStringLiteral("handoutsButton"));
+    handoutsButton->setText(QStringLiteral("書き出し"));
+    handoutsButton->setAccessibleName(QStringLiteral("印刷と書き出し"));
+    handoutsButton->setToolTip(QStringLiteral("印刷、PDF、表計算（CSV）、カレンダー（予定）"));
+    handoutsButton->setPopupMode(QToolButton::InstantPopup);
+    handoutsButton->setAutoRaise(true);
+    handoutsButton->setGeometry(twipsRect(1290, 2850, 1290, 300));
+    widgetstyle::setTextColor(handoutsButton, kBlue);
+    auto* menu = new QMenu(handoutsButton);
+    printAction = menu->addAction(handouts::printCaption());
+    pdfAction = menu->addAction(handouts::pdfCaption());
+    menu->addSeparator();
+    spreadsheetAction = menu->addAction(handouts::spreadsheetCaption());
+    calendarAction = menu->addAction(handouts::calendarCaption());
+    handoutsButton->setMenu(menu);
+    // Print and PDF only when the boxes choose someone.
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        const bool chosen = chosenSheet().has_value();
+        printAction->setEnabled(chosen);
+        pdfAction->setEnabled(chosen);
+    });
+    connect(printAction, &QAction::triggered, this, [this] {
+        if (const std::optional<sheetcontent::Document> sheet = chosenSheet())
+            handouts::print(*sheet, this);
+    });
+    connect(pdfAction, &QAction::triggered, this, [this] {
+        if (const std::optional<sheetcontent::Document> sheet = chosenSheet())
+            handouts::savePdf(m_dialogs, *sheet, Text6->text());
+    });
+    connect(spreadsheetAction, &QAction::triggered, this,
+            [this] { handouts::saveSpreadsheet(m_dialogs, m_state.programFolder, Text6->text(), m_clock.today()); });
+    connect(calendarAction, &QAction::triggered, this,
+            [this] { handouts::saveCalendar(m_dialogs, m_state.programFolder, Text6->text(), m_clock.now()); });
 
     updatePersonChooserState();
 
@@ -250,6 +290,32 @@ void SettingsExportPage::chooseExportFolder()
     for (const textfile::WriteResult& failure :
          settings::save(m_state.programFolder, m_state.ownSettingsFile, m_state.settings, m_state.settingsRead))
         reportWriteResult(m_dialogs, failure);
+}
+
+std::optional<sheetcontent::Document> SettingsExportPage::chosenSheet() const
+{
+    if (Check1[5]->isChecked()) {
+        const QString person = Combo2->currentText();
+        if (person.isEmpty())
+            return std::nullopt;
+        return sheetcontent::personRecords(m_state.programFolder, person);
+    }
+    // The people the ticked boxes choose, as the text export would list them: by their category,
+    // or by today being their usual weekday; read from the files without writing any.
+    const QDate today = m_clock.today();
+    QStringList chosen;
+    for (const QString& line : m_state.personList) {
+        const peopletable::PersonRow row = peopletable::personRow(m_state.programFolder, line, today);
+        bool wanted = Check1[4]->isChecked() && row.usualWeekday == datetext::weekdayNumber(today);
+        for (int i = 0; i < 4 && !wanted; ++i)
+            wanted =
+                Check1[i]->isChecked() && row.category == analysis::categoryTitle(static_cast<analysis::Category>(i));
+        if (wanted)
+            chosen << line;
+    }
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return sheetcontent::visitSheet(m_state.programFolder, chosen, today);
 }
 
 void SettingsExportPage::ExportText()

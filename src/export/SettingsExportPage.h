@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/SheetContent.h"
 #include "notebook/ChoiceLists.h"
 #include "records/RecordFile.h"
 
@@ -16,6 +17,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
+class QAction;
 class Clock;
 class Dialogs;
 struct AppState;
@@ -35,6 +38,11 @@ public:
     QLineEdit* Text6;                 // export file path
     QPushButton* Command1_6;          // opens the folder chooser
     ClickableLabel* Label16;          // starts the export
+    QToolButton* handoutsButton;      // the printed sheet and the files for other programs
+    QAction* printAction;             // the sheet of the people ticked, or the one person's records
+    QAction* pdfAction;               // the same as a PDF file
+    QAction* spreadsheetAction;       // everyone registered, for a spreadsheet
+    QAction* calendarAction;          // the visits planned ahead, for a calendar
 
     // Start-up: the export path from the settings, today's weekday in the weekday tip.
     void startUp();
@@ -58,6 +66,11 @@ public:
     // Builds the export text and writes it to the path in the path box.
     void ExportText();
     void WriteExportFile(const QString& text);
+
+    // What the print and the PDF show: the one person's records when the single-person export is
+    // ticked, else the sheet of the people the ticked categories and today's weekday choose (no
+    // block when nobody is chosen). Reads only.
+    std::optional<sheetcontent::Document> chosenSheet() const;
 
     // The analysis page filled with the category of the page code, and that category's export block.
     std::function<QString(records::SummaryMemo*)> categoryText;

@@ -1,14 +1,23 @@
 #include "Bytes.h"
 #include "TestRegistry.h"
+#include "WindowDriver.h"
+#include "export/SettingsExportPage.h"
 #include "export/SheetContent.h"
 #include "export/SheetPrinter.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+
+using Call = ScriptedDialogs::Call;
 
 namespace {
 
@@ -210,5 +219,127 @@ private slots:
     }
 };
 
+// The actions beside the text export, through the main window.
+class TestHandouts : public QObject {
+    Q_OBJECT
+
+    // Tanaka last met long ago, with a visit planned ahead; Aoki met this week.
+    static void writeHouse(const TempProgramFolder& folder)
+    {
+        folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  鈴木\r\n")));
+        folder.write("data/hito2/101", bytes::sjis(QStringLiteral("●　　2001/03/09/金･･･10:00-11:00\r\n　\r\n"
+                                                                  "　予定―雑誌を届ける\r\n"
+                                                                  "●　　2001/01/19/金･･･\r\n　前回\r\n")));
+        folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/02/28/水･･･\r\n　今週\r\n")));
+    }
+
+    static SettingsExportPage* exportPage(WindowDriver& d)
+    {
+        d.click("Label1_4");
+        return d.window->Frame5;
+    }
+
+private slots:
+    void theSpreadsheetGoesWhereChosen()
+    {
+        WindowDriver d;
+        writeHouse(d.folder);
+        d.start();
+        SettingsExportPage* page = exportPage(d);
+        const QString path = d.folder.file("一覧.csv");
+        d.dialogs.answerFile(path);
+        page->spreadsheetAction->trigger();
+        const QByteArray csv = bytes::readFile(path);
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF" + QStringLiteral("番号,名前,状態").toUtf8()));
+        QVERIFY(csv.contains(
+            QStringLiteral("\r\n101,田中,登録中,2001/01/19,42,１週間以内に会えた人,金,2,2001/03/09\r\n").toUtf8()));
+        const QList<Call> calls = d.dialogs.takeCalls();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[0].kind, Call::SaveFile);
+        QCOMPARE(calls[1], Call(Call::Notice, QStringLiteral("書き出しました：") + path, QStringLiteral("ご確認")));
+
+        // Cancelled: nothing written, nothing said.
+        QVERIFY(QFile::remove(path));
+        d.dialogs.answerFile(QString());
+        page->spreadsheetAction->trigger();
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(d.dialogs.takeCalls().size(), 1);
+    }
+
+    void thePlannedVisitsGoToACalendarFile()
+    {
+        WindowDriver d;
+        writeHouse(d.folder);
+        d.start();
+        SettingsExportPage* page = exportPage(d);
+        const QString path = d.folder.file("予定.ics");
+        d.dialogs.answerFile(path);
+        page->calendarAction->trigger();
+        const QByteArray ics = bytes::readFile(path);
+        QVERIFY(ics.startsWith("BEGIN:VCALENDAR\r\n"));
+        QCOMPARE(ics.count("BEGIN:VEVENT"), 1);
+        QVERIFY(ics.contains(QStringLiteral("SUMMARY:田中\r\n").toUtf8()));
+        QVERIFY(ics.contains("DTSTART:20010309T100000\r\n"));
+        QVERIFY(ics.contains(QStringLiteral("DESCRIPTION:予定：雑誌を届ける\r\n").toUtf8()));
+        QCOMPARE(d.dialogs.takeCalls().size(), 2);
+    }
+
+    void thePrintedSheetHoldsThePeopleTicked()
+    {
+        WindowDriver d;
+        writeHouse(d.folder);
+        d.start();
+        SettingsExportPage* page = exportPage(d);
+        QMenu* menu = page->handoutsButton->menu();
+        emit menu->aboutToShow();
+        QVERIFY(!page->printAction->isEnabled()); // nobody chosen
+        QVERIFY(!page->pdfAction->isEnabled());
+        QVERIFY(page->spreadsheetAction->isEnabled());
+
+        page->Check1[3]->click(); // met within a week: both, Tanaka by the plan dated ahead
+        emit menu->aboutToShow();
+        QVERIFY(page->pdfAction->isEnabled());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("訪問表.pdf"));
+        d.dialogs.answerFile(path);
+        page->pdfAction->trigger();
+        QVERIFY(QFileInfo::exists(path));
+        const Pdf pdf = readPdf(dir, bytes::readFile(path));
+        QCOMPARE(pdf.pageCount, 1);
+        const QString text = squeezed(pdf.pages.value(0));
+        QVERIFY2(text.indexOf(squeezed(QStringLiteral("101  田中"))) >= 0, qPrintable(text));
+        QVERIFY2(text.indexOf(squeezed(QStringLiteral("102  鈴木"))) >= 0, qPrintable(text));
+
+        // The one person's records when the single-person export is ticked.
+        page->Check1[5]->click();
+        page->Combo2->setCurrentText(QStringLiteral("102  鈴木"));
+        d.dialogs.answerFile(path);
+        page->pdfAction->trigger();
+        const QString records = squeezed(readPdf(dir, bytes::readFile(path)).pages.value(0));
+        QVERIFY2(records.startsWith(squeezed(QStringLiteral("鈴木 の記録"))), qPrintable(records));
+        QVERIFY(!records.contains(squeezed(QStringLiteral("田中"))));
+    }
+
+    void aFileThatCannotBeWrittenIsTheUsualWarning()
+    {
+        WindowDriver d;
+        writeHouse(d.folder);
+        d.start();
+        SettingsExportPage* page = exportPage(d);
+        const QString path = d.folder.file("ない/一覧.csv");
+        d.dialogs.answerFile(path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("一覧.csv")));
+        page->spreadsheetAction->trigger();
+        const QList<Call> calls = d.dialogs.takeCalls();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[1],
+                 Call(Call::Warning,
+                      QStringLiteral("ファイルを保存できませんでした：%1\n保存先のフォルダーがありません。").arg(path),
+                      QStringLiteral("ご確認")));
+        QVERIFY(!QFileInfo::exists(d.folder.file("ない")));
+    }
+};
+
 REVISIT_TEST(TestSheets)
+REVISIT_TEST(TestHandouts)
 #include "tst_Sheets.moc"
