@@ -8,8 +8,8 @@
 // conflict copy of that row resolved: ours, theirs or merge, followed by "LISTED <n>", the copies
 // listed after it), and the single clicks open=LINE (person
 // chosen), next, back, talk=TEXT, editor=TEXT, registeragain ("登録して次へ＞＞" once more, on the
-// registration page as it stands), peak ("PEAK <KiB>", the most memory held so far), bigger (the person list's text one size up), move=X,Y (the
-// window moved) and peruser=DIR (this computer's settings kept under DIR, from the start on).
+// registration page as it stands), peak ("PEAK <KiB>", the most memory held so far), bigger (the person list's text one
+// size up), move=X,Y (the window moved) and peruser=DIR (this computer's settings kept under DIR, from the start on).
 // The report (notices shown, step results, the state after each step) lies outside the program
 // folder, where no fault is injected, so it survives a failing write.
 #include "analysis/AnalysisPage.h"
