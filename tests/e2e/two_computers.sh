@@ -388,6 +388,13 @@ log_time() { # log_time <side> <message>: the time stamp of the first log line e
   [ -n "$stamp" ] && date -d "$stamp" +%s.%N
 }
 mtime() { stat -c '%.9Y' "$1"; }
+contains() { # contains <file> <file of the bytes to find in it>
+  local LC_ALL=C haystack needle
+  haystack=$(cat "$1"; printf x)
+  needle=$(cat "$2"; printf x)
+  needle=${needle%x}
+  [[ "$haystack" == *"$needle"* ]]
+}
 
 # --- a. A registers a person; B's window lists it -------------------------------------------------
 
@@ -448,20 +455,23 @@ wait_for 60 settled || abort "B's visit did not come to rest on both sides"
 
 # --- c. both store a visit in record file 101 at once ---------------------------------------------
 
-for s in "${sides[@]}"; do api "$s" POST /rest/system/pause >/dev/null || abort "$s did not pause"; done
+peer_query() { echo "device=${device_id[$(other "$1")]}"; }
+for s in "${sides[@]}"; do api "$s" POST "/rest/system/pause?$(peer_query "$s")" >/dev/null || abort "$s did not pause"; done
 for s in "${sides[@]}"; do wait_for 30 disconnected "$s" || abort "$s stayed connected after the pause"; done
 pass "the devices are paused"
 store_visit A '10:00-11:00' 'A met Tanaka again 22' || abort "A stored no visit"
 store_visit B '14:00-15:00' 'B met Tanaka later 333' || abort "B stored no visit"
 record_file "$work/a2" '10:00-11:00' 'A met Tanaka again 22' "$work/A/data/hito2/101"
 record_file "$work/b2" '14:00-15:00' 'B met Tanaka later 333' "$work/B/data/hito2/101"
+# Both back on the cover page, where the conflict notice is shown.
+for s in "${sides[@]}"; do focus "${window[$s]}"; xdotool key F1; done
 cat "$work/a2" "$work/b1" >"$work/a-side"
 cat "$work/b2" "$work/b1" >"$work/b-side"
 same_bytes "A's visit stored on A while paused" "$work/A/data/hito2/101" "$work/a-side" || abort "A's record file is wrong"
 same_bytes "B's visit stored on B while paused" "$work/B/data/hito2/101" "$work/b-side" || abort "B's record file is wrong"
 # Each daemon has both changes in its index before the devices meet again (the scan returns when done).
 for s in "${sides[@]}"; do api "$s" POST "/rest/db/scan?folder=$folder_id" >/dev/null || abort "$s did not scan"; done
-for s in "${sides[@]}"; do api "$s" POST /rest/system/resume >/dev/null || abort "$s did not resume"; done
+for s in "${sides[@]}"; do api "$s" POST "/rest/system/resume?$(peer_query "$s")" >/dev/null || abort "$s did not resume"; done
 for s in "${sides[@]}"; do wait_for 60 connected "$s" || abort "$s did not connect again after the resume"; done
 pass "the devices are resumed"
 
@@ -492,19 +502,20 @@ merged=$(mtime "$work/B/data/hito2/101")
 pass "B merged both records"
 no_copy_settled() { [ -z "$(conflict_copies)" ] && settled; }
 wait_for 60 no_copy_settled || abort "the merge did not come to rest on both sides without a conflict copy"
-echo "TIME: B's merge rested on both sides $(seconds_since "$merged" "$(now)") s after B wrote it"
+for s in "${sides[@]}"; do
+  if wait_for 30 conflicts_are "$s" 0; then pass "$s's window lists no conflict copy any more"; else
+    fail "$s's window still lists a conflict copy (last 'conflicts listed:' line: '$(last_conflicts "$s")')"; fi
+done
+# The first time A's window showed the copy gone after it had shown it.
+seen=$(awk '/ revisit\.conflicts: conflicts listed: / { if ($NF != "0") listed = 1; else if (listed) { print $1; exit } }' "$work/app-A.log")
+[ -n "$seen" ] && echo "TIME: B's merge showed in A's window $(seconds_since "$merged" "$(date -d "$seen" +%s.%N)") s after B wrote it"
 
 # Nothing lost: every visit ever stored stands whole in the final file on both sides, once each.
 for s in "${sides[@]}"; do
   file="$work/$s/data/hito2/101"
-  content=$(LC_ALL=C cat "$file"; printf x)
   size=$(stat -c %s "$file")
   all=1
-  for v in b1 a2 b2; do
-    visit=$(LC_ALL=C cat "$work/$v"; printf x)
-    visit=${visit%x}
-    [[ "$content" == *"$visit"* ]] || { fail "$s's record file lost the visit $v"; all=''; }
-  done
+  for v in b1 a2 b2; do contains "$file" "$work/$v" || { fail "$s's record file lost the visit $v"; all=''; }; done
   expected_size=$(cat "$work/b1" "$work/a2" "$work/b2" | wc -c)
   if [ -n "$all" ] && [ "$size" -eq "$expected_size" ]; then
     pass "$s's data/hito2/101 holds the three visits, each once, nothing else"
