@@ -99,14 +99,14 @@ in_step() {
     api "$1" GET "/rest/db/completion?folder=$folder_id&device=${device_id[$(other "$1")]}" |
     jq -e '.completion == 100 and .needItems == 0 and .needDeletes == 0' >/dev/null
 }
-# The two data folders are the same byte for byte, and neither daemon has anything left to do.
-# Syncthing may keep a download it could not place yet (".syncthing.<name>.tmp", kept for a day
-# for reuse): its own, and no part of the notebook.
+# The two data folders are the same byte for byte. Syncthing may keep a download it could not
+# place yet (".syncthing.<name>.tmp", kept for a day for reuse): its own, no part of the notebook.
 same_data() {
   if [ -e "$work/A/data" ] || [ -e "$work/B/data" ]; then
     diff -r -x '.syncthing.*.tmp' "$work/A/data" "$work/B/data" >/dev/null 2>&1
   fi
 }
+# The same data on both sides, and neither daemon has anything left to do.
 settled() { same_data && in_step A && in_step B; }
 
 # A port nothing listens on now; the daemon's own report tells whether it got it after all.
@@ -358,6 +358,13 @@ store_visit() { # store_visit <side> <time> <talk>
   wait_for 15 changed_since "$work/before-$s" "$file"
 }
 
+contains() { # contains <file> <file of the bytes to find in it>
+  local LC_ALL=C haystack needle
+  haystack=$(cat "$1"; printf x)
+  needle=$(cat "$2"; printf x)
+  needle=${needle%x}
+  [[ "$haystack" == *"$needle"* ]]
+}
 # CP932 by hand: ● 81 9C, the ideographic space 81 40, ･ A5; the weekdays Sunday first.
 weekdays=('\x93\xfa' '\x8c\x8e' '\x89\xce' '\x90\x85' '\x96\xd8' '\x8b\xe0' '\x93\x79')
 record() { # record <yyyy/mm/dd/w> <time> <talk>
@@ -367,7 +374,7 @@ record() { # record <yyyy/mm/dd/w> <time> <talk>
 # The record as the program dates it: the start day, or the next one past a midnight.
 record_file() { # record_file <out> <time> <talk> [file it should match]
   record "$day_before" "$2" "$3" >"$1"
-  if [ -n "${4:-}" ] && [ "$day_after" != "$day_before" ] && ! grep -qF -- "$(cat "$1")" "$4"; then
+  if [ -n "${4:-}" ] && [ "$day_after" != "$day_before" ] && ! contains "$4" "$1"; then
     record "$day_after" "$2" "$3" >"$1"
   fi
 }
@@ -388,13 +395,6 @@ log_time() { # log_time <side> <message>: the time stamp of the first log line e
   [ -n "$stamp" ] && date -d "$stamp" +%s.%N
 }
 mtime() { stat -c '%.9Y' "$1"; }
-contains() { # contains <file> <file of the bytes to find in it>
-  local LC_ALL=C haystack needle
-  haystack=$(cat "$1"; printf x)
-  needle=$(cat "$2"; printf x)
-  needle=${needle%x}
-  [[ "$haystack" == *"$needle"* ]]
-}
 
 # --- a. A registers a person; B's window lists it -------------------------------------------------
 
