@@ -530,6 +530,8 @@ same_bytes "A's data/hito.kelo at the end" "$work/A/data/hito.kelo" "$work/hito.
 same_bytes "B's data/hito.kelo at the end" "$work/B/data/hito.kelo" "$work/hito.kelo.expected"
 left=$(find "$work/A" "$work/B" -name '*.sync-conflict-*' 2>/dev/null)
 [ -z "$left" ] && pass "no conflict copy left on either side" || fail "conflict copies left: $left"
+temporaries=$(find "$work/A/data" "$work/B/data" -name '.syncthing.*.tmp' 2>/dev/null | sed "s|$work/||" | tr '\n' ' ')
+[ -n "$temporaries" ] && echo "note: Syncthing's own temporaries, not conflict copies, stood beside the data: $temporaries"
 
 # --- The end: both programs close with F6, both daemons through their REST API --------------------
 
