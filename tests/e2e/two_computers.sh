@@ -530,6 +530,12 @@ same_bytes "A's data/hito.kelo at the end" "$work/A/data/hito.kelo" "$work/hito.
 same_bytes "B's data/hito.kelo at the end" "$work/B/data/hito.kelo" "$work/hito.kelo.expected"
 left=$(find "$work/A" "$work/B" -name '*.sync-conflict-*' 2>/dev/null)
 [ -z "$left" ] && pass "no conflict copy left on either side" || fail "conflict copies left: $left"
+# Each computer's lock stays its own: the sync carried neither over the other.
+for s in "${sides[@]}"; do
+  holder=$(head -n 1 "$work/$s/.再訪問ノート使用中.lock" 2>/dev/null)
+  [ "$holder" = "${app_pid[$s]}" ] && pass "$s's lock names $s's own program" ||
+    fail "$s's lock names '$holder', not $s's program ${app_pid[$s]}"
+done
 temporaries=$(find "$work/A/data" "$work/B/data" -name '.syncthing.*.tmp' 2>/dev/null | sed "s|$work/||" | tr '\n' ' ')
 [ -n "$temporaries" ] && echo "note: Syncthing's own temporaries, not conflict copies, stood beside the data: $temporaries"
 
