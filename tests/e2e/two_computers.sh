@@ -422,7 +422,9 @@ focus "${window[A]}"
 xdotool key F1
 cover_never_1() { counts_are A 'long=0 weekday=0 never=1 planned=0'; }
 cover_shown=1
-if ! wait_for 20 cover_never_1; then
+if wait_for 20 cover_never_1; then
+  pass "A's cover page counts the new person as never visited: $(last_counts A)"
+else
   fail "A's cover page never logged 'cover counted: long=0 weekday=0 never=1 planned=0' (last: '$(last_counts A)')"
   cover_shown=''
 fi
