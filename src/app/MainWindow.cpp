@@ -514,20 +514,27 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::endWithoutStoring()
 {
-    // The store failed and was reported: keep what was typed in a file of its own, then let the
-    // user choose between ending and staying, so that a broken file never traps the window.
+    // The store failed and was reported, or was declined: keep what was typed in a file of its
+    // own, then let the user choose between ending and staying, so that a broken file never traps
+    // the window.
     const std::optional<QString> unsaved = Frame2->unsavedText();
     if (!unsaved)
         return false;
     const std::optional<QString> kept =
         records::writeRecoveryFile(records::recoveryFolder(), QDateTime::currentDateTime(), Frame2->chosenPersonLine(),
                                    *unsaved);
+    // Declined over a change made elsewhere, nothing failed: the question says so.
+    const bool declined = Frame2->storeDeclined();
+    const QString why = declined ? QStringLiteral("記録はほかで書き換えられていたため、保存していません。")
+                                 : QStringLiteral("記録を保存できませんでした。");
     const QString prompt =
-        kept ? QStringLiteral("記録を保存できませんでした。入力した内容は次のファイルに残しました：\n%1\n"
-                              "保存せずに終了しますか")
-                   .arg(QDir::toNativeSeparators(*kept))
-             : QStringLiteral("記録を保存できませんでした。入力した内容をファイルに残すこともできませんでした。\n"
-                              "保存せずに終了しますか");
+        kept ? why
+                   + QStringLiteral("入力した内容は次のファイルに残しました：\n%1\n保存せずに終了しますか")
+                         .arg(QDir::toNativeSeparators(*kept))
+             : why
+                   + (declined ? QStringLiteral("入力した内容をファイルに残すことができませんでした。\n")
+                               : QStringLiteral("入力した内容をファイルに残すこともできませんでした。\n"))
+                   + QStringLiteral("保存せずに終了しますか");
     return m_dialogs.question(prompt, QStringLiteral("ご確認"));
 }
 

@@ -700,7 +700,9 @@ bool EntryPage::storeEditedRecords()
                                              QStringLiteral("未保存の記録"))) {
     case records::ChangedElsewhere::Overwrite:
         return reportWriteResult(m_dialogs, records::writeRecordText(m_state.programFolder, person, edited));
-    case records::ChangedElsewhere::Cancelled: return false; // the editor stays open, nothing written
+    case records::ChangedElsewhere::Cancelled:
+        m_storeDeclined = true;
+        return false; // the editor stays open, nothing written
     case records::ChangedElsewhere::KeptTheirs: break;
     }
     return true;
@@ -708,6 +710,7 @@ bool EntryPage::storeEditedRecords()
 
 bool EntryPage::backToSelection()
 {
+    m_storeDeclined = false;
     const qint16 previousCode = m_state.pageCode;
     const bool listWasHidden = List1->isHidden();
     if (listWasHidden)

@@ -83,6 +83,9 @@ public:
 
     // Fills the person list in display order.
     void setPersonList(const QStringList& lines);
+    // Whether the last leave kept the page because the user declined to store over a change
+    // made elsewhere, not because a store failed.
+    bool storeDeclined() const { return m_storeDeclined; }
 
     // The list buttons 0..4 of this page.
     void Command1_Click(int index);
@@ -128,4 +131,5 @@ private:
     int m_listCursor = 0;            // position of the time, goal or plan scroller in its list
     bool m_resetting = false;        // a scroller going back to neutral is not a step
     records::OpenedRecords m_opened; // the editor's records: the text as shown and the file it came from
+    bool m_storeDeclined = false;
 };
