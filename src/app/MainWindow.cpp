@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "analysis/AnalysisPage.h"
+#include "app/ChangeWatcher.h"
 #include "app/CoverPage.h"
 #include "app/HelpPage.h"
 #include "app/Pictures.h"
@@ -65,7 +66,8 @@ qint16 toTwipsSetting(int pixels)
 } // namespace
 
 MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_clock(clock), m_dialogs(dialogs), m_copier(new BackupRunner(this))
+    : QWidget(parent), m_clock(clock), m_dialogs(dialogs), m_copier(new BackupRunner(this)),
+      m_watcher(new ChangeWatcher({datapaths::dataFolder(programFolder), datapaths::recordFolder(programFolder)}, this))
 {
     m_state.programFolder = programFolder;
     setObjectName(QStringLiteral("MainWindow"));
@@ -80,6 +82,7 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     connect(Frame1, &CoverPage::personChosen, this, &MainWindow::openPersonForEntry);
     connect(Frame1, &CoverPage::searchRequested, this, &MainWindow::openSearchWindow);
     connect(Frame1, &CoverPage::backupsRequested, this, &MainWindow::openBackupsWindow);
+    connect(m_watcher, &ChangeWatcher::lookNow, this, &MainWindow::lookForChanges);
 
     for (int i = 0; i < 7; ++i) {
         const PageButton& b = pageButtons()[i];
@@ -112,7 +115,53 @@ bool MainWindow::event(QEvent* event)
         m_pagesQueued = true;
         QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { ensurePages(); }); });
     }
+    // Back to the front: what another program or computer changed meanwhile shows.
+    if (event->type() == QEvent::WindowActivate)
+        lookForChanges();
     return QWidget::event(event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        updateWatching();
+}
+
+void MainWindow::updateWatching()
+{
+    if (!pagesReady()) {
+        m_watcher->setActive(false);
+        return;
+    }
+    const qint16 code = m_state.pageCode;
+    const bool shown = Frame1->showsFigures() || Frame3->isVisible() || Frame4->isVisible()
+                       || (Frame2->isVisible() && code == pagecode::EntryChoosing)
+                       || (m_search && m_search->isVisible());
+    m_watcher->setActive(isVisible() && !isMinimized() && shown);
+}
+
+void MainWindow::lookForChanges()
+{
+    if (!pagesReady())
+        return;
+    refreshPersonRegistry();
+    if (Frame1->showsFigures())
+        Frame1->lookForChanges();
+    if (Frame4->isVisible())
+        Frame4->showChanges();
+    if (m_search && m_search->isVisible())
+        m_search->refresh();
+}
+
+void MainWindow::refreshPersonRegistry()
+{
+    if (m_registryLoaded
+        && textfile::FileIdentity::of(registry::registryPath(m_state.programFolder)) == m_registryIdentity)
+        return;
+    const registry::LoadedRegistry loaded = loadRegistry();
+    Frame2->updatePersonList(loaded.personList);
+    Frame3->showRegistryChanges(loaded.deletionList);
 }
 
 void MainWindow::ensurePages()
@@ -149,6 +198,7 @@ void MainWindow::ensurePages()
     connect(Frame5, &SettingsExportPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
 
     Frame5->startUp();
+    updateWatching();
     emit pagesBuilt();
 }
 
@@ -333,7 +383,10 @@ void MainWindow::ShowPage(int index)
         LoadPersonRegistry();
         Frame3->enterPage();
         break;
-    case 3: Frame4->enterPage(); break;
+    case 3:
+        refreshPersonRegistry(); // its lists come from the person list as last loaded
+        Frame4->enterPage();
+        break;
     case 4:
         LoadPersonRegistry();
         Frame5->enterPage();
@@ -347,11 +400,20 @@ void MainWindow::ShowPage(int index)
 void MainWindow::LoadPersonRegistry()
 {
     ensurePages();
-    const registry::LoadedRegistry loaded = registry::LoadPersonRegistry(m_state.programFolder);
-    m_state.personList = loaded.personList;
-    m_state.deletionList = loaded.deletionList;
+    const registry::LoadedRegistry loaded = loadRegistry();
     Frame2->setPersonList(loaded.personList);
     Frame3->setDeletionList(loaded.deletionList);
+}
+
+registry::LoadedRegistry MainWindow::loadRegistry()
+{
+    // The identity before the read: a change while reading is read again at the next look.
+    m_registryIdentity = textfile::FileIdentity::of(registry::registryPath(m_state.programFolder));
+    m_registryLoaded = true;
+    registry::LoadedRegistry loaded = registry::LoadPersonRegistry(m_state.programFolder);
+    m_state.personList = loaded.personList;
+    m_state.deletionList = loaded.deletionList;
+    return loaded;
 }
 
 void MainWindow::enterInputStateForNewPerson(const QString& personLine)
@@ -457,6 +519,18 @@ void MainWindow::keepKeyboardOnShow(QWidget* page)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // What is on show decides whether to watch the files: looked at once the switch is over.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()
+        && !m_watchingQueued) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this || widget->isWindow()) {
+            m_watchingQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_watchingQueued = false;
+                updateWatching();
+            });
+        }
+    }
     if (event->type() == QEvent::Show && watched->parent() == this) {
         for (int i = 0; i < 6; ++i)
             if (watched == frame(i))

@@ -463,6 +463,11 @@ void EntryPage::setPersonList(const QStringList& lines)
     widgetstyle::fillList(List1, lines);
 }
 
+void EntryPage::updatePersonList(const QStringList& lines)
+{
+    widgetstyle::refillList(List1, lines);
+}
+
 bool EntryPage::Label4_Click(int index)
 {
     if (index == 2) {

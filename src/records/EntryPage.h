@@ -83,6 +83,8 @@ public:
 
     // Fills the person list in display order.
     void setPersonList(const QStringList& lines);
+    // The person list read again while it may be on show: the user's line stays where it is.
+    void updatePersonList(const QStringList& lines);
     // Whether the last leave kept the page because the user declined to store over a change
     // made elsewhere, not because a store failed.
     bool storeDeclined() const { return m_storeDeclined; }
