@@ -136,7 +136,7 @@ void MainWindow::updateWatching()
     }
     const qint16 code = m_state.pageCode;
     const bool shown = Frame1->showsFigures() || Frame3->isVisible() || Frame4->isVisible()
-                       || (Frame2->isVisible() && code == pagecode::EntryChoosing)
+                       || (Frame2->isVisible() && (code == pagecode::EntryChoosing || code == pagecode::EntryRecords))
                        || (m_search && m_search->isVisible());
     m_watcher->setActive(isVisible() && !isMinimized() && shown);
 }
@@ -152,6 +152,7 @@ void MainWindow::lookForChanges()
         Frame4->showChanges();
     if (m_search && m_search->isVisible())
         m_search->refresh();
+    Frame2->lookForChanges();
 }
 
 void MainWindow::refreshPersonRegistry()

@@ -145,6 +145,9 @@ EntryPage* openEditor(WindowDriver& d, const QString& typed)
     return entry;
 }
 
+const QString kAnnouncement =
+    QStringLiteral("この記録は別の所で書き換えられました。保存するときに、どちらを残すかお尋ねします。");
+
 } // namespace
 
 // Another program or computer changes the data files while the window is open.
@@ -376,6 +379,47 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（2人）"), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(search->countLabel->text(), QStringLiteral("1 件"), kWait);
         QCOMPARE(search->searchBox->text(), QStringLiteral("小林"));
+    }
+
+    void theEditorAnnouncesAChangeAndTheStoreAsks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("text typed") << QStringLiteral("\n　追記") << true;
+        QTest::newRow("nothing typed") << QString() << false;
+    }
+    void theEditorAnnouncesAChangeAndTheStoreAsks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        WindowDriver d;
+        EntryPage* entry = openEditor(d, typed);
+        QVERIFY(entry);
+        const QString shown = entry->Text2->toPlainText();
+        const int caret = entry->Text2->textCursor().position();
+        QVERIFY(entry->ChangedNote->isHidden());
+
+        const QByteArray theirs = visit("2001/03/01/木") + visit("2001/01/19/金");
+        placeAsSyncEngine(d.folder, "data/hito2/101", theirs);
+
+        QTRY_VERIFY_WITH_TIMEOUT(entry->ChangedNote->isVisible(), kWait);
+        QCOMPARE(entry->ChangedNote->text(), kAnnouncement);
+        // Not reloaded: the user's text, caret and keyboard stay.
+        QCOMPARE(entry->Text2->toPlainText(), shown);
+        QCOMPARE(entry->Text2->textCursor().position(), caret);
+        QCOMPARE(QApplication::focusWidget(), entry->Text2);
+        QVERIFY(entry->ChangedNote->geometry().bottom() < entry->Text2->geometry().top());
+        QCOMPARE(d.dialogs.calls(), QList<Call>());
+
+        if (asked)
+            d.dialogs.answerChoice(0); // あちらを残す
+        d.key(Qt::Key_F7);
+        const QList<Call> calls = d.dialogs.takeCalls();
+        QCOMPARE(!calls.isEmpty() && calls.first().kind == Call::Choice, asked);
+        QCOMPARE(d.folder.read("data/hito2/101"), theirs);
+        QCOMPARE(d.pageCode(), qint16(201));
+        QVERIFY(entry->ChangedNote->isHidden());
+        QVERIFY(d.dialogs.allAnswersUsed());
     }
 
     void closingAfterDecliningSaysWhyNothingWasStored()
