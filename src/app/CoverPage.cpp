@@ -240,7 +240,8 @@ void CoverPage::lookForChanges()
 {
     if (m_summaryCount == 0)
         return; // the first count is on its way
-    refreshSummary();
+    if (isVisible() || (m_listWindow && m_listWindow->isVisible()))
+        refreshSummary(); // else counted when the page is shown again
     if (m_tableWindow && m_tableWindow->isVisible())
         m_tableWindow->readAgainIfChanged();
 }
