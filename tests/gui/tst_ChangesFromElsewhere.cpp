@@ -247,7 +247,9 @@ private slots:
         QSignalSpy looks(d.window->changeWatcher(), &ChangeWatcher::lookNow);
         QTRY_VERIFY_WITH_TIMEOUT(looks.count() >= 5, kWait);
         d.key(Qt::Key_F5);
+        QCOMPARE(d.visibleFrame(), 6);
         d.key(Qt::Key_F1);
+        QCOMPARE(d.visibleFrame(), 1);
         QCOMPARE(cover->filesRead(), read);
         QCOMPARE(cover->summaryCount(), counted);
         QCOMPARE(LogCapture::lines().size(), 1);
