@@ -359,6 +359,21 @@ private slots:
         QCOMPARE(d.pageCode(), qint16(401));
     }
 
+    void theAnalysisPageShownReadsTheRegistryAgain()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d, kNever);
+        QVERIFY(cover);
+        d.key(Qt::Key_F2); // the person list as it stands
+        d.key(Qt::Key_F5); // the help page shows no files: nothing is looked at meanwhile
+        QTRY_VERIFY_WITH_TIMEOUT(!d.window->changeWatcher()->active(), kWait);
+        d.folder.write("data/hito2/104", visit("2001/01/12/金"));
+        placeAsSyncEngine(d.folder, "data/hito.kelo",
+                          bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  小林"}));
+        d.key(Qt::Key_F4);
+        QCOMPARE(itemsOf(d.window->Frame4->List3), QStringList({"104  小林", "101  田中"}));
+    }
+
     void anOpenTableAndSearchShowWhatArrives()
     {
         WindowDriver d;
