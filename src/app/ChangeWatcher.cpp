@@ -35,14 +35,19 @@ void ChangeWatcher::setActive(bool active)
         return;
     m_active = active;
     if (!active) {
-        delete m_watcher; // no events are kept for a look that is not to come
-        m_watcher = nullptr;
+        // The folders stay registered, their events unheeded: removing a kernel watch waits for
+        // the kernel, milliseconds that a page switch would feel.
         m_gather->stop();
         m_fallback->stop();
         return;
     }
-    m_watcher = new QFileSystemWatcher(this);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_gather, qOverload<>(&QTimer::start));
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+            if (m_active)
+                m_gather->start();
+        });
+    }
     look();
 }
 
