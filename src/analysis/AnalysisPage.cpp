@@ -167,7 +167,7 @@ void AnalysisPage::showChanges()
     const QListWidgetItem* before = List3->currentItem();
     const QString shownLine = before ? before->text() : QString();
     const QStringList lines = analysis::contactList(m_state.programFolder, m_state.personList, *category,
-                                                    m_clock.today(), nullptr, nullptr, &m_firstLines);
+                                                    m_clock.today(), nullptr, nullptr, &m_firstLines, false);
     {
         const QSignalBlocker quiet(List3); // the person on show is read again below, once
         widgetstyle::refillList(List3, lines);

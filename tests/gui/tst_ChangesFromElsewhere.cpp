@@ -356,6 +356,13 @@ private slots:
         placeAsSyncEngine(d.folder, "data/hito2/101", visit("2001/03/01/木") + visit("2001/01/19/金"));
         QTRY_COMPARE_WITH_TIMEOUT(itemsOf(page->List3), QStringList{"102  青木"}, kWait);
         QVERIFY(page->recordBoxText().startsWith(QStringLiteral("＜102  青木＞\r\n●　　2001/01/05/金")));
+
+        // A person registered elsewhere, whose record file is still on its way: none is made here.
+        QSignalSpy looks(d.window->changeWatcher(), &ChangeWatcher::lookNow);
+        placeAsSyncEngine(d.folder, "data/hito.kelo",
+                          bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  小林"}));
+        QTRY_VERIFY_WITH_TIMEOUT(looks.count() > 0, kWait);
+        QVERIFY(!d.folder.exists("data/hito2/104"));
         QCOMPARE(d.pageCode(), qint16(401));
     }
 
