@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 using widgetstyle::setBackground;
 using widgetstyle::setTextColor;
@@ -158,6 +159,28 @@ void AnalysisPage::FillContactList()
         List3->setCurrentRow(0);
 }
 
+void AnalysisPage::showChanges()
+{
+    const std::optional<analysis::Category> category = categoryOf(m_state.pageCode);
+    if (!category)
+        return;
+    const QListWidgetItem* before = List3->currentItem();
+    const QString shownLine = before ? before->text() : QString();
+    const QStringList lines = analysis::contactList(m_state.programFolder, m_state.personList, *category,
+                                                    m_clock.today(), nullptr, nullptr, &m_firstLines, false);
+    {
+        const QSignalBlocker quiet(List3); // the person on show is read again below, once
+        widgetstyle::refillList(List3, lines);
+        if (!List3->currentItem() && !lines.isEmpty())
+            List3->setCurrentRow(0);
+    }
+    const QListWidgetItem* now = List3->currentItem();
+    const QString line = now ? now->text() : QString();
+    const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, line);
+    if (line != shownLine || (path && textfile::FileIdentity::of(*path) != m_shownFile))
+        List3_Click();
+}
+
 void AnalysisPage::Label10_Click(int index)
 {
     List3->clear();
@@ -204,6 +227,7 @@ void AnalysisPage::List3_Click()
         return;
     }
     const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, line);
+    m_shownFile = path ? textfile::FileIdentity::of(*path) : std::nullopt;
     const std::optional<analysis::RecordSummary> summary = path ? analysis::CountWeekdays(*path) : std::nullopt;
     if (!summary)
         return; // the box keeps what it showed

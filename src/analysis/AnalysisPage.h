@@ -34,6 +34,8 @@ public:
 
     // Lists the people of the category named by the page code.
     void FillContactList();
+    // Files changed elsewhere: the list and the person on show read again, the user's line kept.
+    void showChanges();
     // 1 previous category, 2 next category.
     void Label10_Click(int index);
     // The arrows page through the categories.
@@ -66,6 +68,7 @@ private:
     const Clock& m_clock;
     Dialogs& m_dialogs;
     QString m_recordBoxText;
-    bool m_createFailureShown = false;     // a record file that cannot be made is told once per showing
+    std::optional<textfile::FileIdentity> m_shownFile; // the file the record box and figures come from
+    bool m_createFailureShown = false;                 // a record file that cannot be made is told once per showing
     textfile::FirstLineCache m_firstLines; // every record file's first line, read afresh when the file changed
 };

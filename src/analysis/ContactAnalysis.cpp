@@ -69,7 +69,7 @@ int mostFrequentWeekday(const WeekdayCounts& counts)
 
 QStringList contactList(const QString& programFolder, const QStringList& personList, Category category,
                         const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached,
-                        textfile::FirstLineCache* firstLines)
+                        textfile::FirstLineCache* firstLines, bool createMissing)
 {
     QStringList listed;
     if (personList.isEmpty() || personList.first().isEmpty())
@@ -83,6 +83,8 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
             continue; // an empty or damaged entry names no record file
         const textfile::FirstLineCache::FirstLine first = lines.firstLine(folder + *name);
         if (first.found == textfile::FirstLineCache::Found::Missing) {
+            if (!createMissing)
+                continue;
             const textfile::WriteResult created = records::ensureRecordFile(programFolder, person);
             if (created.toReport() && createFailures)
                 *createFailures << created;

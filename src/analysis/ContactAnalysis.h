@@ -46,9 +46,11 @@ int mostFrequentWeekday(const WeekdayCounts& counts);
 // (what is to be reported of it in createFailures) and is listed in no category this time.
 // reached is set when some person's file was looked at, which resets the calendar to today.
 // firstLines keeps the files' first lines between calls (a page keeps one); none reads them all.
+// Without createMissing nothing is made: a look at files changed elsewhere would otherwise make a
+// file here while the other computer's is on its way, and the two would meet as a conflict.
 QStringList contactList(const QString& programFolder, const QStringList& personList, Category category,
                         const QDate& reference, QList<textfile::WriteResult>* createFailures, bool* reached,
-                        textfile::FirstLineCache* firstLines = nullptr);
+                        textfile::FirstLineCache* firstLines = nullptr, bool createMissing = true);
 
 // A category list line of a person without a readable date.
 inline bool isUndatedLine(const QString& line)

@@ -10,11 +10,15 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
 #include <future>
+
+// Seen from outside when enabled, so that two windows on two computers can be watched.
+Q_LOGGING_CATEGORY(lcRefresh, "revisit.refresh", QtWarningMsg)
 
 namespace {
 
@@ -222,14 +226,34 @@ void CoverPage::refreshSummary()
     const QList<today::FileToRead> changed = m_cache.changedFiles();
     if (!changed.isEmpty() && (m_summaryCount == 0 || sizeOf(changed) > kReadAtOnceBytes)) {
         showCounting();
+        m_filesRead += int(changed.size());
         m_reader.read(changed, [this](const QList<today::FileRead>& read) {
             m_cache.absorb(read);
             refreshSummary();
         });
         return;
     }
+    m_filesRead += int(changed.size());
     m_cache.absorb(today::readRecordFiles(changed));
+    const bool same = m_cache.generation() == m_countedGeneration && m_clock.today() == m_countedDay;
+    if (m_summaryCount > 0 && same && !m_showingCounting)
+        return;
     showSummary();
+}
+
+void CoverPage::lookForChanges()
+{
+    if (m_summaryCount == 0)
+        return; // the first count is on its way
+    if (isVisible() || (m_listWindow && m_listWindow->isVisible()))
+        refreshSummary(); // else counted when the page is shown again
+    if (m_tableWindow && m_tableWindow->isVisible())
+        m_tableWindow->readAgainIfChanged();
+}
+
+bool CoverPage::showsFigures() const
+{
+    return isVisible() || (m_tableWindow && m_tableWindow->isVisible()) || (m_listWindow && m_listWindow->isVisible());
 }
 
 void CoverPage::showToday()
@@ -243,6 +267,7 @@ void CoverPage::showToday()
 
 void CoverPage::showCounting()
 {
+    m_showingCounting = true;
     showToday();
     for (QPushButton* button : CountButton) {
         button->setText(QStringLiteral("－"));
@@ -260,28 +285,43 @@ void CoverPage::showSummary()
         CountButton[i]->setText(QStringLiteral("%1人").arg(lists[i]->size()));
         CountButton[i]->setEnabled(!lists[i]->isEmpty());
     }
+    m_countedGeneration = m_cache.generation();
+    m_countedDay = m_clock.today();
+    m_showingCounting = false;
     ++m_summaryCount;
+    qCInfo(lcRefresh, "cover counted: long=%d weekday=%d never=%d planned=%d", int(m_summary.longUnmet.size()),
+           int(m_summary.todaysWeekday.size()), int(m_summary.neverVisited.size()), int(m_summary.planned.size()));
+    if (m_listWindow && m_listWindow->isVisible())
+        showList(m_listShown, false);
+}
+
+void CoverPage::showList(int index, bool opening)
+{
+    const auto show = [&](const QString& title, const QList<today::ListedPerson>& people, const QString& dateHeader) {
+        if (opening)
+            m_listWindow->showPeople(title, people, dateHeader);
+        else
+            m_listWindow->updatePeople(title, people); // where the user is in the list stays
+    };
+    switch (index) {
+    case 0: show(CountCaption[0]->text(), m_summary.longUnmet, QStringLiteral("最後に会った日")); break;
+    case 1: show(CountCaption[1]->text(), m_summary.todaysWeekday, QStringLiteral("最後に会った日")); break;
+    case 2: show(CountCaption[2]->text(), m_summary.neverVisited, QString()); break;
+    case 3: show(QStringLiteral("予定のある人"), m_summary.planned, QStringLiteral("次の予定日")); break;
+    default: break;
+    }
 }
 
 void CoverPage::openList(int index)
 {
+    if (index < 0 || index > 3)
+        return;
     if (!m_listWindow) {
         m_listWindow = new PersonListWindow(this);
         connect(m_listWindow, &PersonListWindow::personChosen, this, &CoverPage::personChosen);
     }
-    switch (index) {
-    case 0:
-        m_listWindow->showPeople(CountCaption[0]->text(), m_summary.longUnmet, QStringLiteral("最後に会った日"));
-        break;
-    case 1:
-        m_listWindow->showPeople(CountCaption[1]->text(), m_summary.todaysWeekday, QStringLiteral("最後に会った日"));
-        break;
-    case 2: m_listWindow->showPeople(CountCaption[2]->text(), m_summary.neverVisited, QString()); break;
-    case 3:
-        m_listWindow->showPeople(QStringLiteral("予定のある人"), m_summary.planned, QStringLiteral("次の予定日"));
-        break;
-    default: return;
-    }
+    m_listShown = index;
+    showList(index, true);
     m_listWindow->show();
     m_listWindow->raise();
     m_listWindow->activateWindow();

@@ -4,6 +4,7 @@
 #include "today/RecordReader.h"
 #include "today/TodaySummary.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <array>
@@ -41,7 +42,14 @@ public:
 
     // Counts again what changed since the last showing: at once when little changed, else (and
     // the first time) on the reader's thread, the counts showing "－" until the result lands.
+    // Nothing changed on disk nor in the day: the figures stay as they are, nothing read.
     void refreshSummary();
+    // Files changed elsewhere: the counts, and the lists and the table on show, read afresh.
+    void lookForChanges();
+    // Whether the page or one of its windows is on show, and so has figures to keep fresh.
+    bool showsFigures() const;
+    // How many record files the counts have read, for whoever checks that nothing is read in vain.
+    int filesRead() const { return m_filesRead; }
     // A count waiting for its files to be read.
     bool counting() const { return m_reader.busy(); }
     // Opens the list of one count (0..3).
@@ -69,6 +77,8 @@ private:
     void showToday();
     void showSummary();
     void showCounting();
+    // The people of one count into the list window: opening it, or keeping the user's place.
+    void showList(int index, bool opening);
 
     today::RecordCache m_cache;
     today::RecordReader m_reader;
@@ -76,6 +86,11 @@ private:
     bool m_waitingForFirstFrame = true; // the first showing counts only after its frame is out
     bool m_countAfterPaint = false;
     int m_summaryCount = 0;
+    int m_filesRead = 0;
+    quint64 m_countedGeneration = 0; // of the cache, when the figures on show were counted
+    QDate m_countedDay;
+    bool m_showingCounting = false; // the counts show "－" until a count lands
+    int m_listShown = -1;           // which count's people the list window shows
     PersonListWindow* m_listWindow = nullptr;
     WhenAtHomeWindow* m_tableWindow = nullptr;
 };

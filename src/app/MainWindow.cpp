@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "analysis/AnalysisPage.h"
+#include "app/ChangeWatcher.h"
 #include "app/CoverPage.h"
 #include "app/HelpPage.h"
 #include "app/Pictures.h"
@@ -68,7 +69,8 @@ qint16 toTwipsSetting(int pixels)
 } // namespace
 
 MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_clock(clock), m_dialogs(dialogs), m_copier(new BackupRunner(this))
+    : QWidget(parent), m_clock(clock), m_dialogs(dialogs), m_copier(new BackupRunner(this)),
+      m_watcher(new ChangeWatcher({datapaths::dataFolder(programFolder), datapaths::recordFolder(programFolder)}, this))
 {
     m_state.programFolder = programFolder;
     setObjectName(QStringLiteral("MainWindow"));
@@ -84,6 +86,7 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     connect(Frame1, &CoverPage::searchRequested, this, &MainWindow::openSearchWindow);
     connect(Frame1, &CoverPage::backupsRequested, this, &MainWindow::openBackupsWindow);
     connect(Frame1, &CoverPage::conflictsRequested, this, &MainWindow::openConflictWindow);
+    connect(m_watcher, &ChangeWatcher::lookNow, this, &MainWindow::lookForChanges);
 
     for (int i = 0; i < 7; ++i) {
         const PageButton& b = pageButtons()[i];
@@ -116,7 +119,54 @@ bool MainWindow::event(QEvent* event)
         m_pagesQueued = true;
         QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { ensurePages(); }); });
     }
+    // Back to the front: what another program or computer changed meanwhile shows.
+    if (event->type() == QEvent::WindowActivate)
+        lookForChanges();
     return QWidget::event(event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        updateWatching();
+}
+
+void MainWindow::updateWatching()
+{
+    if (!pagesReady()) {
+        m_watcher->setActive(false);
+        return;
+    }
+    const qint16 code = m_state.pageCode;
+    const bool shown = Frame1->showsFigures() || Frame3->isVisible() || Frame4->isVisible()
+                       || (Frame2->isVisible() && (code == pagecode::EntryChoosing || code == pagecode::EntryRecords))
+                       || (m_search && m_search->isVisible());
+    m_watcher->setActive(isVisible() && !isMinimized() && shown);
+}
+
+void MainWindow::lookForChanges()
+{
+    if (!pagesReady())
+        return;
+    refreshPersonRegistry();
+    if (Frame1->showsFigures())
+        Frame1->lookForChanges();
+    if (Frame4->isVisible())
+        Frame4->showChanges();
+    if (m_search && m_search->isVisible())
+        m_search->refresh();
+    Frame2->lookForChanges();
+}
+
+void MainWindow::refreshPersonRegistry()
+{
+    if (m_registryLoaded
+        && textfile::FileIdentity::of(registry::registryPath(m_state.programFolder)) == m_registryIdentity)
+        return;
+    const registry::LoadedRegistry loaded = loadRegistry();
+    Frame2->updatePersonList(loaded.personList);
+    Frame3->showRegistryChanges(loaded.deletionList);
 }
 
 void MainWindow::ensurePages()
@@ -153,6 +203,7 @@ void MainWindow::ensurePages()
     connect(Frame5, &SettingsExportPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
 
     Frame5->startUp();
+    updateWatching();
     emit pagesBuilt();
 }
 
@@ -374,7 +425,10 @@ void MainWindow::ShowPage(int index)
         LoadPersonRegistry();
         Frame3->enterPage();
         break;
-    case 3: Frame4->enterPage(); break;
+    case 3:
+        refreshPersonRegistry(); // its lists come from the person list as last loaded
+        Frame4->enterPage();
+        break;
     case 4:
         LoadPersonRegistry();
         Frame5->enterPage();
@@ -388,11 +442,20 @@ void MainWindow::ShowPage(int index)
 void MainWindow::LoadPersonRegistry()
 {
     ensurePages();
-    const registry::LoadedRegistry loaded = registry::LoadPersonRegistry(m_state.programFolder);
-    m_state.personList = loaded.personList;
-    m_state.deletionList = loaded.deletionList;
+    const registry::LoadedRegistry loaded = loadRegistry();
     Frame2->setPersonList(loaded.personList);
     Frame3->setDeletionList(loaded.deletionList);
+}
+
+registry::LoadedRegistry MainWindow::loadRegistry()
+{
+    // The identity before the read: a change while reading is read again at the next look.
+    m_registryIdentity = textfile::FileIdentity::of(registry::registryPath(m_state.programFolder));
+    m_registryLoaded = true;
+    registry::LoadedRegistry loaded = registry::LoadPersonRegistry(m_state.programFolder);
+    m_state.personList = loaded.personList;
+    m_state.deletionList = loaded.deletionList;
+    return loaded;
 }
 
 void MainWindow::enterInputStateForNewPerson(const QString& personLine)
@@ -499,6 +562,18 @@ void MainWindow::keepKeyboardOnShow(QWidget* page)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // What is on show decides whether to watch the files: looked at once the switch is over.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()
+        && !m_watchingQueued) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this || widget->isWindow()) {
+            m_watchingQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_watchingQueued = false;
+                updateWatching();
+            });
+        }
+    }
     if (event->type() == QEvent::Show && watched->parent() == this) {
         for (int i = 0; i < 6; ++i)
             if (watched == frame(i))
@@ -563,20 +638,27 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::endWithoutStoring()
 {
-    // The store failed and was reported: keep what was typed in a file of its own, then let the
-    // user choose between ending and staying, so that a broken file never traps the window.
+    // The store failed and was reported, or was declined: keep what was typed in a file of its
+    // own, then let the user choose between ending and staying, so that a broken file never traps
+    // the window.
     const std::optional<QString> unsaved = Frame2->unsavedText();
     if (!unsaved)
         return false;
     const std::optional<QString> kept =
         records::writeRecoveryFile(records::recoveryFolder(), QDateTime::currentDateTime(), Frame2->chosenPersonLine(),
                                    *unsaved);
+    // Declined over a change made elsewhere, nothing failed: the question says so.
+    const bool declined = Frame2->storeDeclined();
+    const QString why = declined ? QStringLiteral("記録はほかで書き換えられていたため、保存していません。")
+                                 : QStringLiteral("記録を保存できませんでした。");
     const QString prompt =
-        kept ? QStringLiteral("記録を保存できませんでした。入力した内容は次のファイルに残しました：\n%1\n"
-                              "保存せずに終了しますか")
-                   .arg(QDir::toNativeSeparators(*kept))
-             : QStringLiteral("記録を保存できませんでした。入力した内容をファイルに残すこともできませんでした。\n"
-                              "保存せずに終了しますか");
+        kept ? why
+                   + QStringLiteral("入力した内容は次のファイルに残しました：\n%1\n保存せずに終了しますか")
+                         .arg(QDir::toNativeSeparators(*kept))
+             : why
+                   + (declined ? QStringLiteral("入力した内容をファイルに残すことができませんでした。\n")
+                               : QStringLiteral("入力した内容をファイルに残すこともできませんでした。\n"))
+                   + QStringLiteral("保存せずに終了しますか");
     return m_dialogs.question(prompt, QStringLiteral("ご確認"));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "notebook/AppState.h"
+#include "platform/TextFile.h"
+#include "registry/PersonRegistry.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,6 +12,7 @@
 class AnalysisPage;
 class BackupRunner;
 class BackupWindow;
+class ChangeWatcher;
 class ConflictWindow;
 class ClickableLabel;
 class Clock;
@@ -48,6 +51,13 @@ public:
     bool Form_KeyUp(int key);
     // Reads the registry afresh into the person list and the deletion list.
     void LoadPersonRegistry();
+    // Files changed by another program or computer read afresh into what shows them without
+    // being typed in: the lists, the counts, the analysis, the search and the table; a record
+    // file open in the editor is announced. Nothing is read where nothing changed.
+    void lookForChanges();
+    // When to look: watched while something that shows the files is on show and the window is
+    // not minimised.
+    ChangeWatcher* changeWatcher() const { return m_watcher; }
     // A person chosen in a window of its own: the entry page in the input state for that person,
     // after the leave action of what is open, as a page switch runs it; false when that was refused.
     bool openPersonForEntry(const QString& personLine);
@@ -83,6 +93,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -99,6 +110,11 @@ private:
     void keepKeyboardOnShow(QWidget* page);
     void ensurePages();
     void enterInputStateForNewPerson(const QString& personLine);
+    // The registry read again only when its file is no longer the one last read.
+    void refreshPersonRegistry();
+    // Reads the registry into the state, keeping the identity of what was read.
+    registry::LoadedRegistry loadRegistry();
+    void updateWatching();
 
     AppState m_state;
     const Clock& m_clock;
@@ -110,4 +126,8 @@ private:
     QPointer<BackupWindow> m_backups;
     QPointer<ConflictWindow> m_conflicts;
     QPointer<SearchWindow> m_search; // the open search window, if any
+    ChangeWatcher* m_watcher;
+    std::optional<textfile::FileIdentity> m_registryIdentity; // of the registry last loaded
+    bool m_registryLoaded = false;
+    bool m_watchingQueued = false; // a look at what is on show waits for the event loop
 };

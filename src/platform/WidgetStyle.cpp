@@ -29,6 +29,27 @@ void useJapaneseFont()
     }
 }
 
+void refillList(QListWidget* list, const QStringList& lines)
+{
+    QStringList shown;
+    shown.reserve(list->count());
+    for (int row = 0; row < list->count(); ++row)
+        shown << list->item(row)->text();
+    if (shown == lines)
+        return;
+    const QListWidgetItem* current = list->currentItem();
+    const QString currentText = current ? current->text() : QString();
+    const bool selected = current && current->isSelected();
+    const bool hadCurrent = current != nullptr;
+    fillList(list, lines);
+    if (!hadCurrent)
+        return;
+    const qsizetype row = lines.indexOf(currentText);
+    if (row < 0)
+        return;
+    list->setCurrentRow(int(row), selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+}
+
 namespace {
 
 constexpr QChar kCrStandIn(0x240D); // ␍

@@ -41,6 +41,9 @@ void limitShownText(QAbstractItemView* view);
 // Fills the list with these lines and nothing current: left alone, Qt makes the first line current,
 // unselected, when the list gets the focus, so that it looks chosen and Down skips it.
 void fillList(QListWidget* list, const QStringList& lines);
+// The same lines read again: nothing happens when they are the same, else the line the user was
+// on stays current (and selected if it was), so that a list on show is never pulled from under them.
+void refillList(QListWidget* list, const QStringList& lines);
 
 // A window of its own closes on Escape, wherever its keyboard is, as a box does: the key
 // reaches the window once no control of it has used it.

@@ -12,6 +12,7 @@
 #include "platform/TwipsCanvas.h"
 #include "platform/WidgetStyle.h"
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -150,6 +151,18 @@ EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
     setTextColor(Text2, QColor(0, 0, 192));
     setBackground(Text2, Qt::white);
     Text2->hide();
+
+    ChangedNote =
+        new QLabel(QStringLiteral("この記録は別の所で書き換えられました。保存するときに、どちらを残すかお尋ねします。"),
+                   this);
+    ChangedNote->setObjectName(QStringLiteral("ChangedNote"));
+    ChangedNote->setGeometry(twipsRect(120, 360, 3975, 540));
+    ChangedNote->setWordWrap(true);
+    ChangedNote->setAutoFillBackground(true);
+    setBackground(ChangedNote, QColor(255, 255, 192));
+    setTextColor(ChangedNote, QColor(192, 0, 0));
+    ChangedNote->setAccessibleName(ChangedNote->text());
+    ChangedNote->hide();
 
     const QStringList sizeCaptions = {QStringLiteral("＋"), QStringLiteral("○"), QStringLiteral("－")};
     const QStringList sizeTips = {QStringLiteral("テキスト欄の文字の拡大"), QStringLiteral("標準の文字の大きさに戻す"),
@@ -463,6 +476,30 @@ void EntryPage::setPersonList(const QStringList& lines)
     widgetstyle::fillList(List1, lines);
 }
 
+void EntryPage::updatePersonList(const QStringList& lines)
+{
+    widgetstyle::refillList(List1, lines);
+}
+
+void EntryPage::lookForChanges()
+{
+    if (Text2->isHidden() || !isVisible() || !ChangedNote->isHidden())
+        return;
+    const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, chosenPersonLine());
+    if (!path || !records::changedSinceOpened(*path, m_opened))
+        return;
+    showChangedNote(true);
+    QAccessibleEvent alert(ChangedNote, QAccessible::Alert); // a screen reader says it, the focus stays
+    QAccessible::updateAccessibility(&alert);
+}
+
+void EntryPage::showChangedNote(bool shown)
+{
+    // The note takes the top of the editor's place, so that no line of the text lies under it.
+    ChangedNote->setVisible(shown);
+    Text2->setGeometry(shown ? twipsRect(120, 900, 3975, 4515) : twipsRect(120, 360, 3975, 5055));
+}
+
 bool EntryPage::Label4_Click(int index)
 {
     if (index == 2) {
@@ -679,6 +716,7 @@ void EntryPage::Label6_Click(int index)
 
 void EntryPage::showInEditor(const records::OpenedRecords& opened)
 {
+    showChangedNote(false);
     widgetstyle::setEditorText(Text2, opened.text);
     m_opened = opened;
     m_opened.text = widgetstyle::editorText(Text2); // what the user would have to change to have edited it
@@ -700,7 +738,9 @@ bool EntryPage::storeEditedRecords()
                                              QStringLiteral("未保存の記録"))) {
     case records::ChangedElsewhere::Overwrite:
         return reportWriteResult(m_dialogs, records::writeRecordText(m_state.programFolder, person, edited));
-    case records::ChangedElsewhere::Cancelled: return false; // the editor stays open, nothing written
+    case records::ChangedElsewhere::Cancelled:
+        m_storeDeclined = true;
+        return false; // the editor stays open, nothing written
     case records::ChangedElsewhere::KeptTheirs: break;
     }
     return true;
@@ -708,6 +748,7 @@ bool EntryPage::storeEditedRecords()
 
 bool EntryPage::backToSelection()
 {
+    m_storeDeclined = false;
     const qint16 previousCode = m_state.pageCode;
     const bool listWasHidden = List1->isHidden();
     if (listWasHidden)
@@ -728,6 +769,7 @@ bool EntryPage::backToSelection()
     if (editorOpen) {
         Text2->clear();
         Text2->hide();
+        showChangedNote(false);
     }
     showSelectionState();
     return true;

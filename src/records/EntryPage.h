@@ -37,6 +37,7 @@ public:
     TwipsCanvas* Picture2;                 // time-slot chart, hidden until asked for
     QListWidget* List5;                    // entry pick list, hidden until asked for
     QPlainTextEdit* Text2;                 // previous-records editor
+    QLabel* ChangedNote;                   // says the editor's file was rewritten elsewhere, hidden until then
     std::array<ClickableLabel*, 3> Label6; // text size: enlarge, standard, shrink
 
     QLineEdit* dateBox() const;
@@ -83,6 +84,14 @@ public:
 
     // Fills the person list in display order.
     void setPersonList(const QStringList& lines);
+    // The person list read again while it may be on show: the user's line stays where it is.
+    void updatePersonList(const QStringList& lines);
+    // The editor's file rewritten by another program or computer is announced above the editor,
+    // the text and the focus left as they are; storing then asks what to keep.
+    void lookForChanges();
+    // Whether the last leave kept the page because the user declined to store over a change
+    // made elsewhere, not because a store failed.
+    bool storeDeclined() const { return m_storeDeclined; }
 
     // The list buttons 0..4 of this page.
     void Command1_Click(int index);
@@ -128,4 +137,6 @@ private:
     int m_listCursor = 0;            // position of the time, goal or plan scroller in its list
     bool m_resetting = false;        // a scroller going back to neutral is not a step
     records::OpenedRecords m_opened; // the editor's records: the text as shown and the file it came from
+    bool m_storeDeclined = false;
+    void showChangedNote(bool shown);
 };

@@ -243,3 +243,20 @@ void RegistrationPage::setDeletionList(const QStringList& lines)
 {
     widgetstyle::fillList(List2, lines);
 }
+
+void RegistrationPage::showRegistryChanges(const QStringList& deletionLines)
+{
+    widgetstyle::refillList(List2, deletionLines);
+    if (!isVisible())
+        return;
+    const registry::RegistrationPlan plan = registry::PrepareRegistrationPage(m_state.programFolder);
+    if (hasTypedName()) {
+        if (!plan.full)
+            showPlan(plan); // the number only; a full registry refuses the name when it is registered
+        return;
+    }
+    const bool wasFull = m_plan.full;
+    showPlan(plan);
+    if (wasFull && !plan.full)
+        Text3[1]->clear(); // the full registry's message, which nobody typed
+}

@@ -46,6 +46,9 @@ public:
     // Opens or closes the area pick list, filled afresh from the area file.
     void toggleAreaList();
     void setDeletionList(const QStringList& lines);
+    // The registry changed elsewhere: the deletion list keeps the user's line and the number box
+    // follows; the name box is left to the user.
+    void showRegistryChanges(const QStringList& deletionLines);
 
 signals:
     // A person line was written; the entry page takes over in its input state.

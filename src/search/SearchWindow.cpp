@@ -106,7 +106,8 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     layout->addWidget(resultView, 1);
 
     // A keystroke searches what the index holds: while this window has the focus nothing in the
-    // program saves, and files changed elsewhere are read when it is opened or comes back.
+    // program saves, and files changed elsewhere are read when it is opened or comes back, and
+    // when the main window looks at the files while this one is on show.
     connect(searchBox, &QLineEdit::textChanged, this,
             [this](const QString& text) { search([this, text] { model->setQuery(text); }); });
     m_more = new QTimer(this);

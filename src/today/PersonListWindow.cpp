@@ -45,10 +45,36 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
 void PersonListWindow::showPeople(const QString& title, const QList<today::ListedPerson>& people,
                                   const QString& dateHeader)
 {
+    List->setHeaderLabels({QStringLiteral("名前"), dateHeader});
+    fill(title, people);
+    if (List->topLevelItemCount() > 0)
+        List->setCurrentItem(List->topLevelItem(0));
+    List->setFocus();
+}
+
+void PersonListWindow::updatePeople(const QString& title, const QList<today::ListedPerson>& people)
+{
+    QTreeWidgetItem* current = List->currentItem();
+    const QString currentLine = current ? current->data(0, Qt::UserRole).toString() : QString();
+    const int currentRow = current ? List->indexOfTopLevelItem(current) : 0;
+    fill(title, people);
+    const int count = List->topLevelItemCount();
+    if (count == 0)
+        return;
+    for (int row = 0; row < count; ++row) {
+        if (List->topLevelItem(row)->data(0, Qt::UserRole).toString() == currentLine) {
+            List->setCurrentItem(List->topLevelItem(row));
+            return;
+        }
+    }
+    List->setCurrentItem(List->topLevelItem(std::min(currentRow, count - 1))); // gone: its neighbour
+}
+
+void PersonListWindow::fill(const QString& title, const QList<today::ListedPerson>& people)
+{
     setWindowTitle(title);
     Heading->setText(QStringLiteral("%1（%2人）").arg(title).arg(people.size()));
     List->clear();
-    List->setHeaderLabels({QStringLiteral("名前"), dateHeader});
     QList<QTreeWidgetItem*> items;
     items.reserve(people.size());
     for (const today::ListedPerson& person : people) {
@@ -57,9 +83,6 @@ void PersonListWindow::showPeople(const QString& title, const QList<today::Liste
         items << item;
     }
     List->addTopLevelItems(items);
-    if (!items.isEmpty())
-        List->setCurrentItem(items.first());
-    List->setFocus();
 }
 
 void PersonListWindow::choose(QTreeWidgetItem* item)

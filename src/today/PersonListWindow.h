@@ -20,10 +20,13 @@ public:
 
     // Shows the people under this title, dateHeader naming what their date is.
     void showPeople(const QString& title, const QList<today::ListedPerson>& people, const QString& dateHeader);
+    // The same people counted again: the person the user is on stays current, the focus where it is.
+    void updatePeople(const QString& title, const QList<today::ListedPerson>& people);
 
 signals:
     void personChosen(const QString& personLine);
 
 private:
+    void fill(const QString& title, const QList<today::ListedPerson>& people);
     void choose(QTreeWidgetItem* item);
 };

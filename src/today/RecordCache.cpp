@@ -51,10 +51,12 @@ bool RecordCache::readRegistryIfChanged()
 {
     const std::optional<textfile::FileIdentity> registry =
         textfile::FileIdentity::of(registry::registryPath(m_programFolder));
-    if (registry && registry == m_registryIdentity)
+    if (registry == m_registryIdentity && (registry || m_registryLooked))
         return false;
+    m_registryLooked = true;
     m_personList = registry ? registry::LoadPersonRegistry(m_programFolder).personList : QStringList();
     m_registryIdentity = registry;
+    ++m_generation;
     m_listed.clear();
     m_nativeNames.clear();
     m_namedAt.clear();
@@ -100,7 +102,8 @@ QList<FileToRead> RecordCache::changedFiles()
         const QString& path = m_listed[m_namedAt[i]].path;
         const std::optional<textfile::FileIdentity>& identity = identities[size_t(i)];
         if (!identity) {
-            m_entries.remove(path);
+            if (m_entries.remove(path))
+                ++m_generation;
             continue;
         }
         const auto known = m_entries.constFind(path);
@@ -119,6 +122,7 @@ void RecordCache::absorb(const QList<FileRead>& read)
 void RecordCache::keep(const QString& path, const textfile::FileIdentity& identity,
                        const std::optional<PersonRecords>& records)
 {
+    ++m_generation;
     if (records)
         m_entries.insert(path, {identity, *records});
     else

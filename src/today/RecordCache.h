@@ -47,6 +47,9 @@ public:
     QList<FileToRead> changedFiles();
     // Keeps what was read elsewhere, as people() would have kept it.
     void absorb(const QList<FileRead>& read);
+    // Goes up whenever what peopleAsRead() gives may have changed, so that each view of it
+    // counts again only when it did.
+    quint64 generation() const { return m_generation; }
 
 private:
     bool readRegistryIfChanged();
@@ -71,6 +74,8 @@ private:
     QHash<QString, Entry> m_entries;
     int m_lastReads = 0;
     bool m_registryRead = false; // by the last changedFiles
+    quint64 m_generation = 0;
+    bool m_registryLooked = false; // a missing registry, once looked at, is not read again
 };
 
 } // namespace today

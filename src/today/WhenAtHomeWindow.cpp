@@ -219,6 +219,7 @@ void WhenAtHomeWindow::readPeople()
 {
     m_today = m_clock.today();
     m_people = m_cache.people();
+    m_readGeneration = m_cache.generation();
     const QTime now = m_clock.now().time();
     m_todaySlot = now.isValid() ? today::slotOfHour(now.hour()) : -1;
     m_todayColumn = datetext::weekdayNumber(m_today) - 1;
@@ -240,6 +241,13 @@ void WhenAtHomeWindow::readAgain()
     } else {
         recount();
     }
+}
+
+void WhenAtHomeWindow::readAgainIfChanged()
+{
+    m_cache.absorb(today::readRecordFiles(m_cache.changedFiles()));
+    if (m_cache.generation() != m_readGeneration || m_clock.today() != m_today)
+        readAgain();
 }
 
 void WhenAtHomeWindow::refresh()

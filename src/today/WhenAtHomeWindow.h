@@ -33,6 +33,8 @@ public:
 
     // Reads what changed, recounts, marks today's weekday at the current hour and goes to it.
     void refresh();
+    // Files changed elsewhere: read and counted again where the user is; nothing when nothing changed.
+    void readAgainIfChanged();
     // Lists the people met in one cell.
     void showCell(int slot, int weekday);
     // Lists the people without a dated record and goes to the list.
@@ -62,7 +64,8 @@ private:
     int m_todaySlot = -1; // the slot of the current hour, -1 when it is in none
     int m_todayColumn = 0;
     QList<today::Person> m_people;
-    QStringList m_neverVisited; // the lines of the people without a dated record, as last read
+    quint64 m_readGeneration = 0; // of the cache, when m_people was read
+    QStringList m_neverVisited;   // the lines of the people without a dated record, as last read
     // The cell's people the list shows; nullopt while it shows another list.
     std::optional<QList<today::CellPerson>> m_listedCell;
     // The never-met lines the list shows; nullopt while it shows another list.

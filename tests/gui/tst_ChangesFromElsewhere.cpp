@@ -1,0 +1,476 @@
+#include "Bytes.h"
+#include "TestRegistry.h"
+#include "WindowDriver.h"
+
+#include "analysis/AnalysisPage.h"
+#include "app/ChangeWatcher.h"
+#include "app/CoverPage.h"
+#include "records/EntryPage.h"
+#include "registry/RegistrationPage.h"
+#include "search/SearchWindow.h"
+#include "today/PersonListWindow.h"
+#include "today/WhenAtHomeWindow.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+using Call = ScriptedDialogs::Call;
+
+namespace {
+
+constexpr int kWait = 20000;
+constexpr int kNever = 3600 * 1000; // a fallback look that never comes within a test
+
+QByteArray visit(const char* dateAndWeekday)
+{
+    return bytes::sjis(QStringLiteral("●　　%1･･･10:00-11:00\r\n　雑誌\r\n").arg(QString::fromUtf8(dateAndWeekday)));
+}
+
+// Today is Friday 2001-03-02. 田中 was last met 42 days ago, on a Friday; 青木 a week ago, on a
+// Friday; 山本 has no record file.
+void writeFixture(const TempProgramFolder& folder)
+{
+    folder.write("data/hito.kelo", bytes::sjisLines({"101  田中", "102  青木", "103  山本"}));
+    folder.write("data/hito2/101", visit("2001/01/19/金"));
+    folder.write("data/hito2/102", visit("2001/02/23/金"));
+}
+
+// As a sync engine places a file: its temporary written beside it, then renamed over it.
+void placeAsSyncEngine(const TempProgramFolder& folder, const QString& relative, const QByteArray& data)
+{
+    const QFileInfo target(folder.file(relative));
+    const QString temporary = target.dir().filePath(QStringLiteral(".syncthing.%1.tmp").arg(target.fileName()));
+    bytes::writeFile(temporary, data);
+    QCOMPARE(std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target.filePath()).constData()),
+             0);
+}
+
+// Rewrites a data file in place through a second name of it outside the data folders: the
+// folders' watch sees nothing, as over a network folder, while the file is changed all the same.
+void rewriteUnseen(const TempProgramFolder& folder, const QString& relative, const QByteArray& data)
+{
+    const QString other = folder.file(QStringLiteral("same-file-elsewhere"));
+    QFile::remove(other);
+    QCOMPARE(::link(QFile::encodeName(folder.file(relative)).constData(), QFile::encodeName(other).constData()), 0);
+    bytes::writeFile(other, data);
+    QVERIFY(QFile::remove(other));
+    QCOMPARE(folder.read(relative), data);
+}
+
+QStringList countTexts(const CoverPage* cover)
+{
+    QStringList texts;
+    for (QPushButton* button : cover->CountButton)
+        texts << button->text();
+    return texts;
+}
+
+QStringList namesIn(const QTreeWidget* tree)
+{
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(0);
+    return texts;
+}
+
+// The window on the fixture with its cover page counted, the fallback look set as given.
+CoverPage* startCounted(WindowDriver& d, int fallback)
+{
+    writeFixture(d.folder);
+    MainWindow& w = d.start();
+    w.changeWatcher()->setFallbackInterval(fallback);
+    // Counted, and watching (which begins with a look): what is written from now on is news.
+    const bool ready = QTest::qWaitFor(
+        [&] { return w.Frame1->summaryCount() > 0 && !w.Frame1->counting() && w.changeWatcher()->active(); }, kWait);
+    return ready ? w.Frame1 : nullptr;
+}
+
+// The lines the program logs in one category while it lives.
+struct LogCapture {
+    explicit LogCapture(const char* category) : m_previous(qInstallMessageHandler(&LogCapture::handle))
+    {
+        s_category = category;
+        s_lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("%1.info=true").arg(QLatin1String(category)));
+    }
+    ~LogCapture()
+    {
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(m_previous);
+    }
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtInfoMsg && context.category && qstrcmp(context.category, s_category) == 0)
+            s_lines << message;
+    }
+    QtMessageHandler m_previous;
+    static inline const char* s_category = nullptr;
+    static inline QStringList s_lines;
+};
+
+QString perUserFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+// The editor open on 田中's records with text added at its end, the keyboard in it.
+EntryPage* openEditor(WindowDriver& d, const QString& typed)
+{
+    writeFixture(d.folder);
+    MainWindow& w = d.start();
+    EntryPage* entry = w.Frame2;
+    d.key(Qt::Key_F2);
+    selectIn(entry->List1, QStringLiteral("101  田中"));
+    d.click("Label4_2");
+    d.click("Label4_2"); // 以前の記録＞＞
+    if (d.pageCode() != 203)
+        return nullptr;
+    QTextCursor end = entry->Text2->textCursor();
+    end.movePosition(QTextCursor::End);
+    entry->Text2->setTextCursor(end);
+    entry->Text2->insertPlainText(typed);
+    return entry;
+}
+
+const QString kAnnouncement =
+    QStringLiteral("この記録は別の所で書き換えられました。保存するときに、どちらを残すかお尋ねします。");
+
+} // namespace
+
+// Another program or computer changes the data files while the window is open.
+class TestChangesFromElsewhere : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QDir(perUserFolder()).removeRecursively(); }
+
+    void theCoverPageOnShowCountsWhatArrives_data()
+    {
+        QTest::addColumn<QString>("file"); // placed, or removed when the bytes are null
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("counts");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QStringList>("neverMet"); // the open list of those never met
+        QTest::newRow("a visit") << "data/hito2/103" << visit("2001/03/01/木")
+                                 << QStringList{"1人", "2人", "0人", "0人"}
+                                 << "cover counted: long=1 weekday=2 never=0 planned=0" << QStringList();
+        QTest::newRow("a visit ahead") << "data/hito2/103" << visit("2001/03/09/金")
+                                       << QStringList{"1人", "3人", "0人", "1人"}
+                                       << "cover counted: long=1 weekday=3 never=0 planned=1" << QStringList();
+        QTest::newRow("a person") << "data/hito.kelo"
+                                  << bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  小林"})
+                                  << QStringList{"1人", "2人", "2人", "0人"}
+                                  << "cover counted: long=1 weekday=2 never=2 planned=0"
+                                  << QStringList{"103  山本", "104  小林"};
+        QTest::newRow("a file gone") << "data/hito2/101" << QByteArray() << QStringList{"0人", "1人", "2人", "0人"}
+                                     << "cover counted: long=0 weekday=1 never=2 planned=0"
+                                     << QStringList{"103  山本", "101  田中"};
+    }
+    void theCoverPageOnShowCountsWhatArrives()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, counts);
+        QFETCH(QString, logged);
+        QFETCH(QStringList, neverMet);
+        const LogCapture log("revisit.refresh");
+        WindowDriver d;
+        CoverPage* cover = startCounted(d, kNever); // the folders' events alone
+        QVERIFY(cover);
+        QCOMPARE(countTexts(cover), QStringList({"1人", "2人", "1人", "0人"}));
+        QCOMPARE(LogCapture::lines(), QStringList{"cover counted: long=1 weekday=2 never=1 planned=0"});
+        d.click("CountButton_2");
+        PersonListWindow* list = cover->listWindow();
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(namesIn(list->List), QStringList{"103  山本"});
+
+        if (bytes.isNull())
+            QVERIFY(QFile::remove(d.folder.file(file)));
+        else
+            placeAsSyncEngine(d.folder, file, bytes);
+
+        QTRY_COMPARE_WITH_TIMEOUT(countTexts(cover), counts, kWait);
+        QCOMPARE(LogCapture::lines().last(), logged);
+        QCOMPARE(namesIn(list->List), neverMet);
+        QVERIFY(list->isVisible());
+        QCOMPARE(d.visibleFrame(), 1);
+        QCOMPARE(d.pageCode(), qint16(101));
+    }
+
+    void aChangeWithoutAnEventIsFoundByTheLookEverySoOften()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d, 50);
+        QVERIFY(cover);
+        rewriteUnseen(d.folder, "data/hito2/102", visit("2001/01/05/金"));
+        QTRY_COMPARE_WITH_TIMEOUT(countTexts(cover), QStringList({"2人", "2人", "1人", "0人"}), kWait);
+    }
+
+    void comingBackToTheFrontReadsAgain()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d, kNever);
+        QVERIFY(cover);
+        QWidget elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.window->isActiveWindow(), kWait);
+        rewriteUnseen(d.folder, "data/hito2/102", visit("2001/01/05/金"));
+        QApplication::setActiveWindow(d.window.get());
+        QTRY_COMPARE_WITH_TIMEOUT(countTexts(cover), QStringList({"2人", "2人", "1人", "0人"}), kWait);
+    }
+
+    void nothingIsReadAgainWhenNothingChanged()
+    {
+        const LogCapture log("revisit.refresh");
+        WindowDriver d;
+        CoverPage* cover = startCounted(d, 10);
+        QVERIFY(cover);
+        d.click("TableButton");
+        d.window->openSearchWindow();
+        d.window->activateWindow();
+        QApplication::setActiveWindow(d.window.get());
+        const int read = cover->filesRead();
+        const int counted = cover->summaryCount();
+        QSignalSpy looks(d.window->changeWatcher(), &ChangeWatcher::lookNow);
+        QTRY_VERIFY_WITH_TIMEOUT(looks.count() >= 5, kWait);
+        d.key(Qt::Key_F5);
+        QCOMPARE(d.visibleFrame(), 6);
+        d.key(Qt::Key_F1);
+        QCOMPARE(d.visibleFrame(), 1);
+        QCOMPARE(cover->filesRead(), read);
+        QCOMPARE(cover->summaryCount(), counted);
+        QCOMPARE(LogCapture::lines().size(), 1);
+    }
+
+    void theWatchingStopsWhileNothingOnShowNeedsIt()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d, kNever);
+        QVERIFY(cover);
+        ChangeWatcher* watcher = d.window->changeWatcher();
+        QTRY_VERIFY_WITH_TIMEOUT(watcher->active(), kWait);
+        d.window->showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(!watcher->active(), kWait);
+        placeAsSyncEngine(d.folder, "data/hito2/103", visit("2001/03/01/木"));
+        d.window->showNormal();
+        // What changed meanwhile is read once the window is back.
+        QTRY_COMPARE_WITH_TIMEOUT(countTexts(cover), QStringList({"1人", "2人", "0人", "0人"}), kWait);
+        QVERIFY(watcher->active());
+
+        // Writing a visit: nothing on show reads the files.
+        d.key(Qt::Key_F2);
+        selectIn(d.window->Frame2->List1, QStringLiteral("102  青木"));
+        d.click("Label4_2");
+        QCOMPARE(d.pageCode(), qint16(202));
+        QTRY_VERIFY_WITH_TIMEOUT(!watcher->active(), kWait);
+    }
+
+    void theRegistrationListsFollowTheRegistry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("number"); // the number box afterwards
+        QTest::newRow("no name typed") << QString() << "105";
+        QTest::newRow("a name typed") << QStringLiteral("佐藤") << "105";
+    }
+    void theRegistrationListsFollowTheRegistry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, number);
+        WindowDriver d;
+        CoverPage* cover = startCounted(d, kNever);
+        QVERIFY(cover);
+        RegistrationPage* page = d.window->Frame3;
+        d.key(Qt::Key_F3);
+        QCOMPARE(page->Text3[0]->text(), QStringLiteral("104"));
+        selectIn(page->List2, QStringLiteral("102  青木"));
+        page->List2->currentItem()->setSelected(true);
+        page->Text3[1]->setFocus();
+        page->Text3[1]->setText(typed);
+
+        placeAsSyncEngine(d.folder, "data/hito.kelo",
+                          bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  小林"}));
+
+        // In the lists' order, by the names' codes.
+        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(page->List2),
+                                  QStringList({"103  山本", "104  小林", "102  青木", "101  田中"}), kWait);
+        QVERIFY(page->List2->currentItem());
+        QCOMPARE(page->List2->currentItem()->text(), QStringLiteral("102  青木"));
+        QVERIFY(page->List2->currentItem()->isSelected());
+        QCOMPARE(page->Text3[1]->text(), typed);
+        QCOMPARE(page->Text3[0]->text(), number);
+        QCOMPARE(QApplication::focusWidget(), page->Text3[1]);
+        QCOMPARE(d.pageCode(), qint16(301));
+    }
+
+    void theEntryPagesListFollowsTheRegistry()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d, kNever);
+        QVERIFY(cover);
+        EntryPage* entry = d.window->Frame2;
+        d.key(Qt::Key_F2);
+        selectIn(entry->List1, QStringLiteral("103  山本"));
+        placeAsSyncEngine(d.folder, "data/hito.kelo", bytes::sjisLines({"100  小林", "101  田中", "103  山本"}));
+        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(entry->List1), QStringList({"103  山本", "100  小林", "101  田中"}), kWait);
+        QVERIFY(entry->List1->currentItem());
+        QCOMPARE(entry->List1->currentItem()->text(), QStringLiteral("103  山本"));
+    }
+
+    void theAnalysisOnShowFollowsTheRecords()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d, kNever);
+        QVERIFY(cover);
+        AnalysisPage* page = d.window->Frame4;
+        d.key(Qt::Key_F4);
+        QCOMPARE(itemsOf(page->List3), QStringList{"101  田中"});
+        QCOMPARE(page->List3->currentItem()->text(), QStringLiteral("101  田中"));
+
+        // 青木 not met for two months after all: listed too, the user still on 田中.
+        placeAsSyncEngine(d.folder, "data/hito2/102", visit("2001/01/05/金"));
+        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(page->List3), QStringList({"102  青木", "101  田中"}), kWait);
+        QVERIFY(page->List3->currentItem());
+        QCOMPARE(page->List3->currentItem()->text(), QStringLiteral("101  田中"));
+        QVERIFY(page->recordBoxText().startsWith(QStringLiteral("＜101  田中＞\r\n●　　2001/01/19/金")));
+
+        // An older visit of 田中 found elsewhere: the figures of the person on show follow.
+        QCOMPARE(page->Label17[0]->text(), QStringLiteral("0"));
+        placeAsSyncEngine(d.folder, "data/hito2/101", visit("2001/01/19/金") + visit("2001/01/14/日"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->Label17[0]->text(), QStringLiteral("50"), kWait);
+        QCOMPARE(page->Label17[5]->text(), QStringLiteral("50"));
+
+        // 田中 met yesterday: gone from the list, the box on the one left.
+        placeAsSyncEngine(d.folder, "data/hito2/101", visit("2001/03/01/木") + visit("2001/01/19/金"));
+        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(page->List3), QStringList{"102  青木"}, kWait);
+        QVERIFY(page->recordBoxText().startsWith(QStringLiteral("＜102  青木＞\r\n●　　2001/01/05/金")));
+
+        // A person registered elsewhere, whose record file is still on its way: none is made here.
+        QSignalSpy looks(d.window->changeWatcher(), &ChangeWatcher::lookNow);
+        placeAsSyncEngine(d.folder, "data/hito.kelo",
+                          bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  小林"}));
+        QTRY_VERIFY_WITH_TIMEOUT(looks.count() > 0, kWait);
+        QVERIFY(!d.folder.exists("data/hito2/104"));
+        QCOMPARE(d.pageCode(), qint16(401));
+    }
+
+    void theAnalysisPageShownReadsTheRegistryAgain()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d, kNever);
+        QVERIFY(cover);
+        d.key(Qt::Key_F2); // the person list as it stands
+        d.key(Qt::Key_F5); // the help page shows no files: nothing is looked at meanwhile
+        QTRY_VERIFY_WITH_TIMEOUT(!d.window->changeWatcher()->active(), kWait);
+        d.folder.write("data/hito2/104", visit("2001/01/12/金"));
+        placeAsSyncEngine(d.folder, "data/hito.kelo",
+                          bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  小林"}));
+        d.key(Qt::Key_F4);
+        QCOMPARE(itemsOf(d.window->Frame4->List3), QStringList({"104  小林", "101  田中"}));
+    }
+
+    void anOpenTableAndSearchShowWhatArrives()
+    {
+        WindowDriver d;
+        CoverPage* cover = startCounted(d, kNever);
+        QVERIFY(cover);
+        d.click("TableButton");
+        WhenAtHomeWindow* table = cover->tableWindow();
+        QVERIFY(table && table->isVisible());
+        QCOMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（1人）"));
+        d.window->openSearchWindow();
+        SearchWindow* search = d.window->searchWindow();
+        search->searchBox->setText(QStringLiteral("小林"));
+        QCOMPARE(search->countLabel->text(), QStringLiteral("0 件"));
+        // Neither window coming to the front reads what is written next.
+        QTRY_VERIFY_WITH_TIMEOUT(search->isActiveWindow(), kWait);
+
+        placeAsSyncEngine(d.folder, "data/hito.kelo",
+                          bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  小林"}));
+
+        QTRY_COMPARE_WITH_TIMEOUT(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（2人）"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(search->countLabel->text(), QStringLiteral("1 件"), kWait);
+        QCOMPARE(search->searchBox->text(), QStringLiteral("小林"));
+    }
+
+    void theEditorAnnouncesAChangeAndTheStoreAsks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("text typed") << QStringLiteral("\n　追記") << true;
+        QTest::newRow("nothing typed") << QString() << false;
+    }
+    void theEditorAnnouncesAChangeAndTheStoreAsks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        WindowDriver d;
+        EntryPage* entry = openEditor(d, typed);
+        QVERIFY(entry);
+        const QString shown = entry->Text2->toPlainText();
+        const int caret = entry->Text2->textCursor().position();
+        QVERIFY(entry->ChangedNote->isHidden());
+
+        const QByteArray theirs = visit("2001/03/01/木") + visit("2001/01/19/金");
+        placeAsSyncEngine(d.folder, "data/hito2/101", theirs);
+
+        QTRY_VERIFY_WITH_TIMEOUT(entry->ChangedNote->isVisible(), kWait);
+        QCOMPARE(entry->ChangedNote->text(), kAnnouncement);
+        // Not reloaded: the user's text, caret and keyboard stay.
+        QCOMPARE(entry->Text2->toPlainText(), shown);
+        QCOMPARE(entry->Text2->textCursor().position(), caret);
+        QCOMPARE(QApplication::focusWidget(), entry->Text2);
+        QVERIFY(entry->ChangedNote->geometry().bottom() < entry->Text2->geometry().top());
+        QCOMPARE(d.dialogs.calls(), QList<Call>());
+
+        if (asked)
+            d.dialogs.answerChoice(0); // あちらを残す
+        d.key(Qt::Key_F7);
+        const QList<Call> calls = d.dialogs.takeCalls();
+        QCOMPARE(!calls.isEmpty() && calls.first().kind == Call::Choice, asked);
+        QCOMPARE(d.folder.read("data/hito2/101"), theirs);
+        QCOMPARE(d.pageCode(), qint16(201));
+        QVERIFY(entry->ChangedNote->isHidden());
+        QVERIFY(d.dialogs.allAnswersUsed());
+    }
+
+    void closingAfterDecliningSaysWhyNothingWasStored()
+    {
+        WindowDriver d;
+        EntryPage* entry = openEditor(d, QStringLiteral("\n　追記"));
+        QVERIFY(entry);
+        placeAsSyncEngine(d.folder, "data/hito2/101", visit("2001/03/01/木"));
+        d.dialogs.answerChoice(-1);      // the question's close box
+        d.dialogs.answerQuestion(false); // and then stay
+        d.window->close();
+
+        const QStringList kept = QDir(perUserFolder()).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        const QList<Call> calls = d.dialogs.takeCalls();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[0].kind, Call::Choice);
+        QCOMPARE(calls[1], (Call{Call::Question,
+                                 QStringLiteral("記録はほかで書き換えられていたため、保存していません。"
+                                                "入力した内容は次のファイルに残しました：\n%1\n保存せずに終了しますか")
+                                     .arg(QDir::toNativeSeparators(QDir(perUserFolder()).filePath(kept[0]))),
+                                 QStringLiteral("ご確認")}));
+        QVERIFY(d.window->isVisible());
+        QCOMPARE(d.pageCode(), qint16(203));
+        QCOMPARE(d.folder.read("data/hito2/101"), visit("2001/03/01/木"));
+    }
+};
+
+REVISIT_TEST(TestChangesFromElsewhere)
+#include "tst_ChangesFromElsewhere.moc"
