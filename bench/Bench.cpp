@@ -360,6 +360,7 @@ int main(int argc, char** argv)
     };
     QList<WindowRow> windowRows;
     QString animations;
+    QString wireCounts;
     double worstWireRatio = 0; // the row whose figure is farthest from the wire's, as a ratio >= 1
     QString worstWireRow;
     // The search window's peak memory (KiB): the program's peak without it, with it, and the decoded records.
@@ -388,6 +389,8 @@ int main(int argc, char** argv)
         wire.stop();
         const std::vector<XWire::Request> requests = wire.requests();
         QHash<QString, std::vector<double>> wireSamples;
+        // What the bursts held: the frames the window bench counted, the requests seen on the wire.
+        int framesInWindow = 0, inputsOnWire = 0, putImages = 0, shmPutImages = 0, copyAreas = 0;
         for (const QString& line : QString::fromUtf8(windowBench.readAllStandardOutput()).split(QLatin1Char('\n'))) {
             const QStringList f = line.split(QLatin1Char('\t'));
             if (f.size() == 5 && f[0] == QLatin1String("row"))
@@ -401,22 +404,39 @@ int main(int argc, char** argv)
                 animations = f[1];
             // A sample: its first XTest request on the wire, and the last image request before the
             // quiet after it ended.
-            if (f.size() == 5 && f[0] == QLatin1String("sample")) {
+            if (f.size() == 6 && f[0] == QLatin1String("sample")) {
                 const qint64 start = f[2].toLongLong();
                 const qint64 end = f[3].toLongLong();
+                framesInWindow += f[5].toInt();
                 qint64 input = 0;
                 qint64 image = 0;
                 for (const XWire::Request& r : requests) {
                     if (r.ns < start || r.ns > end)
                         continue;
-                    if (r.kind == XWire::Kind::Input && input == 0)
-                        input = r.ns;
-                    else if (r.kind == XWire::Kind::Image && input != 0)
+                    if (r.kind == XWire::Kind::Input) {
+                        ++inputsOnWire;
+                        if (input == 0)
+                            input = r.ns;
+                    } else if (input != 0) {
                         image = r.ns;
+                        ++(r.opcode == 72 ? putImages : r.opcode == 62 ? copyAreas : shmPutImages);
+                    }
                 }
-                wireSamples[f[1]].push_back(input && image ? static_cast<double>(image - input) / 1e6 : 0);
+                const double wireMs = input && image ? static_cast<double>(image - input) / 1e6 : 0;
+                const double ms = f[4].toDouble();
+                if (wireMs <= 0 || std::max(ms / wireMs, wireMs / ms) > 1.2)
+                    std::fprintf(stderr, "a sample of \"%s\": %.2f ms in the window, %.2f ms on the X wire\n",
+                                 qPrintable(f[1]), ms, wireMs);
+                wireSamples[f[1]].push_back(wireMs);
             }
         }
+        wireCounts = QStringLiteral("X wire, in the timed bursts: %1 XTest requests; %2 PutImage, %3 ShmPutImage, "
+                                    "%4 CopyArea requests for %5 frames counted in the window")
+                         .arg(inputsOnWire)
+                         .arg(putImages)
+                         .arg(shmPutImages)
+                         .arg(copyAreas)
+                         .arg(framesInWindow);
         for (WindowRow& r : windowRows) {
             r.wireMs = floors::median(wireSamples.value(r.name));
             const double ratio = r.wireMs > 0 ? std::max(r.ms / r.wireMs, r.wireMs / r.ms) : 0;
@@ -451,6 +471,8 @@ int main(int argc, char** argv)
     }
     if (!animations.isEmpty())
         std::printf("animations in the window bench: %s\n", qPrintable(animations));
+    if (!wireCounts.isEmpty())
+        std::printf("%s\n", qPrintable(wireCounts));
 
     if (peakWithSearch > 0)
         std::printf("%-44s %10.1f   %-12s %10.1f %7.2fx   (MB over the peak without it)\n",

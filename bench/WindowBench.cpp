@@ -479,7 +479,7 @@ int main(int argc, char** argv)
     };
 
     // Every timed sample, for the check from outside: row, just before the input was sent, the end
-    // of the quiet after it, ms.
+    // of the quiet after it, ms, frames.
     QStringList sampleLines;
     // From the input sent (written to the X server; nothing of it is handled before the event loop
     // turns again) to the last frame of its burst.
@@ -490,11 +490,12 @@ int main(int argc, char** argv)
         const qint64 start = nowNs();
         const FrameWatch::Burst b = watch.waitQuiet(before, true);
         const qint64 last = b.lastFrameNs > 0 ? b.lastFrameNs : b.endNs;
-        sampleLines << QStringLiteral("sample\t%1\t%2\t%3\t%4")
+        sampleLines << QStringLiteral("sample\t%1\t%2\t%3\t%4\t%5")
                            .arg(name)
                            .arg(sending)
                            .arg(b.endNs)
-                           .arg(static_cast<double>(last - start) / 1e6, 0, 'f', 3);
+                           .arg(static_cast<double>(last - start) / 1e6, 0, 'f', 3)
+                           .arg(b.frames);
         return static_cast<double>(last - start) / 1e6;
     };
     const auto timedFloor = [&](const std::function<void()>& floor) {

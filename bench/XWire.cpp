@@ -252,7 +252,7 @@ void XWire::run()
             const bool input = opcode == m_xtestMajor && minor == kXTestFakeInput;
             if (image || input) {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_requests.push_back({now, image ? Kind::Image : Kind::Input});
+                m_requests.push_back({now, image ? Kind::Image : Kind::Input, opcode});
             }
         }
     };

@@ -18,6 +18,7 @@ public:
     struct Request {
         qint64 ns; // CLOCK_MONOTONIC, when the request's header reached the proxy
         Kind kind;
+        int opcode; // the major opcode: 72 PutImage, 62 CopyArea, an extension's for ShmPutImage
     };
 
     XWire() = default;
