@@ -123,7 +123,7 @@ public:
             parts << QStringLiteral("no animation started");
         parts << QStringLiteral("clear-button fades replaced by their end: %1 (in %2 line edits)")
                      .arg(m_fades)
-                     .arg(m_edits.size());
+                     .arg(m_editsAdopted);
         return parts.join(QStringLiteral("; "));
     }
 
@@ -167,9 +167,9 @@ private:
                 animation->stop();
         };
         connect(animation, &QAbstractAnimation::stateChanged, this,
-                [finish](QAbstractAnimation::State now, QAbstractAnimation::State) {
+                [animation, finish](QAbstractAnimation::State now, QAbstractAnimation::State) {
                     if (now == QAbstractAnimation::Running)
-                        QTimer::singleShot(0, finish);
+                        QTimer::singleShot(0, animation, finish);
                 });
         if (animation->state() == QAbstractAnimation::Running)
             finish();
@@ -192,6 +192,8 @@ private:
         if (!QObject::disconnect(edit, SIGNAL(textChanged(QString)), edit, SLOT(_q_textChanged(QString))))
             return;
         m_edits.insert(edit);
+        ++m_editsAdopted;
+        connect(edit, &QObject::destroyed, this, [this, edit] { m_edits.remove(edit); });
         connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& text) {
             const qreal opacity = text.isEmpty() ? 0.0 : 1.0;
             for (QObject* child : edit->children())
@@ -203,7 +205,8 @@ private:
     }
 
     QMap<QString, int> m_finished;
-    QSet<QLineEdit*> m_edits;
+    QSet<QLineEdit*> m_edits; // those alive
+    int m_editsAdopted = 0;
     int m_fades = 0;
     int m_toolTips = 0;
 };
@@ -211,12 +214,11 @@ private:
 // The frames of every window of the program: the repaint of an update request, or of the expose
 // of a window just shown, ends in the flush to the display, so the time right after it is handled
 // is the time the frame was handed over. Only a pass that painted something counts, and not one
-// that painted nothing but a line edit's clear button: Qt fades that button in and out over 160 ms
-// with an animation of no parent, out of the bench's reach, so its frames are recognised and left
-// out (and counted). A widget
-// repainted at once (QWidget::repaint) outside such a pass is flushed before the event loop next
-// waits, and counts as a frame then. It also counts the key and button releases that reached a
-// window, so that the steps that set up an action can wait for their input to have arrived.
+// that painted nothing but a line edit's clear button: should its 160 ms fade still run (it is
+// switched off above), its frames are recognised, left out and counted. A widget repainted at once
+// (QWidget::repaint) outside such a pass is flushed before the event loop next waits, and counts
+// as a frame then. It also counts the key and button releases that reached a window, so that the
+// steps that set up an action can wait for their input to have arrived.
 class FrameWatch : public QObject {
 public:
     FrameWatch()
