@@ -288,7 +288,8 @@ protected:
             else if (type == QEvent::MouseButtonRelease)
                 ++buttonReleases;
         }
-        if (type == QEvent::Paint) {
+        // A window's own paint event (Qt sends one to the QWindow on an expose) paints no widget.
+        if (type == QEvent::Paint && watched->isWidgetType()) {
             if (m_inside) {
                 // A child's repaint sends its paint event to the child alone.
                 auto* w = static_cast<QWidget*>(watched);

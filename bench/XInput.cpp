@@ -39,8 +39,14 @@ XInput::XInput()
 
 XInput::~XInput()
 {
-    if (m_display)
-        XCloseDisplay(m_display);
+    if (!m_display)
+        return;
+    // On a display of the user's own, the keymap is left as it was found.
+    for (const unsigned char code : std::as_const(m_bound)) {
+        KeySym none[2] = {NoSymbol, NoSymbol};
+        XChangeKeyboardMapping(m_display, code, 2, none, 1);
+    }
+    XCloseDisplay(m_display);
 }
 
 unsigned char XInput::codeOf(KeySym sym)
@@ -78,6 +84,7 @@ void XInput::bindCharacters(const QString& characters)
         KeySym symbols[2] = {sym, sym};
         XChangeKeyboardMapping(m_display, spare, 2, symbols, 1);
         m_codes.insert(sym, static_cast<unsigned char>(spare));
+        m_bound << static_cast<unsigned char>(spare);
         --spare;
     }
     XFree(map);

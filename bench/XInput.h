@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPoint>
 
 using KeySym = unsigned long; // as X11/X.h has it, without its macros in every file that uses this
@@ -31,4 +32,5 @@ private:
     unsigned char codeOf(KeySym sym);
     _XDisplay* m_display = nullptr;
     QHash<KeySym, unsigned char> m_codes;
+    QList<unsigned char> m_bound; // spare key codes given a character, emptied again at the end
 };
