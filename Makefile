@@ -1,5 +1,8 @@
 # Two commands: `make run` and `make test`. Everything else is a helper.
 BUILD ?= build
+# The Release tree of `make run`, `make install`, `make package` and `make bench`: the program
+# without the tests, so that a first start and a package never wait for the test suite.
+RELEASE ?= $(BUILD)-release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 # The program folder of `make run`, where its notes live: outside every build tree, so that
@@ -7,7 +10,7 @@ CMAKE_FLAGS ?=
 RUN_DIR ?= run
 RUN_ARGS ?=
 
-.PHONY: all bootstrap build run run-folder test faults fuzz screenshots asan bench install package clean
+.PHONY: all bootstrap build release-tree release run run-folder test faults fuzz screenshots asan bench install package clean
 
 all: build
 
@@ -22,7 +25,15 @@ build: bootstrap $(BUILD)/CMakeCache.txt
 	@if [ -n "$(CMAKE_FLAGS)" ]; then cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; fi
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build run-folder
+# The program alone. Configured every time, so that a tree an older make configured with its tests
+# loses them too. Installing builds nothing more (no `all` behind it): cpack packs what was built.
+release-tree: bootstrap
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DREVISIT_TESTS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
+
+release: release-tree
+	cmake --build $(RELEASE) -j $(JOBS) --target revisit
+
+run: release run-folder
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
 	  exec xvfb-run -a $(RUN_DIR)/revisit $(RUN_ARGS); \
 	else \
@@ -33,7 +44,7 @@ run: build run-folder
 # the patterns for a Syncthing folder when the folder has none: one of its own is never replaced.
 run-folder:
 	@mkdir -p $(RUN_DIR)
-	@install -m 755 $(BUILD)/revisit $(RUN_DIR)/revisit
+	@install -m 755 $(RELEASE)/revisit $(RUN_DIR)/revisit
 	@[ -e $(RUN_DIR)/.stignore ] || [ -L $(RUN_DIR)/.stignore ] || install -m 644 packaging/syncthing/.stignore $(RUN_DIR)/.stignore
 
 test: build
@@ -54,16 +65,14 @@ screenshots: build
 
 # The program, its desktop entry, icons and metainfo under PREFIX (PREFIX=/tmp/p make install to try it out).
 PREFIX ?= /usr/local
-install: bootstrap
-	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD)-release -j $(JOBS) --target revisit revisit_icons
-	cmake --install $(BUILD)-release --prefix $(PREFIX)
+install: release
+	cmake --build $(RELEASE) -j $(JOBS) --target revisit_icons
+	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 # A Debian package of the same files under /usr: $(BUILD)-release/revisit-note_<version>_<arch>.deb.
-package: bootstrap
-	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD)-release -j $(JOBS) --target revisit revisit_icons
-	cd $(BUILD)-release && cpack -G DEB
+package: release
+	cmake --build $(RELEASE) -j $(JOBS) --target revisit_icons
+	cd $(RELEASE) && cpack -G DEB
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: bootstrap
@@ -74,7 +83,7 @@ asan: bootstrap
 # Notes that an older `make run` left in a build tree (data/ and kelo設定.ini beside the program)
 # are never deleted: they move to the run folder when it has none yet, else they stay where they are.
 clean:
-	@for tree in $(BUILD) $(BUILD)-asan $(BUILD)-release; do \
+	@for tree in $(BUILD) $(BUILD)-asan $(RELEASE); do \
 	  [ -d "$$tree" ] || continue; \
 	  if [ -e "$$tree/data" ] || [ -e "$$tree/kelo設定.ini" ]; then \
 	    if [ ! -e "$(RUN_DIR)/data" ] && [ ! -e "$(RUN_DIR)/kelo設定.ini" ]; then \
@@ -90,11 +99,10 @@ clean:
 	done
 
 # Operation timings on a generated full house, in a Release build beside the normal one.
-bench: bootstrap
-	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD)-release -j $(JOBS) --target revisit_bench
+bench: release
+	cmake --build $(RELEASE) -j $(JOBS) --target revisit_bench
 	@if [ -z "$$DISPLAY" ]; then \
-	  xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)-release/bench/revisit_bench $(BENCH_ARGS); \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" $(RELEASE)/bench/revisit_bench $(BENCH_ARGS); \
 	else \
-	  $(BUILD)-release/bench/revisit_bench $(BENCH_ARGS); \
+	  $(RELEASE)/bench/revisit_bench $(BENCH_ARGS); \
 	fi

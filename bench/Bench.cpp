@@ -2,6 +2,7 @@
 #include "DataGenerator.h"
 #include "Floors.h"
 #include "StartupBench.h"
+#include "XWire.h"
 
 #include "analysis/AnalysisPage.h"
 #include "analysis/ContactAnalysis.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -346,30 +348,49 @@ int main(int argc, char** argv)
                     }),
                     "", 0, true});
 
-    // The user's actions, in the real window on the X server, from a process of its own.
+    // The user's actions, in the real window on the X server, from a process of its own whose X
+    // connections pass through a proxy of this process: each of its timed samples is measured
+    // again on the wire, from the XTest request to the last request that put pixels into a window.
     struct WindowRow {
         QString name;
         double ms = 0;
         QString floorName;
         double floorMs = 0;
+        double wireMs = 0; // the median of the same samples seen on the wire
     };
     QList<WindowRow> windowRows;
+    QString animations;
+    QString wireCounts;
+    double worstWireRatio = 0; // the row whose figure is farthest from the wire's, as a ratio >= 1
+    QString worstWireRow;
     // The search window's peak memory (KiB): the program's peak without it, with it, and the decoded records.
     double peakWithoutSearch = 0;
     double peakWithSearch = 0;
     double decodedRecords = 0;
     if (hasDisplay) {
+        XWire wire;
+        QString wireError;
+        if (!wire.start(&wireError)) {
+            std::fprintf(stderr, "the X proxy could not start: %s\n", qPrintable(wireError));
+            return 1;
+        }
         QProcess windowBench;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), wire.displayName());
         windowBench.setProcessEnvironment(env);
         windowBench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         windowBench.start(QStringLiteral(REVISIT_WINDOW_BENCH),
                           {folder, QStringLiteral("--runs"), QString::number(g_runs)});
-        if (!windowBench.waitForFinished(600000) || windowBench.exitCode() != 0) {
+        if (!windowBench.waitForFinished(1800000) || windowBench.exitCode() != 0) {
             std::fprintf(stderr, "the window bench failed\n");
             return 1;
         }
+        wire.stop();
+        const std::vector<XWire::Request> requests = wire.requests();
+        QHash<QString, std::vector<double>> wireSamples;
+        // What the bursts held: the frames the window bench counted, the requests seen on the wire.
+        int framesInWindow = 0, inputsOnWire = 0, putImages = 0, shmPutImages = 0, copyAreas = 0;
         for (const QString& line : QString::fromUtf8(windowBench.readAllStandardOutput()).split(QLatin1Char('\n'))) {
             const QStringList f = line.split(QLatin1Char('\t'));
             if (f.size() == 5 && f[0] == QLatin1String("row"))
@@ -378,6 +399,50 @@ int main(int argc, char** argv)
                 peakWithoutSearch = f[1].toDouble();
                 peakWithSearch = f[2].toDouble();
                 decodedRecords = f[3].toDouble();
+            }
+            if (f.size() == 2 && f[0] == QLatin1String("animations"))
+                animations = f[1];
+            // A sample: its first XTest request on the wire, and the last image request before the
+            // quiet after it ended.
+            if (f.size() == 6 && f[0] == QLatin1String("sample")) {
+                const qint64 start = f[2].toLongLong();
+                const qint64 end = f[3].toLongLong();
+                framesInWindow += f[5].toInt();
+                qint64 input = 0;
+                qint64 image = 0;
+                for (const XWire::Request& r : requests) {
+                    if (r.ns < start || r.ns > end)
+                        continue;
+                    if (r.kind == XWire::Kind::Input) {
+                        ++inputsOnWire;
+                        if (input == 0)
+                            input = r.ns;
+                    } else if (input != 0) {
+                        image = r.ns;
+                        ++(r.opcode == 72 ? putImages : r.opcode == 62 ? copyAreas : shmPutImages);
+                    }
+                }
+                const double wireMs = input && image ? static_cast<double>(image - input) / 1e6 : 0;
+                const double ms = f[4].toDouble();
+                if (wireMs <= 0 || std::max(ms / wireMs, wireMs / ms) > 1.2)
+                    std::fprintf(stderr, "a sample of \"%s\": %.2f ms in the window, %.2f ms on the X wire\n",
+                                 qPrintable(f[1]), ms, wireMs);
+                wireSamples[f[1]].push_back(wireMs);
+            }
+        }
+        wireCounts = QStringLiteral("X wire, in the timed bursts: %1 XTest requests; %2 PutImage, %3 ShmPutImage, "
+                                    "%4 CopyArea requests for %5 frames counted in the window")
+                         .arg(inputsOnWire)
+                         .arg(putImages)
+                         .arg(shmPutImages)
+                         .arg(copyAreas)
+                         .arg(framesInWindow);
+        for (WindowRow& r : windowRows) {
+            r.wireMs = floors::median(wireSamples.value(r.name));
+            const double ratio = r.wireMs > 0 ? std::max(r.ms / r.wireMs, r.wireMs / r.ms) : 0;
+            if (r.wireMs <= 0 || ratio > worstWireRatio) {
+                worstWireRatio = r.wireMs <= 0 ? std::numeric_limits<double>::infinity() : ratio;
+                worstWireRow = r.name;
             }
         }
     } else {
@@ -393,13 +458,21 @@ int main(int argc, char** argv)
             std::printf("%-44s %10.2f\n", qPrintable(r.name), r.medianMs);
     }
 
+    if (!windowRows.isEmpty())
+        std::printf("\n%-44s %10s   %-12s %10s %8s %10s\n", "in the window, to the last frame", "median ms", "floor",
+                    "floor ms", "ratio", "X wire ms");
     for (const WindowRow& r : windowRows) {
         if (r.floorMs > 0)
-            std::printf("window: %-36s %10.2f   %-12s %10.2f %7.2fx\n", qPrintable(r.name), r.ms,
-                        qPrintable(r.floorName), r.floorMs, r.ms / r.floorMs);
+            std::printf("window: %-36s %10.2f   %-12s %10.2f %7.2fx %10.2f\n", qPrintable(r.name), r.ms,
+                        qPrintable(r.floorName), r.floorMs, r.ms / r.floorMs, r.wireMs);
         else
-            std::printf("window: %-36s %10.2f\n", qPrintable(r.name), r.ms);
+            std::printf("window: %-36s %10.2f   %-12s %10s %8s %10.2f\n", qPrintable(r.name), r.ms, "", "", "",
+                        r.wireMs);
     }
+    if (!animations.isEmpty())
+        std::printf("animations in the window bench: %s\n", qPrintable(animations));
+    if (!wireCounts.isEmpty())
+        std::printf("%s\n", qPrintable(wireCounts));
 
     if (peakWithSearch > 0)
         std::printf("%-44s %10.1f   %-12s %10.1f %7.2fx   (MB over the peak without it)\n",
@@ -463,6 +536,11 @@ int main(int argc, char** argv)
                        .arg(added / 1024, 0, 'f', 1)
                        .arg(2 * decodedRecords / 1024, 0, 'f', 1);
     }
+    if (!windowRows.isEmpty())
+        summary += QStringLiteral("; window figures within 1.2x of the X wire: %1 (farthest %2x, %3)")
+                       .arg(QLatin1String(verdict(worstWireRatio <= 1.2)))
+                       .arg(worstWireRatio, 0, 'f', 2)
+                       .arg(worstWireRow);
     summary += QStringLiteral("; a save's change check <= 1 ms: %1 (%2 ms)")
                    .arg(QLatin1String(verdict(identityCheckMs <= 1.0)))
                    .arg(identityCheckMs, 0, 'f', 3);

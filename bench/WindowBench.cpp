@@ -1,10 +1,13 @@
-// Times user actions in the real window as the user feels them: from the input event to the
-// frame handed to the display, event processing, layout and painting included. Run on an X
-// server (make bench starts Xvfb when there is no display).
-//   revisit_window_bench <program folder> [--runs N]
+// Times user actions in the real window as the user feels them: the key or click goes through the
+// X server (XTest, on a connection of the bench's own) and the time runs to the last frame of the
+// burst it causes, a frame being a window's flush to the display and the burst ending when no
+// frame has come for 100 ms. Run on an X server (make bench starts Xvfb when there is no display).
+//   revisit_window_bench <program folder> [--runs N] [--only TEXT]
 // Each row prints its median with, where one applies, the floor it cannot beat (reading and
-// decoding the bytes it must touch), measured alternately with the action in the same run.
+// decoding the bytes it must touch), measured alternately with the action in the same run; and
+// each timed sample, so that the figures can be checked against the X connection seen from outside.
 #include "Floors.h"
+#include "XInput.h"
 
 #include "app/CoverPage.h"
 #include "app/MainWindow.h"
@@ -15,21 +18,37 @@
 #include "search/SearchWindow.h"
 #include "today/WhenAtHomeWindow.h"
 
+#include <QAbstractAnimation>
+#include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QMessageBox>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPropertyAnimation>
+#include <QSet>
+#include <QStyleHints>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,7 +59,14 @@
 
 namespace {
 
-QElapsedTimer g_clock; // one time base for the events, the frames and the notices
+// CLOCK_MONOTONIC: the time base of the events, the frames, the notices and of the X proxy that
+// checks them from outside.
+qint64 nowNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 class BenchClock final : public Clock {
 public:
@@ -48,85 +74,276 @@ public:
     QDateTime now() const override { return QDateTime(today(), QTime(10, 30)); }
 };
 
-// Every question is answered OK, as a user exporting again and again would; a notice's time is kept.
+// Every question is answered OK, as a user exporting again and again would. A notice is shown as a
+// box that does not wait for its OK, so that its frame ends the action's burst as the real box's
+// does; the bench closes it.
 class BenchDialogs final : public Dialogs {
 public:
     bool question(const QString&, const QString&) override { return true; }
-    void notice(const QString&, const QString&) override { lastBoxNs = g_clock.nsecsElapsed(); }
+    void notice(const QString& prompt, const QString& title) override
+    {
+        lastBoxNs = nowNs();
+        box = std::make_unique<QMessageBox>(QMessageBox::Information, title, prompt, QMessageBox::Ok);
+        box->show();
+    }
     void warning(const QString& prompt, const QString&) override
     {
-        lastBoxNs = g_clock.nsecsElapsed();
+        lastBoxNs = nowNs();
         std::fprintf(stderr, "warning: %s\n", qPrintable(prompt));
     }
     QString chooseFolder(const QString&, const QString&) override { return {}; }
     qint64 lastBoxNs = 0;
+    std::unique_ptr<QMessageBox> box;
 };
 
-// Sees the window's frames: the repaint of an update request, or of the expose of a window just
-// shown, ends in the flush to the display, so the time right after it is handled is the time the
-// frame was handed over. Only a pass that painted the window counts: one before the window is
-// exposed paints nothing. A window just shown is painted on its expose, then once more when the
-// window system makes it the active one: its opening is timed to the first.
-class FrameWatch : public QObject {
+// Frames that come of no action of the user are switched off in this process: the text cursor's
+// blinking, Qt's menu, combo box and tool tip effects, tool tips themselves (a pointer left on a
+// box with a tip would open one), every animation that is a child of what it animates (the
+// style's animations, QPropertyAnimation): each is run to its end the moment it starts; and the
+// line edit's clear-button fade, whose animation Qt 6.4 makes without a parent: the line edit's
+// own reaction to a text change is replaced by setting the button's end state at once. What was
+// switched off is counted and printed.
+class AnimationsOff : public QObject {
 public:
-    explicit FrameWatch(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
-    ~FrameWatch() override { qApp->removeEventFilter(this); }
-    qint64 lastFrameNs = 0;
-    int frames = 0;
-    qint64 lastExposedNs = 0; // the frames painted on an expose
-    int exposedFrames = 0;
-
-    // Runs the event loop until a frame after the count `before` is out (one painted on an expose
-    // when asked) and gives the milliseconds from `startNs` to it. No frame within 5 s fails the
-    // row: the time then runs to the moment of giving up, never to an older frame.
-    double msToFrameAfter(int before, qint64 startNs, bool exposed = false)
+    AnimationsOff()
     {
-        const int& counted = exposed ? exposedFrames : frames;
-        QElapsedTimer ceiling;
-        ceiling.start();
-        while (counted == before && ceiling.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        if (counted == before) {
-            std::fprintf(stderr, "window bench: no frame came within 5 s\n");
-            return static_cast<double>(g_clock.nsecsElapsed() - startNs) / 1e6;
-        }
-        return static_cast<double>((exposed ? lastExposedNs : lastFrameNs) - startNs) / 1e6;
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+        QApplication::setEffectEnabled(Qt::UI_General, false);
+        qApp->installEventFilter(this);
+    }
+    ~AnimationsOff() override { qApp->removeEventFilter(this); }
+
+    QString report() const
+    {
+        QStringList parts{QStringLiteral("cursor blinking off"), QStringLiteral("UI effects off"),
+                          QStringLiteral("tool tips off (%1 held back)").arg(m_toolTips)};
+        for (auto it = m_finished.cbegin(); it != m_finished.cend(); ++it)
+            parts << QStringLiteral("%1 run to its end %2x").arg(it.key()).arg(it.value());
+        if (m_finished.isEmpty())
+            parts << QStringLiteral("no animation started");
+        parts << QStringLiteral("clear-button fades replaced by their end: %1 (in %2 line edits)")
+                     .arg(m_fades)
+                     .arg(m_editsAdopted);
+        return parts.join(QStringLiteral("; "));
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_window)
-            return false;
-        if (m_inside) {
-            // A child's repaint sends its paint event to the child alone, not to the window.
-            if (event->type() == QEvent::Paint)
-                m_painted = true;
+        if (event->type() == QEvent::ToolTip) {
+            ++m_toolTips;
+            return true;
+        }
+        // An animation is a child of what it animates; it is only a QObject yet when it is added,
+        // so it is looked at once its constructor and the start after it have run.
+        if (event->type() == QEvent::ChildAdded) {
+            QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+            QTimer::singleShot(0, this, [this, child] {
+                if (auto* animation = qobject_cast<QAbstractAnimation*>(child.data()))
+                    adopt(animation);
+                else if (child && child->isWidgetType() && isClearButton(child))
+                    adoptClearButton(static_cast<QWidget*>(child.data()));
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void adopt(QAbstractAnimation* animation)
+    {
+        QString name = QString::fromLatin1(animation->metaObject()->className());
+        if (auto* property = qobject_cast<QPropertyAnimation*>(animation))
+            name += QStringLiteral(" of %1.%2")
+                        .arg(QString::fromLatin1(
+                                 property->targetObject() ? property->targetObject()->metaObject()->className() : "?"),
+                             QString::fromLatin1(property->propertyName()));
+        else if (animation->parent())
+            name += QStringLiteral(" on %1").arg(QString::fromLatin1(animation->parent()->metaObject()->className()));
+        const auto finish = [this, animation, name] {
+            ++m_finished[name];
+            if (animation->totalDuration() >= 0)
+                animation->setCurrentTime(animation->totalDuration());
+            else
+                animation->stop();
+        };
+        connect(animation, &QAbstractAnimation::stateChanged, this,
+                [animation, finish](QAbstractAnimation::State now, QAbstractAnimation::State) {
+                    if (now == QAbstractAnimation::Running)
+                        QTimer::singleShot(0, animation, finish);
+                });
+        if (animation->state() == QAbstractAnimation::Running)
+            finish();
+    }
+
+    static bool isClearButton(QObject* o)
+    {
+        auto* button = qobject_cast<QToolButton*>(o);
+        return button && qstrcmp(button->metaObject()->className(), "QLineEditIconButton") == 0
+               && button->defaultAction()
+               && button->defaultAction()->objectName() == QLatin1String("_q_qlineeditclearaction");
+    }
+
+    void adoptClearButton(QWidget* button)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(button->parentWidget());
+        if (!edit || m_edits.contains(edit))
+            return;
+        // Where Qt reacts otherwise (a newer Qt parents the animation), the animation is caught above.
+        if (!QObject::disconnect(edit, SIGNAL(textChanged(QString)), edit, SLOT(_q_textChanged(QString))))
+            return;
+        m_edits.insert(edit);
+        ++m_editsAdopted;
+        connect(edit, &QObject::destroyed, this, [this, edit] { m_edits.remove(edit); });
+        connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& text) {
+            const qreal opacity = text.isEmpty() ? 0.0 : 1.0;
+            for (QObject* child : edit->children())
+                if (isClearButton(child) && child->property("opacity").toReal() != opacity) {
+                    child->setProperty("opacity", opacity);
+                    ++m_fades;
+                }
+        });
+    }
+
+    QMap<QString, int> m_finished;
+    QSet<QLineEdit*> m_edits; // those alive
+    int m_editsAdopted = 0;
+    int m_fades = 0;
+    int m_toolTips = 0;
+};
+
+// The frames of every window of the program: the repaint of an update request, or of the expose
+// of a window just shown, ends in the flush to the display, so the time right after it is handled
+// is the time the frame was handed over. Only a pass that painted something counts, and not one
+// that painted nothing but a line edit's clear button: should its 160 ms fade still run (it is
+// switched off above), its frames are recognised, left out and counted. A widget repainted at once
+// (QWidget::repaint) outside such a pass is flushed before the event loop next waits, and counts
+// as a frame then. It also counts the key and button releases that reached a window, so that the
+// steps that set up an action can wait for their input to have arrived.
+class FrameWatch : public QObject {
+public:
+    FrameWatch()
+    {
+        qApp->installEventFilter(this);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (m_strayPaint) {
+                m_strayPaint = false;
+                frame();
+            }
+        });
+    }
+    ~FrameWatch() override { qApp->removeEventFilter(this); }
+
+    int frames = 0;
+    qint64 lastFrameNs = 0;
+    int fadeFramesLeftOut = 0;
+    int keyReleases = 0;
+    int buttonReleases = 0;
+
+    struct Burst {
+        qint64 lastFrameNs = 0; // 0: no frame came
+        qint64 endNs = 0;       // when the quiet had lasted long enough
+        int frames = 0;
+    };
+
+    // Runs the event loop until no frame has come for quietMs, the first frame awaited for at most
+    // 20 s when needFrame; gives the frames after the count `before`.
+    Burst waitQuiet(int before, bool needFrame, int quietMs = 100)
+    {
+        QEventLoop loop;
+        QTimer quiet;
+        quiet.setSingleShot(true);
+        quiet.setTimerType(Qt::PreciseTimer);
+        quiet.setInterval(quietMs);
+        QTimer ceiling;
+        ceiling.setSingleShot(true);
+        bool timedOut = false;
+        connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(&ceiling, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        m_onFrame = [&] { quiet.start(); };
+        if (!needFrame || frames > before)
+            quiet.start();
+        ceiling.start(needFrame ? 20000 : 10000);
+        loop.exec();
+        m_onFrame = nullptr;
+        if (timedOut)
+            std::fprintf(stderr, "window bench: %s\n",
+                         frames == before ? "no frame came within 20 s" : "frames kept coming for 10 s");
+        Burst b;
+        b.endNs = nowNs();
+        b.frames = frames - before;
+        b.lastFrameNs = b.frames > 0 ? lastFrameNs : 0;
+        return b;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched->isWindowType()) {
+            if (type == QEvent::KeyRelease)
+                ++keyReleases;
+            else if (type == QEvent::MouseButtonRelease)
+                ++buttonReleases;
+        }
+        // A window's own paint event (Qt sends one to the QWindow on an expose) paints no widget.
+        if (type == QEvent::Paint && watched->isWidgetType()) {
+            if (m_inside) {
+                // A child's repaint sends its paint event to the child alone.
+                auto* w = static_cast<QWidget*>(watched);
+                m_paintedRegion +=
+                    static_cast<QPaintEvent*>(event)->region().translated(w->mapTo(w->window(), QPoint()));
+            } else {
+                m_strayPaint = true;
+            }
             return false;
         }
-        const bool update = watched == m_window && event->type() == QEvent::UpdateRequest;
-        const bool expose = event->type() == QEvent::Expose && watched == m_window->windowHandle();
+        if (m_inside)
+            return false;
+        const bool update =
+            type == QEvent::UpdateRequest && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow();
+        const bool expose = type == QEvent::Expose && watched->isWindowType();
         if (!update && !expose)
             return false;
         m_inside = true;
-        m_painted = false;
+        m_paintedRegion = QRegion();
         watched->event(event); // paints and flushes
         m_inside = false;
-        if (m_painted) {
-            lastFrameNs = g_clock.nsecsElapsed();
-            ++frames;
-            if (expose) {
-                lastExposedNs = lastFrameNs;
-                ++exposedFrames;
-            }
-        }
+        if (m_paintedRegion.isEmpty())
+            return true;
+        QWidget* window = watched->isWidgetType() ? static_cast<QWidget*>(watched)
+                                                  : QWidget::find(static_cast<QWindow*>(watched)->winId());
+        if (window && onlyClearButtons(window))
+            ++fadeFramesLeftOut;
+        else
+            frame();
         return true;
     }
 
 private:
-    QPointer<QWidget> m_window;
+    bool onlyClearButtons(QWidget* window) const
+    {
+        QRegion buttons;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->isVisible() && qstrcmp(w->metaObject()->className(), "QLineEditIconButton") == 0)
+                buttons += QRect(w->mapTo(window, QPoint()), w->size());
+        return !buttons.isEmpty() && m_paintedRegion.subtracted(buttons).isEmpty();
+    }
+
+    void frame()
+    {
+        lastFrameNs = nowNs();
+        ++frames;
+        if (m_onFrame)
+            m_onFrame();
+    }
+
     bool m_inside = false;
-    bool m_painted = false;
+    QRegion m_paintedRegion; // in the window's coordinates
+    bool m_strayPaint = false;
+    std::function<void()> m_onFrame;
 };
 
 // Drops the files' pages from the cache, so the next read comes from the disk.
@@ -166,7 +383,6 @@ struct Row {
     double medianMs = 0;
     QString floorName;
     double floorMs = 0;
-    bool singleAction = true; // one key or click of the user, bound to one frame
 };
 
 } // namespace
@@ -176,7 +392,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: revisit_window_bench <program folder> [--runs N]\n");
+        std::fprintf(stderr, "usage: revisit_window_bench <program folder> [--runs N] [--only TEXT]\n");
         return 2;
     }
     const QString folder = args[1];
@@ -188,10 +404,20 @@ int main(int argc, char** argv)
         if (args[i] == QLatin1String("--only"))
             only = args[i + 1];
     }
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        std::fprintf(stderr, "window bench: platform %s, not an X server: the figures are not the real window's\n",
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fprintf(stderr, "window bench: platform %s: the input goes through an X server, run it on one\n",
                      qPrintable(QGuiApplication::platformName()));
-    g_clock.start();
+        return 1;
+    }
+    XInput xin;
+    if (!xin.isOpen()) {
+        std::fprintf(stderr, "window bench: no X server with XTest\n");
+        return 1;
+    }
+    const QString characters = QStringLiteral("の話庭研雑目予花おとにはを");
+    xin.bindCharacters(characters); // long before the first timed key: the program rereads its keymap
+    AnimationsOff animationsOff;
+    FrameWatch watch;
 
     const QStringList recordFiles = floors::recordFiles(folder);
     const QDir records(QDir(folder).filePath(QStringLiteral("data/hito2")));
@@ -200,51 +426,80 @@ int main(int argc, char** argv)
 
     BenchClock clock;
     BenchDialogs dialogs;
+    const auto settle = [&](int quietMs = 100) { watch.waitQuiet(watch.frames, false, quietMs); };
+    // The window the keys go to, as the window system makes it the active one.
+    const auto activate = [&](QWidget* window) {
+        if (QApplication::activeWindow() == window)
+            return;
+        xin.focus(window->winId());
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 10000))
+            std::fprintf(stderr, "window bench: %s never became the active window\n",
+                         qPrintable(window->metaObject()->className()));
+    };
     // A window of its own for each cold start; the rest share one, as a user's session does.
     std::unique_ptr<MainWindow> windowPtr;
-    std::unique_ptr<FrameWatch> watchPtr;
     const auto openWindow = [&] {
-        watchPtr.reset();
         windowPtr = std::make_unique<MainWindow>(folder, clock, dialogs);
         windowPtr->show();
         if (!QTest::qWaitForWindowExposed(windowPtr.get(), 20000)) {
             std::fprintf(stderr, "window bench: the window was never shown\n");
             std::exit(1);
         }
-        QApplication::setActiveWindow(windowPtr.get());
+        activate(windowPtr.get());
         // A user's first key comes after the pages not on show have been built.
         if (!QTest::qWaitFor([&] { return windowPtr->pagesReady(); }, 20000)) {
             std::fprintf(stderr, "window bench: the window never built its pages\n");
             std::exit(1);
         }
-        watchPtr = std::make_unique<FrameWatch>(windowPtr.get());
     };
     openWindow();
 
-    // Lets the window settle: every posted event handled and the last frame on screen.
-    const auto settle = [&] {
-        for (int quiet = 0, i = 0; quiet < 3 && i < 1000; ++i) {
-            const int before = watchPtr->frames;
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            quiet = watchPtr->frames == before ? quiet + 1 : 0;
-        }
-    };
     const auto widget = [&](const char* name) { return windowPtr->findChild<QWidget*>(QString::fromLatin1(name)); };
-    const auto key = [&](Qt::Key k) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : windowPtr.get();
-        QTest::keyClick(target, k);
+    // A key of the steps before an action, to the main window: it waits until the key has arrived.
+    const auto key = [&](KeySym sym) {
+        activate(windowPtr.get());
+        const int before = watch.keyReleases;
+        xin.key(sym);
+        if (!QTest::qWaitFor([&] { return watch.keyReleases > before; }, 10000))
+            std::fprintf(stderr, "window bench: a key never arrived\n");
     };
-    const auto click = [&](const char* name) {
-        if (QWidget* w = widget(name))
-            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    // The pointer brought onto a widget, where the timed click will find it.
+    const auto aim = [&](QWidget* w) {
+        if (!w) {
+            std::fprintf(stderr, "window bench: nothing to aim at\n");
+            return;
+        }
+        xin.moveTo(w->mapToGlobal(w->rect().center()));
+        if (!QTest::qWaitFor([&] { return w->underMouse(); }, 10000))
+            std::fprintf(stderr, "window bench: the pointer never reached %s\n", qPrintable(w->objectName()));
     };
-    // From just before the input event to the first frame after it, the event loop running.
-    const auto timedAction = [&](const std::function<void()>& action) {
-        settle();
-        const int before = watchPtr->frames;
-        const qint64 start = g_clock.nsecsElapsed();
-        action();
-        return watchPtr->msToFrameAfter(before, start);
+    const auto click = [&](QWidget* w) {
+        aim(w);
+        const int before = watch.buttonReleases;
+        xin.click();
+        if (!QTest::qWaitFor([&] { return watch.buttonReleases > before; }, 10000))
+            std::fprintf(stderr, "window bench: a click never arrived\n");
+    };
+
+    // Every timed sample, for the check from outside: row, just before the input was sent, the end
+    // of the quiet after it, ms, frames.
+    QStringList sampleLines;
+    // From the input sent (written to the X server; nothing of it is handled before the event loop
+    // turns again) to the last frame of its burst.
+    const auto timed = [&](const QString& name, const std::function<void()>& send) {
+        const int before = watch.frames;
+        const qint64 sending = nowNs();
+        send();
+        const qint64 start = nowNs();
+        const FrameWatch::Burst b = watch.waitQuiet(before, true);
+        const qint64 last = b.lastFrameNs > 0 ? b.lastFrameNs : b.endNs;
+        sampleLines << QStringLiteral("sample\t%1\t%2\t%3\t%4\t%5")
+                           .arg(name)
+                           .arg(sending)
+                           .arg(b.endNs)
+                           .arg(static_cast<double>(last - start) / 1e6, 0, 'f', 3)
+                           .arg(b.frames);
+        return static_cast<double>(last - start) / 1e6;
     };
     const auto timedFloor = [&](const std::function<void()>& floor) {
         QElapsedTimer t;
@@ -254,10 +509,10 @@ int main(int argc, char** argv)
     };
 
     std::vector<Row> rows;
-    // setup reaches the state the action starts from; floor (when given) runs alternately with it.
-    const auto measure = [&](const QString& name, const std::function<void()>& setup,
-                             const std::function<void()>& action, const QString& floorName = {},
-                             const std::function<void()>& floor = {}, bool single = true) {
+    // setup reaches the state the action starts from (the right window active, the pointer where
+    // a click goes); floor (when given) runs alternately with it.
+    const auto measure = [&](const QString& name, const std::function<void()>& setup, const std::function<void()>& send,
+                             const QString& floorName = {}, const std::function<void()>& floor = {}) {
         if (!name.contains(only))
             return;
         std::vector<double> samples, floors;
@@ -265,11 +520,14 @@ int main(int argc, char** argv)
             setup();
             if (floor)
                 floors.push_back(timedFloor(floor));
-            samples.push_back(timedAction(action));
+            settle();
+            samples.push_back(timed(name, send));
         }
-        rows.push_back({name, floors::median(samples), floorName, floors.empty() ? 0 : floors::median(floors), single});
+        rows.push_back({name, floors::median(samples), floorName, floors.empty() ? 0 : floors::median(floors)});
         std::fprintf(stderr, "  %s\n", qPrintable(name));
     };
+    const auto press = [&](KeySym sym) { return [&xin, sym] { xin.key(sym); }; };
+    const auto clickHere = [&] { xin.click(); };
 
     const auto firstLines = [&] {
         for (const QString& f : recordFiles)
@@ -283,110 +541,104 @@ int main(int argc, char** argv)
     const auto oneFile = [&] { floors::readAndDecode(personFile); };
     const QByteArray original = textfile::readBytes(personFile).value_or(QByteArray());
     const auto restorePerson = [&] { textfile::writeBytes(personFile, original); };
-    const auto cover = [&] {
-        key(Qt::Key_F1);
-        settle();
-    };
+    const auto cover = [&] { key(XK_F1); };
 
-    measure(QStringLiteral("F2, entry page"), cover, [&] { key(Qt::Key_F2); });
-    measure(QStringLiteral("F3, registration page"), cover, [&] { key(Qt::Key_F3); });
+    measure(QStringLiteral("F2, entry page"), cover, press(XK_F2));
+    measure(QStringLiteral("F3, registration page"), cover, press(XK_F3));
+    measure(QStringLiteral("F4, analysis page"), cover, press(XK_F4), QStringLiteral("first lines"), firstLines);
+    measure(QStringLiteral("F5, help page"), cover, press(XK_F5));
     measure(
-        QStringLiteral("F4, analysis page"), cover, [&] { key(Qt::Key_F4); }, QStringLiteral("first lines"),
-        firstLines);
-    measure(QStringLiteral("F5, help page"), cover, [&] { key(Qt::Key_F5); });
-    measure(QStringLiteral("page button 設定 出力"), cover, [&] { click("Label1_4"); });
+        QStringLiteral("page button 設定 出力"),
+        [&] {
+            cover();
+            aim(widget("Label1_4"));
+        },
+        clickHere);
     // The cover page counts today again at each showing, from the files it knows unless they changed.
     measure(
-        QStringLiteral("F1, cover page (today counted again)"),
-        [&] {
-            key(Qt::Key_F4);
-            settle();
-        },
-        [&] { key(Qt::Key_F1); });
+        QStringLiteral("F1, cover page (today counted again)"), [&] { key(XK_F4); }, press(XK_F1));
     measure(
         QStringLiteral("F1, cover page, one file changed outside"),
         [&] {
-            key(Qt::Key_F4);
-            settle();
+            key(XK_F4);
             touch({personFile});
         },
-        [&] { key(Qt::Key_F1); }, QStringLiteral("one file"), oneFile);
+        press(XK_F1), QStringLiteral("one file"), oneFile);
     for (int from = 1; from <= 3; ++from)
         measure(
             QStringLiteral("analysis paging 40%1 to 40%2").arg(from).arg(from + 1),
-            [&] {
+            [&, from] {
                 cover();
-                key(Qt::Key_F4);
+                key(XK_F4);
                 for (int i = 1; i < from; ++i)
-                    key(Qt::Key_Right);
-                settle();
+                    key(XK_Right);
             },
-            [&] { key(Qt::Key_Right); }, QStringLiteral("first lines"), firstLines);
+            press(XK_Right), QStringLiteral("first lines"), firstLines);
     measure(
         QStringLiteral("analysis selection (Down)"),
         [&] {
             cover();
-            key(Qt::Key_F4);
-            settle();
+            key(XK_F4);
         },
-        [&] { key(Qt::Key_Down); }, QStringLiteral("one file"), oneFile);
+        press(XK_Down), QStringLiteral("one file"), oneFile);
     measure(
         QStringLiteral("entry: choosing a person (Down)"),
         [&] {
             cover();
-            key(Qt::Key_F2);
-            settle();
+            key(XK_F2);
         },
-        [&] { key(Qt::Key_Down); });
+        press(XK_Down));
     const auto chosen = [&] {
         restorePerson();
         cover();
-        key(Qt::Key_F2);
-        key(Qt::Key_Down);
-        settle();
+        key(XK_F2);
+        key(XK_Down);
     };
-    measure(QStringLiteral("entry: Next (F8)"), chosen, [&] { key(Qt::Key_F8); });
+    measure(QStringLiteral("entry: Next (F8)"), chosen, press(XK_F8));
     const auto input = [&] {
         chosen();
-        key(Qt::Key_F8);
-        settle();
+        key(XK_F8);
     };
     measure(
         QStringLiteral("entry: typing in the talk box"),
         [&] {
             input();
             widget("Text1_2")->setFocus();
-            settle();
         },
-        [&] { QTest::keyClick(widget("Text1_2"), Qt::Key_A); });
+        press(XK_a));
     measure(
         QStringLiteral("entry: visit stored, back (F7)"),
         [&] {
             input();
             static_cast<QPlainTextEdit*>(widget("Text1_2"))->setPlainText(QStringLiteral("雑誌を配布"));
-            settle();
         },
-        [&] { key(Qt::Key_F7); }, QStringLiteral("one file"), oneFile);
-    measure(
-        QStringLiteral("entry: previous records (F8)"), input, [&] { key(Qt::Key_F8); }, QStringLiteral("one file"),
-        oneFile);
+        press(XK_F7), QStringLiteral("one file"), oneFile);
+    measure(QStringLiteral("entry: previous records (F8)"), input, press(XK_F8), QStringLiteral("one file"), oneFile);
     const auto editor = [&] {
         input();
-        key(Qt::Key_F8);
-        settle();
+        key(XK_F8);
     };
-    measure(QStringLiteral("editor: typing"), editor, [&] { QTest::keyClick(widget("Text2"), Qt::Key_A); });
     measure(
-        QStringLiteral("editor: stored, back (F7)"), editor, [&] { key(Qt::Key_F7); }, QStringLiteral("one file"),
-        oneFile);
+        QStringLiteral("editor: typing"),
+        [&] {
+            editor();
+            widget("Text2")->setFocus();
+        },
+        press(XK_a));
+    measure(QStringLiteral("editor: stored, back (F7)"), editor, press(XK_F7), QStringLiteral("one file"), oneFile);
     restorePerson();
 
     const auto exportPage = [&] {
         cover();
-        click("Label1_4");
-        settle();
+        click(widget("Label1_4"));
     };
-    measure(QStringLiteral("export page: ticking a box"), exportPage, [&] { click("Check1_0"); });
+    measure(
+        QStringLiteral("export page: ticking a box"),
+        [&] {
+            exportPage();
+            aim(widget("Check1_0"));
+        },
+        clickHere);
     // The search window: opening it (the index is built), then one character typed into an empty
     // box, each run another one so that no earlier answer is reused, until its hits are redrawn.
     // Peak memory: the program's peak before the search window was ever open, then with it open.
@@ -399,52 +651,47 @@ int main(int argc, char** argv)
         cover();
         settle();
         peakWithoutSearchKiB = peakRssKiB();
+        const QString openName = QStringLiteral("search: open (Ctrl+F), index built");
         std::vector<double> opening;
         for (int i = 0; i < runs; ++i) {
             if (SearchWindow* old = windowPtr->searchWindow())
                 old->close();
             // The closed window goes when the event loop next turns, long before a user's next Ctrl+F.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            activate(windowPtr.get());
             settle();
-            const qint64 start = g_clock.nsecsElapsed();
-            QTest::keyClick(windowPtr.get(), Qt::Key_F, Qt::ControlModifier);
-            SearchWindow* search = windowPtr->searchWindow();
-            if (!search || !QTest::qWaitForWindowExposed(search, 20000)) {
+            opening.push_back(timed(openName, [&] { xin.key(XK_f, true); }));
+            if (!windowPtr->searchWindow()) {
                 std::fprintf(stderr, "window bench: no search window\n");
                 std::exit(1);
             }
-            opening.push_back(static_cast<double>(g_clock.nsecsElapsed() - start) / 1e6);
         }
         std::vector<double> allFloor;
         for (int i = 0; i < runs; ++i)
             allFloor.push_back(timedFloor(allFiles));
-        rows.push_back({QStringLiteral("search: open (Ctrl+F), index built"), floors::median(opening),
-                        QStringLiteral("all files"), floors::median(allFloor), false});
+        rows.push_back({openName, floors::median(opening), QStringLiteral("all files"), floors::median(allFloor)});
         SearchWindow* search = windowPtr->searchWindow();
-        FrameWatch searchFrames(search);
-        const QString characters = QStringLiteral("の話庭研雑目予花おとにはを");
+        const QString keyName = QStringLiteral("search: keystroke, hits redrawn");
         std::vector<double> samples;
         for (int i = 0; i < runs; ++i) {
             search->searchBox->clear();
-            for (int quiet = 0, k = 0; quiet < 3 && k < 1000; ++k) {
-                const int before = searchFrames.frames;
-                QApplication::processEvents(QEventLoop::AllEvents, 5);
-                quiet = searchFrames.frames == before ? quiet + 1 : 0;
-            }
-            const int before = searchFrames.frames;
-            const qint64 start = g_clock.nsecsElapsed();
-            QTest::sendKeyEvent(QTest::Click, search->searchBox, Qt::Key_unknown,
-                                QString(characters.at(i % characters.size())), Qt::NoModifier);
-            samples.push_back(searchFrames.msToFrameAfter(before, start));
+            activate(search);
+            search->searchBox->setFocus();
+            settle();
+            const QChar c = characters.at(i % characters.size());
+            samples.push_back(timed(keyName, [&] { xin.character(c); }));
+            if (search->searchBox->text() != QString(c))
+                std::fprintf(stderr, "window bench: the search box holds \"%s\", not \"%s\"\n",
+                             qPrintable(search->searchBox->text()), qPrintable(QString(c)));
         }
-        rows.push_back(
-            {QStringLiteral("search: keystroke, hits redrawn"), floors::median(samples), QString(), 0, true});
+        rows.push_back({keyName, floors::median(samples), QString(), 0});
         peakWithSearchKiB = peakRssKiB();
         search->close();
         std::fprintf(stderr, "  search\n");
     }
-    // The selection export of a new file, from the click until its notice shows.
+    // The selection export of a new file, from the click until its notice is painted.
     if (QStringLiteral("selection export, click to notice").contains(only)) {
+        const QString name = QStringLiteral("selection export, click to notice");
         QTemporaryDir out;
         const QString exported = out.filePath(QStringLiteral("再訪問.txt"));
         exportPage();
@@ -457,87 +704,65 @@ int main(int argc, char** argv)
         for (int i = 0; i < runs; ++i) {
             QFile::remove(exported);
             floors.push_back(timedFloor(allFiles));
+            aim(widget("Label16"));
             settle();
-            const qint64 start = g_clock.nsecsElapsed();
             dialogs.lastBoxNs = 0;
-            click("Label16");
-            samples.push_back(static_cast<double>(dialogs.lastBoxNs - start) / 1e6);
+            samples.push_back(timed(name, clickHere));
+            if (dialogs.lastBoxNs == 0)
+                std::fprintf(stderr, "window bench: the export gave no notice within its burst\n");
+            dialogs.box.reset();
         }
-        rows.push_back({QStringLiteral("selection export, click to notice"), floors::median(samples),
-                        QStringLiteral("all files"), floors::median(floors), false});
+        rows.push_back({name, floors::median(samples), QStringLiteral("all files"), floors::median(floors)});
     }
 
-    // The when-at-home table, a window of its own: timed to its own frames.
+    // The when-at-home table, a window of its own.
     {
         cover();
         windowPtr->Frame1->openTable();
         WhenAtHomeWindow* table = windowPtr->Frame1->tableWindow();
-        FrameWatch tableFrames(table);
-        // An opening is timed to the window's first frame, anything else to the frame it caused.
-        const auto timedInTable = [&](const std::function<void()>& action, bool opening) {
-            settle();
-            QApplication::processEvents();
-            const int before = opening ? tableFrames.exposedFrames : tableFrames.frames;
-            const qint64 start = g_clock.nsecsElapsed();
-            action();
-            return tableFrames.msToFrameAfter(before, start, opening);
-        };
-        const auto tableRow = [&](const QString& name, const std::function<void()>& setup,
-                                  const std::function<void()>& action, const QString& floorName = {},
-                                  const std::function<void()>& floor = {}, bool single = true) {
-            const bool opening = name.contains(QStringLiteral("opening"));
-            if (!name.contains(only))
-                return;
-            std::vector<double> samples, floorSamples;
-            for (int i = 0; i < runs; ++i) {
-                setup();
-                if (floor)
-                    floorSamples.push_back(timedFloor(floor));
-                samples.push_back(timedInTable(action, opening));
-            }
-            rows.push_back({name, floors::median(samples), floorName,
-                            floorSamples.empty() ? 0 : floors::median(floorSamples), single});
-            std::fprintf(stderr, "  %s\n", qPrintable(name));
-        };
         const auto tableOpen = [&] {
-            if (!table->isVisible())
+            if (!table->isVisible()) {
                 windowPtr->Frame1->openTable();
-            QApplication::setActiveWindow(table);
+                if (!QTest::qWaitForWindowExposed(table, 20000))
+                    std::fprintf(stderr, "window bench: the table was never shown\n");
+            }
+            activate(table);
             table->Table->setFocus();
-            settle();
+        };
+        const auto closedTable = [&] {
+            table->close();
+            cover();
+            aim(widget("TableButton"));
         };
         // Opening it when every record file has changed since it was last counted: each is read again.
-        tableRow(
+        measure(
             QStringLiteral("table: first opening, every file read"),
             [&] {
-                table->close();
-                cover();
+                closedTable();
                 touch(recordFiles);
             },
-            [&] { click("TableButton"); }, QStringLiteral("all files"), allFiles, false);
-        tableRow(
-            QStringLiteral("table: opening again"),
-            [&] {
-                table->close();
-                cover();
-            },
-            [&] { click("TableButton"); });
-        tableRow(
+            clickHere, QStringLiteral("all files"), allFiles);
+        measure(QStringLiteral("table: opening again"), closedTable, clickHere);
+        measure(
             QStringLiteral("table: next cell (Down)"),
             [&] {
                 tableOpen();
                 table->Table->setCurrentCell(2, 3);
-                settle();
             },
-            [&] { QTest::keyClick(table->Table, Qt::Key_Down); });
-        tableRow(QStringLiteral("table: two-week switch"), tableOpen,
-                 [&] { QTest::mouseClick(table->LongUnmetOnly, Qt::LeftButton); });
+            press(XK_Down));
+        measure(
+            QStringLiteral("table: two-week switch"),
+            [&] {
+                tableOpen();
+                aim(table->LongUnmetOnly);
+            },
+            clickHere);
         table->close();
-        QApplication::setActiveWindow(windowPtr.get());
     }
 
     // The first F4 with nothing in the file cache, against reading the first lines from the disk.
     if (QStringLiteral("first F4, cold file cache").contains(only)) {
+        const QString name = QStringLiteral("first F4, cold file cache");
         std::vector<double> samples, floors;
         for (int i = 0; i < std::min(runs, 5); ++i) {
             dropFromCache(dataFiles);
@@ -545,15 +770,15 @@ int main(int argc, char** argv)
             openWindow(); // a cold start: nothing of the files is known yet
             settle();
             dropFromCache(dataFiles);
-            samples.push_back(timedAction([&] { key(Qt::Key_F4); }));
+            samples.push_back(timed(name, [&] { xin.key(XK_F4); }));
         }
-        rows.push_back({QStringLiteral("first F4, cold file cache"), floors::median(samples),
-                        QStringLiteral("cold lines"), floors::median(floors), false});
+        rows.push_back({name, floors::median(samples), QStringLiteral("cold lines"), floors::median(floors)});
     }
 
     // A start on a day without a copy: the day's copy begins right after the first paint, as main
     // starts it, and the user's first key comes while it runs on its own thread.
     if (QStringLiteral("F2 right after start-up, the day's copy running").contains(only)) {
+        const QString name = QStringLiteral("F2 right after start-up, the day's copy running");
         const QString copies = QDir(folder).filePath(QStringLiteral("控え"));
         std::vector<double> samples;
         int stillCopying = 0;
@@ -561,46 +786,44 @@ int main(int argc, char** argv)
             QDir(copies).removeRecursively();
             openWindow();
             windowPtr->takeDailyBackup();
-            samples.push_back(timedAction([&] { key(Qt::Key_F2); }));
+            settle(30); // the activation's repaint out of the way, the copy barely begun
+            samples.push_back(timed(name, [&] { xin.key(XK_F2); }));
             stillCopying += windowPtr->copying() ? 1 : 0;
             windowPtr->finishCopies();
         }
         QDir(copies).removeRecursively();
         std::fprintf(stderr, "  the day's copy was still running at the frame in %d of %d runs\n", stillCopying, runs);
-        rows.push_back({QStringLiteral("F2 right after start-up, the day's copy running"), floors::median(samples),
-                        QString(), 0, true});
+        rows.push_back({name, floors::median(samples), QString(), 0});
     }
 
     // A start with every record file new to the cover page: its first count reads them on the
     // reader's thread, and the user's first key comes while it runs.
     if (QStringLiteral("F2 right after start-up, the first count running").contains(only)) {
+        const QString name = QStringLiteral("F2 right after start-up, the first count running");
         std::vector<double> samples;
         int stillCounting = 0;
         for (int i = 0; i < runs; ++i) {
-            openWindow(); // no settling: that would wait out the count
-            const int before = watchPtr->frames;
-            const qint64 start = g_clock.nsecsElapsed();
+            openWindow(); // a short quiet only: a long one would wait out the count
+            settle(30);
             const bool countRunning = windowPtr->Frame1->counting();
-            key(Qt::Key_F2);
-            QElapsedTimer ceiling;
-            ceiling.start();
-            while (watchPtr->frames == before && ceiling.elapsed() < 5000)
-                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            samples.push_back(static_cast<double>(watchPtr->lastFrameNs - start) / 1e6);
+            samples.push_back(timed(name, [&] { xin.key(XK_F2); }));
             stillCounting += countRunning && windowPtr->Frame1->counting() ? 1 : 0;
         }
         std::fprintf(stderr, "  the first count was still running at the frame in %d of %d runs\n", stillCounting,
                      runs);
-        rows.push_back({QStringLiteral("F2 right after start-up, the first count running"), floors::median(samples),
-                        QString(), 0, true});
+        rows.push_back({name, floors::median(samples), QString(), 0});
     }
 
     // One line a row, for the benchmark that runs this one: name, median, floor name, floor.
     for (const Row& r : rows)
         std::printf("row\t%s\t%.3f\t%s\t%.3f\n", qPrintable(r.name), r.medianMs, qPrintable(r.floorName), r.floorMs);
+    for (const QString& line : sampleLines)
+        std::printf("%s\n", qPrintable(line));
     // And the search window's memory: peak without it, peak with it open, decoded size of the records (KiB).
     if (peakWithSearchKiB > 0)
         std::printf("memory\t%ld\t%ld\t%lld\n", peakWithoutSearchKiB, peakWithSearchKiB,
                     static_cast<long long>(decodedBytes / 1024));
+    std::printf("animations\t%s; frames of the clear-button fade left out: %d\n", qPrintable(animationsOff.report()),
+                watch.fadeFramesLeftOut);
     return 0;
 }

@@ -43,7 +43,7 @@ check "make clean leaves a build tree's notes when the run folder has its own" s
 check "make clean removes everything else of that build tree" \
   bash -c '[ "$(ls -A "$1" | sort | tr "\n" " ")" = "data kelo設定.ini " ]' _ "$work/b2"
 
-mk run-folder BUILD="$build" RUN_DIR="$work/run3"
+mk run-folder RELEASE="$build" RUN_DIR="$work/run3"
 check "make run-folder puts the program into the run folder" cmp -s "$build/revisit" "$work/run3/revisit"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen timeout 120 "$work/run3/revisit" --quit-after-first-paint >>"$work/make.log" 2>&1
 check "the program started from the run folder keeps its notes there" test -d "$work/run3/data/hito2"
@@ -53,6 +53,13 @@ mkdir -p "$work/run4"
 printf '// mine\n' >"$work/run4/.stignore"
 mk run-folder BUILD="$build" RUN_DIR="$work/run4"
 check "make run-folder leaves a run folder's own .stignore as it is" cmp -s "$work/run4/.stignore" <(printf '// mine\n')
+
+# The tree of `make run` and `make package`: the program without the tests, and an install (what
+# cpack runs) that builds nothing beyond what was built.
+mk release-tree RELEASE="$work/release"
+check "the Release tree has no tests" bash -c '[ -f "$1/CMakeCache.txt" ] && [ ! -e "$1/tests" ] && [ ! -e "$1/CTestTestfile.cmake" ]' _ "$work/release"
+check "installing from the Release tree builds nothing more" \
+  bash -c 'grep -qx "preinstall: cmake_check_build_system" "$1/Makefile" && ! grep -q "^preinstall: all" "$1/Makefile"' _ "$work/release"
 
 [ "$failed" -eq 0 ] || { echo "--- make output:"; cat "$work/make.log"; }
 echo "make: $passed passed, $failed failed"
