@@ -22,6 +22,7 @@
 #include "platform/Twips.h"
 #include "records/EntryPage.h"
 #include "records/RecordFile.h"
+#include "registry/PersonLine.h"
 #include "registry/PersonRegistry.h"
 #include "registry/RegistrationPage.h"
 #include "search/SearchWindow.h"
@@ -375,7 +376,7 @@ void MainWindow::removeSaveLeftovers()
             recordNames.emplace();
             for (const QString& line : textfile::readLines(registry::registryPath(folder)).value_or(QStringList()))
                 if (const std::optional<QString> file =
-                        records::RecordFileName(line.startsWith(QLatin1Char('-')) ? line.mid(1) : line))
+                        records::RecordFileName(registry::PersonLine(line).withoutDeletionMark()))
                     recordNames->insert(*file);
         }
         return recordNames->contains(name);

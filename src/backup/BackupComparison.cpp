@@ -6,6 +6,7 @@
 #include "platform/FileTree.h"
 #include "platform/TextFile.h"
 #include "records/RecordFile.h"
+#include "registry/PersonLine.h"
 #include "registry/PersonRegistry.h"
 
 #include <QDir>
@@ -26,10 +27,10 @@ QMap<QString, QString> peopleOf(const QString& folder)
 {
     QMap<QString, QString> people;
     for (const QString& line : registry::LoadPersonRegistry(folder).personLines) {
-        if (line.isEmpty() || line.startsWith(QLatin1Char('*')))
+        const registry::PersonLine person(line);
+        if (line.isEmpty() || person.isFreed())
             continue;
-        if (const std::optional<QString> name =
-                records::RecordFileName(line.startsWith(QLatin1Char('-')) ? line.mid(1) : line))
+        if (const std::optional<QString> name = records::RecordFileName(person.withoutDeletionMark()))
             people.insert(*name, line);
     }
     return people;

@@ -17,7 +17,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString singlePersonText(const QString& programFolder, const QString& personLine)
 {
     const registry::PersonLine person(personLine);
-    const QString active = person.isTemporarilyDeleted() ? person.activeLine().toString() : personLine;
+    const QString active = person.withoutDeletionMark();
     QStringList lines{person.name().toString() + QStringLiteral(" の記録"), QString()};
     const std::optional<QString> path = records::RecordFilePath(programFolder, active);
     // A person without a record file exports the name line and the empty line only.

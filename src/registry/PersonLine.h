@@ -16,6 +16,9 @@ public:
     bool isFreed() const { return m_line.startsWith(QLatin1Char('*')); }
     // The line without its mark, as the person was registered.
     QStringView activeLine() const { return isTemporarilyDeleted() || isFreed() ? m_line.mid(1) : m_line; }
+    // The line without a temporary deletion's mark: what a deletion list entry names its record
+    // file by, as the person list's lines do. A freed line keeps its "*".
+    QString withoutDeletionMark() const { return (isTemporarilyDeleted() ? m_line.mid(1) : m_line).toString(); }
     QStringView number() const { return activeLine().left(kNumberLength); }
     QStringView name() const { return activeLine().mid(kNameStart); }
 

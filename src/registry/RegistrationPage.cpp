@@ -1,5 +1,7 @@
 #include "registry/RegistrationPage.h"
 
+#include "registry/PersonLine.h"
+
 #include "notebook/AppState.h"
 #include "notebook/PageCodes.h"
 #include "platform/ClickableLabel.h"
@@ -180,7 +182,7 @@ bool RegistrationPage::Label8_Click()
     }
     if (!reportWriteResult(m_dialogs, written))
         return false;
-    emit registered(m_plan.nextNumber + QStringLiteral("  ") + name);
+    emit registered(registry::PersonLine::compose(m_plan.nextNumber, name));
     Text3[1]->clear();
     return true;
 }
@@ -191,7 +193,7 @@ void RegistrationPage::Label9_Click(int index)
     const QString selected = item && item->isSelected() ? item->text() : QString();
     if (selected.isEmpty())
         return;
-    const bool temporarilyDeleted = selected.startsWith(QLatin1Char('-'));
+    const bool temporarilyDeleted = registry::PersonLine(selected).isTemporarilyDeleted();
     const QString title = QStringLiteral("ご確認");
     registry::LineAction action;
     switch (index) {
@@ -216,7 +218,7 @@ void RegistrationPage::Label9_Click(int index)
     if (!reportWriteResult(m_dialogs, registry::RewritePersonLine(m_state.programFolder, selected, action)))
         return;
     if (action == registry::LineAction::CompleteDeletion)
-        records::removeRecordFile(m_state.programFolder, temporarilyDeleted ? selected.mid(1) : selected);
+        records::removeRecordFile(m_state.programFolder, registry::PersonLine(selected).withoutDeletionMark());
     emit reshowRequested();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Cp932.h"
 #include "platform/Parallel.h"
 #include "records/RecordFile.h"
+#include "registry/PersonLine.h"
 #include "registry/PersonRegistry.h"
 
 #include <QDir>
@@ -228,7 +229,7 @@ bool SearchIndex::refresh()
             Person person;
             person.line = line;
             person.folded = fold(line);
-            person.temporarilyDeleted = line.startsWith(QLatin1Char('-'));
+            person.temporarilyDeleted = registry::PersonLine(line).isTemporarilyDeleted();
             m_persons.push_back(std::move(person));
         }
         m_registryPersons = m_persons.size();
@@ -589,7 +590,7 @@ bool SearchIndex::temporarilyDeleted(int person) const
 QString SearchIndex::personLineToOpen(int person) const
 {
     const Person& p = m_persons[size_t(person)];
-    return p.temporarilyDeleted ? p.line.mid(1) : p.line;
+    return registry::PersonLine(p.line).withoutDeletionMark();
 }
 
 SearchIndex::LineAt SearchIndex::matchingLine(const File& file, int record, const Codes& codes) const
