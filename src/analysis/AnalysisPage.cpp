@@ -6,6 +6,7 @@
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/PrintButton.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
 #include "records/RecordFile.h"
@@ -62,6 +63,20 @@ AnalysisPage::AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs
     Label11->setObjectName(QStringLiteral("Label11"));
     Label11->setGeometry(twipsRect(1200, 3000, 1815, 255));
     Label11->setAlignment(Qt::AlignCenter);
+
+    // The category's people, on paper or in a PDF file, beside the caption of the record box.
+    Print = new PrintButton(this);
+    Print->setObjectName(QStringLiteral("Print"));
+    Print->setGeometry(twipsRect(3075, 2970, 1020, 300));
+    Print->setAvailable([this] { return List3->count() > 0; });
+    const auto listed = [this] {
+        QStringList lines;
+        for (int i = 0; i < List3->count(); ++i)
+            lines << List3->item(i)->text();
+        return lines;
+    };
+    connect(Print, &PrintButton::printChosen, this, [=, this] { emit sheetRequested(listed(), false); });
+    connect(Print, &PrintButton::pdfChosen, this, [=, this] { emit sheetRequested(listed(), true); });
 
     Text4 = new QPlainTextEdit(this);
     Text4->setObjectName(QStringLiteral("Text4"));

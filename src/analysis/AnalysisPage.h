@@ -8,6 +8,7 @@
 #include <functional>
 
 class ClickableLabel;
+class PrintButton;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -24,6 +25,7 @@ public:
     std::array<ClickableLabel*, 3> Label10; // 0 category title, 1 back, 2 next
     QListWidget* List3;                     // people of the category on show
     QLabel* Label11;                        // caption of the previous-record box
+    PrintButton* Print;                     // the category's people, printed or as a PDF file
     QPlainTextEdit* Text4;                  // previous-record box
     std::array<QLabel*, 8> Label17;         // weekday figures Sunday..Saturday, then the unit sign
 
@@ -50,6 +52,8 @@ public:
     std::function<void()> loadPersonRegistry;
 
 signals:
+    // The sheet of these people, printed (or saved as a PDF file when pdf).
+    void sheetRequested(const QStringList& personLines, bool pdf);
     // A double click on the previous-record box: open the person's records on the entry page.
     void openRecordsRequested(const QString& categoryLine);
 

@@ -319,6 +319,7 @@ void CoverPage::openList(int index)
     if (!m_listWindow) {
         m_listWindow = new PersonListWindow(this);
         connect(m_listWindow, &PersonListWindow::personChosen, this, &CoverPage::personChosen);
+        connect(m_listWindow, &PersonListWindow::sheetRequested, this, &CoverPage::sheetRequested);
     }
     m_listShown = index;
     showList(index, true);
@@ -333,6 +334,7 @@ void CoverPage::openTable()
     if (!m_tableWindow) {
         m_tableWindow = new WhenAtHomeWindow(m_cache, m_clock, this);
         connect(m_tableWindow, &WhenAtHomeWindow::personChosen, this, &CoverPage::personChosen);
+        connect(m_tableWindow, &WhenAtHomeWindow::sheetRequested, this, &CoverPage::sheetRequested);
     }
     m_tableWindow->refresh();
     m_tableWindow->show();

@@ -67,6 +67,8 @@ signals:
     void searchRequested();
     void backupsRequested();
     void conflictsRequested();
+    // The sheet of these people, printed (or saved as a PDF file when pdf), from a list or the table.
+    void sheetRequested(const QStringList& personLines, bool pdf);
 
 protected:
     void showEvent(QShowEvent* event) override;

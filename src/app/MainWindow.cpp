@@ -11,7 +11,9 @@
 #include "conflicts/ConflictNotice.h"
 #include "conflicts/ConflictWindow.h"
 #include "export/ExportText.h"
+#include "export/Handouts.h"
 #include "export/SettingsExportPage.h"
+#include "export/SheetContent.h"
 #include "notebook/DataPaths.h"
 #include "notebook/DateText.h"
 #include "notebook/PageCodes.h"
@@ -87,6 +89,7 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     connect(Frame1, &CoverPage::searchRequested, this, &MainWindow::openSearchWindow);
     connect(Frame1, &CoverPage::backupsRequested, this, &MainWindow::openBackupsWindow);
     connect(Frame1, &CoverPage::conflictsRequested, this, &MainWindow::openConflictWindow);
+    connect(Frame1, &CoverPage::sheetRequested, this, &MainWindow::printSheet);
     connect(m_watcher, &ChangeWatcher::lookNow, this, &MainWindow::lookForChanges);
 
     for (int i = 0; i < 7; ++i) {
@@ -191,6 +194,8 @@ void MainWindow::ensurePages()
 
     connect(Frame3, &RegistrationPage::registered, this, &MainWindow::enterInputStateForNewPerson);
     connect(Frame3, &RegistrationPage::reshowRequested, this, [this] { ShowPage(2); });
+    connect(Frame4, &AnalysisPage::sheetRequested, this, &MainWindow::printSheet);
+    connect(Frame2, &EntryPage::recordsRequested, this, &MainWindow::printRecords);
     connect(Frame4, &AnalysisPage::openRecordsRequested, this, [this](const QString& line) {
         // Straight to the editor, without the page switch: the text sizes stay as they are.
         if (Frame2->openRecordsFromAnalysis(line)) {
@@ -277,6 +282,28 @@ void MainWindow::openBackupsWindow()
 BackupWindow* MainWindow::backupsWindow() const
 {
     return m_backups;
+}
+
+void MainWindow::printSheet(const QStringList& personLines, bool pdf)
+{
+    if (personLines.isEmpty())
+        return;
+    const sheetcontent::Document sheet = sheetcontent::visitSheet(m_state.programFolder, personLines, m_clock.today());
+    if (pdf)
+        handouts::savePdf(m_dialogs, sheet, Frame5->exportPath());
+    else
+        handouts::print(sheet, this);
+}
+
+void MainWindow::printRecords(const QString& personLine, bool pdf)
+{
+    if (personLine.isEmpty())
+        return;
+    const sheetcontent::Document records = sheetcontent::personRecords(m_state.programFolder, personLine);
+    if (pdf)
+        handouts::savePdf(m_dialogs, records, Frame5->exportPath());
+    else
+        handouts::print(records, this);
 }
 
 void MainWindow::openConflictWindow()

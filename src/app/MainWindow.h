@@ -75,6 +75,9 @@ public:
     BackupWindow* backupsWindow() const;
     // The window of conflict copies from another computer (Ctrl+Shift+K, or the cover page's notice).
     void openConflictWindow();
+    // The visit sheet of these people, or one person's records: printed, or saved as a PDF file.
+    void printSheet(const QStringList& personLines, bool pdf);
+    void printRecords(const QString& personLine, bool pdf);
     ConflictWindow* conflictWindow() const;
     // The copy of the day's first start, on the copies' thread; main starts it once the window has
     // been painted. A failure is reported once, on this thread; an open 控え window shows the copy.

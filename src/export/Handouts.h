@@ -25,15 +25,7 @@ bool savePdf(Dialogs& dialogs, const sheetcontent::Document& document, const QSt
 // The print preview of the document, printing from it.
 void print(const sheetcontent::Document& document, QWidget* parent);
 
-// The actions' captions, one home for every page that offers them.
-inline QString printCaption()
-{
-    return QStringLiteral("印刷…");
-}
-inline QString pdfCaption()
-{
-    return QStringLiteral("PDFに保存…");
-}
+// The captions of the files for other programs (print and PDF: PrintButton's).
 inline QString spreadsheetCaption()
 {
     return QStringLiteral("CSVに書き出す…");

@@ -10,6 +10,7 @@
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/PrintButton.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
 #include "records/ChangedElsewhere.h"
@@ -115,8 +116,8 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
     handoutsButton->setGeometry(twipsRect(1290, 2850, 1290, 300));
     widgetstyle::setTextColor(handoutsButton, kBlue);
     auto* menu = new QMenu(handoutsButton);
-    printAction = menu->addAction(handouts::printCaption());
-    pdfAction = menu->addAction(handouts::pdfCaption());
+    printAction = menu->addAction(PrintButton::printCaption());
+    pdfAction = menu->addAction(PrintButton::pdfCaption());
     menu->addSeparator();
     spreadsheetAction = menu->addAction(handouts::spreadsheetCaption());
     calendarAction = menu->addAction(handouts::calendarCaption());

@@ -8,6 +8,7 @@
 #include "notebook/PageCodes.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Dialogs.h"
+#include "platform/PrintButton.h"
 #include "platform/Twips.h"
 #include "platform/TwipsCanvas.h"
 #include "platform/WidgetStyle.h"
@@ -186,6 +187,13 @@ EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
     connect(Label4[2], &ClickableLabel::clicked, this, [this] { Label4_Click(2); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Label4_Click(2); });
     List1->installEventFilter(this);
+
+    // This person's records, on paper or in a PDF file, from the row of the talk box's caption.
+    Print = new PrintButton(this);
+    Print->setObjectName(QStringLiteral("Print"));
+    Print->setGeometry(twipsRect(2280, 1335, 1080, 300));
+    connect(Print, &PrintButton::printChosen, this, [this] { emit recordsRequested(chosenPersonLine(), false); });
+    connect(Print, &PrintButton::pdfChosen, this, [this] { emit recordsRequested(chosenPersonLine(), true); });
     showUncoveredInputs();
 }
 
@@ -198,6 +206,7 @@ void EntryPage::showUncoveredInputs()
         Command1[i]->setVisible(shown);
         VScroll[i]->setVisible(shown);
     }
+    Print->setVisible(shown);
     if (!shown) {
         Picture1->hide();
         Picture2->hide();

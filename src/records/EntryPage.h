@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class PrintButton;
 class ClickableLabel;
 class QLabel;
 class QListWidget;
@@ -38,6 +39,7 @@ public:
     QListWidget* List5;                    // entry pick list, hidden until asked for
     QPlainTextEdit* Text2;                 // previous-records editor
     QLabel* ChangedNote;                   // says the editor's file was rewritten elsewhere, hidden until then
+    PrintButton* Print;                    // the chosen person's records, printed or as a PDF file
     std::array<ClickableLabel*, 3> Label6; // text size: enlarge, standard, shrink
 
     QLineEdit* dateBox() const;
@@ -99,6 +101,10 @@ public:
     void commonOpeningSteps(int index);
     void ApplyListChoice(qint16 target, int position);
     MonthCalendar& calendar() { return *m_calendar; }
+
+signals:
+    // The person's records, printed (or saved as a PDF file when pdf).
+    void recordsRequested(const QString& personLine, bool pdf);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "today/PersonListWindow.h"
 
 #include "notebook/DateText.h"
+#include "platform/PrintButton.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
 
@@ -30,6 +31,14 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
     List->header()->resizeSection(1, List->fontMetrics().horizontalAdvance(QStringLiteral("最後に会った日"))
                                          + List->fontMetrics().height());
     layout->addWidget(List);
+
+    // The people listed, on paper or in a PDF file.
+    Print = new PrintButton(this);
+    Print->setObjectName(QStringLiteral("Print"));
+    layout->addWidget(Print, 0, Qt::AlignRight);
+    Print->setAvailable([this] { return List->topLevelItemCount() > 0; });
+    connect(Print, &PrintButton::printChosen, this, [this] { emit sheetRequested(listedLines(), false); });
+    connect(Print, &PrintButton::pdfChosen, this, [this] { emit sheetRequested(listedLines(), true); });
 
     auto* hint = new QLabel(QStringLiteral("Enter キーかダブルクリックで記入のページを開きます"), this);
     hint->setObjectName(QStringLiteral("Hint"));
@@ -83,6 +92,14 @@ void PersonListWindow::fill(const QString& title, const QList<today::ListedPerso
         items << item;
     }
     List->addTopLevelItems(items);
+}
+
+QStringList PersonListWindow::listedLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < List->topLevelItemCount(); ++i)
+        lines << List->topLevelItem(i)->data(0, Qt::UserRole).toString();
+    return lines;
 }
 
 void PersonListWindow::choose(QTreeWidgetItem* item)

@@ -2,6 +2,7 @@
 
 #include "notebook/DateText.h"
 #include "platform/Clock.h"
+#include "platform/PrintButton.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
 #include "today/RecordCache.h"
@@ -195,6 +196,20 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
     People->header()->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("最後に会った日")) + metrics.height());
     People->setMinimumHeight(twips(1800));
     layout->addWidget(People, 1);
+
+    // The people listed, on paper or in a PDF file.
+    Print = new PrintButton(this);
+    Print->setObjectName(QStringLiteral("Print"));
+    Print->setAvailable([this] { return People->topLevelItemCount() > 0; });
+    layout->addWidget(Print, 0, Qt::AlignRight);
+    const auto listed = [this] {
+        QStringList lines;
+        for (int i = 0; i < People->topLevelItemCount(); ++i)
+            lines << People->topLevelItem(i)->data(0, Qt::UserRole).toString();
+        return lines;
+    };
+    connect(Print, &PrintButton::printChosen, this, [=, this] { emit sheetRequested(listed(), false); });
+    connect(Print, &PrintButton::pdfChosen, this, [=, this] { emit sheetRequested(listed(), true); });
 
     auto* hint = new QLabel(QStringLiteral("矢印キーでマスを移り、Enter キーで人の一覧へ。\n"
                                            "人を選んで Enter キーかダブルクリックで記入のページを開きます"),

@@ -6,6 +6,7 @@
 
 class Clock;
 class QCheckBox;
+class PrintButton;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -30,6 +31,7 @@ public:
     QLabel* CellTitle;         // what the people list shows
     QTreeWidget* People;       // person line, visits, last visit
     QPushButton* NeverVisited; // lists the people without a dated record
+    PrintButton* Print;        // the people listed, printed or as a PDF file
 
     // Reads what changed, recounts, marks today's weekday at the current hour and goes to it.
     void refresh();
@@ -42,6 +44,8 @@ public:
 
 signals:
     void personChosen(const QString& personLine);
+    // The sheet of these people, printed (or saved as a PDF file when pdf).
+    void sheetRequested(const QStringList& personLines, bool pdf);
 
 protected:
     bool event(QEvent* event) override;

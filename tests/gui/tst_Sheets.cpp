@@ -1,9 +1,15 @@
 #include "Bytes.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
+#include "analysis/AnalysisPage.h"
+#include "app/CoverPage.h"
 #include "export/SettingsExportPage.h"
 #include "export/SheetContent.h"
 #include "export/SheetPrinter.h"
+#include "platform/PrintButton.h"
+#include "records/EntryPage.h"
+#include "today/PersonListWindow.h"
+#include "today/WhenAtHomeWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -318,6 +325,63 @@ private slots:
         const QString records = squeezed(readPdf(dir, bytes::readFile(path)).pages.value(0));
         QVERIFY2(records.startsWith(squeezed(QStringLiteral("鈴木 の記録"))), qPrintable(records));
         QVERIFY(!records.contains(squeezed(QStringLiteral("田中"))));
+    }
+
+    void everyListOffersItsPeopleOnPaper()
+    {
+        WindowDriver d;
+        writeHouse(d.folder);
+        MainWindow& w = d.start();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+        // The PDF each way writes, as poppler reads it.
+        const auto pdfFrom = [&](PrintButton* button) {
+            QFile::remove(path);
+            button->updateAvailable();
+            if (!button->pdfAction->isEnabled())
+                return QStringLiteral("<nothing to print>");
+            d.dialogs.answerFile(path);
+            button->pdfAction->trigger();
+            d.dialogs.takeCalls();
+            return squeezed(readPdf(dir, bytes::readFile(path)).pages.join(QString()));
+        };
+        const QString tanaka = squeezed(QStringLiteral("101  田中"));
+        const QString suzuki = squeezed(QStringLiteral("102  鈴木"));
+
+        // The cover page's list of the people met more than a month ago: nobody here.
+        QTRY_VERIFY(!w.Frame1->counting());
+        w.Frame1->openList(0);
+        QCOMPARE(pdfFrom(w.Frame1->listWindow()->Print), QStringLiteral("<nothing to print>"));
+        // The people met within a week... by the when-at-home table's cell of Fridays 10-11.
+        w.Frame1->openTable();
+        WhenAtHomeWindow* table = w.Frame1->tableWindow();
+        QTRY_VERIFY(table->Table->item(2, 5) && !table->Table->item(2, 5)->text().isEmpty());
+        table->showCell(2, 5);
+        const QString cell = pdfFrom(table->Print);
+        QVERIFY2(cell.contains(tanaka) && !cell.contains(suzuki), qPrintable(cell));
+        table->close();
+
+        // The analysis page's category on show.
+        d.key(Qt::Key_F4);
+        for (int i = 0; i < 3; ++i)
+            d.key(Qt::Key_Right); // to the people met within a week
+        QCOMPARE(itemsOf(w.Frame4->List3).size(), 2);
+        const QString category = pdfFrom(w.Frame4->Print);
+        QVERIFY2(category.contains(tanaka) && category.contains(suzuki), qPrintable(category));
+        QVERIFY(category.indexOf(squeezed(QStringLiteral("訪問表"))) == 0);
+
+        // The entry page, for the person chosen: the person's records.
+        d.key(Qt::Key_F2);
+        selectIn(w.Frame2->List1, QStringLiteral("102  鈴木"));
+        d.click("Label4_2");
+        QCOMPARE(d.pageCode(), qint16(202));
+        QVERIFY(w.Frame2->Print->isVisible());
+        const QString records = pdfFrom(w.Frame2->Print);
+        QVERIFY2(records.startsWith(squeezed(QStringLiteral("鈴木 の記録")))
+                     && records.contains(QStringLiteral("今週")),
+                 qPrintable(records));
+        d.click("Label4_1"); // back, nothing typed
+        QVERIFY(!w.Frame2->Print->isVisible());
     }
 
     void aFileThatCannotBeWrittenIsTheUsualWarning()
