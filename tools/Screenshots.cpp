@@ -5,6 +5,8 @@
 #include "conflicts/ConflictNotice.h"
 #include "conflicts/ConflictWindow.h"
 #include "export/SettingsExportPage.h"
+#include "export/SheetContent.h"
+#include "export/SheetPrinter.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -27,6 +29,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -205,6 +209,22 @@ int main(int argc, char** argv)
         search->searchBox->setText(QStringLiteral("ざめよ　研究"));
         ok = save(*search, out, QStringLiteral("7-search-words")) && ok;
         search->close();
+    }
+
+    // The print preview of a visit sheet, as 印刷… opens it (a PDF printer: none is installed here).
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const sheetcontent::Document sheet =
+            sheetcontent::visitSheet(programFolder.path(), window.state().personList, clock.today());
+        QPrintPreviewDialog preview(&printer, &window);
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                         [&](QPrinter* target) { sheetprinter::paint(sheet, *target); });
+        preview.resize(900, 1000);
+        preview.show();
+        QApplication::processEvents();
+        ok = save(preview, out, QStringLiteral("8-print-preview")) && ok;
+        preview.close();
     }
 
     // A conflict copy from another computer: the cover page's notice and the window it opens.
