@@ -140,7 +140,10 @@ int main(int argc, char** argv)
         window.Label1_Click(page);
         ok = save(window, out, QString::fromLatin1(names[page - 1])) && ok;
     }
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 5; ++i)
+        window.Form_KeyUp(Qt::Key_Right);
+    ok = save(window, out, QStringLiteral("5-help-6")) && ok; // the settings and export page, the longest
+    for (int i = 0; i < 5; ++i)
         window.Form_KeyUp(Qt::Key_Right);
     ok = save(window, out, QStringLiteral("5-help-11")) && ok;
 
