@@ -4,7 +4,8 @@
 // reregister=LINE, listsave=INDEX|TEXT, folder=DIR, export=PATH, analysis, close, the copies
 // daily (the day's copy), backupnow ("今すぐ控えを取る"), restore=ROW (the copy of that row of
 // the 控え window put back, its question answered OK) and elsewhere=DIR ("別の場所にも保存…" into
-// DIR), each followed by "LISTED <n>", the rows of the 控え window after it, conflict=ROW|HOW (the
+// DIR), csv=PATH and ics=PATH (the spreadsheet and the planned visits written to PATH), each
+// of the copies' steps followed by "LISTED <n>", the rows of the 控え window after it, conflict=ROW|HOW (the
 // conflict copy of that row resolved: ours, theirs or merge, followed by "LISTED <n>", the copies
 // listed after it), and the single clicks open=LINE (person
 // chosen), next, back, talk=TEXT, editor=TEXT, registeragain ("登録して次へ＞＞" once more, on the
@@ -18,10 +19,12 @@
 #include "backup/BackupWindow.h"
 #include "conflicts/ConflictWindow.h"
 #include "export/SettingsExportPage.h"
+
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
+#include <QAction>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,6 +88,8 @@ public:
     int warnings = 0;
     QString chooseFolder(const QString&, const QString&) override { return folder; }
     QString folder;
+    QString chooseFileToSave(const QString&, const QString&, const QString&) override { return file; }
+    QString file;
 
 private:
     // One report line per box: a line break in the text is written as "\n", a backslash as "\\".
@@ -202,6 +207,12 @@ int main(int argc, char** argv)
             window->Frame5->Combo2->setCurrentIndex(0);
             window->Frame5->Text6->setText(value);
             window->Frame5->ExportText();
+        } else if (name == QLatin1String("csv") || name == QLatin1String("ics")) {
+            // As the text export's step: what became of the write shows in the files and the boxes.
+            window->Label1_Click(4);
+            dialogs.file = value;
+            (name == QLatin1String("csv") ? window->Frame5->spreadsheetAction : window->Frame5->calendarAction)
+                ->trigger();
         } else if (name == QLatin1String("daily")) {
             const int before = dialogs.warnings;
             window->takeDailyBackup();

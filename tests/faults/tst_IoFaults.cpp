@@ -59,6 +59,8 @@ const QList<Writer>& writers()
         {"export path after a folder choice", {"peruser=%1/per-user", "folder=%1/exports"}, kOwnFile, 101},
         {"export, new file", {"export=%1/exports/out.txt"}, "exports/out.txt", 601},
         {"export, overwrite", {"export=%1/exports/old.txt"}, "exports/old.txt", 601},
+        {"spreadsheet", {"csv=%1/exports/一覧.csv"}, "exports/一覧.csv", 601},
+        {"planned visits for a calendar", {"ics=%1/exports/old.txt"}, "exports/old.txt", 601},
         {"empty record file of the analysis", {"analysis"}, "data/hito2/104", 401},
     };
     return all;
@@ -468,7 +470,9 @@ private slots:
         QVERIFY2(run.warnings().contains(unsynced(QDir::toNativeSeparators(target))),
                  qPrintable(run.report.join('\n')));
         QCOMPARE(run.report.filter(QStringLiteral("STEP 1 ")), clean.report.filter(QStringLiteral("STEP 1 ")));
-        QCOMPARE(run.notices(), clean.notices());
+        // The same notices, where a path names the folder each run had.
+        QCOMPARE(run.notices().replaceInStrings(folder, QStringLiteral("<folder>")),
+                 clean.notices().replaceInStrings(cleanDir.path(), QStringLiteral("<folder>")));
         QCOMPARE(faultrun::snapshot(folder).value(targetOf(w, folder)).replace(QFile::encodeName(folder), QByteArray()),
                  after);
         ++g_passed;
