@@ -290,7 +290,7 @@ void MainWindow::printSheet(const QStringList& personLines, bool pdf)
         return;
     const sheetcontent::Document sheet = sheetcontent::visitSheet(m_state.programFolder, personLines, m_clock.today());
     if (pdf)
-        handouts::savePdf(m_dialogs, sheet, Frame5->exportPath());
+        handouts::savePdf(m_dialogs, sheet, Frame5->exportPath(), m_clock.now());
     else
         handouts::print(sheet, this);
 }
@@ -301,7 +301,7 @@ void MainWindow::printRecords(const QString& personLine, bool pdf)
         return;
     const sheetcontent::Document records = sheetcontent::personRecords(m_state.programFolder, personLine);
     if (pdf)
-        handouts::savePdf(m_dialogs, records, Frame5->exportPath());
+        handouts::savePdf(m_dialogs, records, Frame5->exportPath(), m_clock.now());
     else
         handouts::print(records, this);
 }

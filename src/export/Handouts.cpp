@@ -58,11 +58,11 @@ bool saveCalendar(Dialogs& dialogs, const QString& programFolder, const QString&
                       plannedvisits::calendarBytes(plannedvisits::plannedVisits(programFolder, now.date()), now));
 }
 
-bool savePdf(Dialogs& dialogs, const sheetcontent::Document& document, const QString& exportPath)
+bool savePdf(Dialogs& dialogs, const sheetcontent::Document& document, const QString& exportPath, const QDateTime& now)
 {
     return saveChosen(dialogs, QStringLiteral("PDFの保存先"),
                       startPath(exportPath, fileNameFrom(document.title) + QStringLiteral(".pdf")),
-                      QStringLiteral("PDF (*.pdf)"), sheetprinter::pdfBytes(document));
+                      QStringLiteral("PDF (*.pdf)"), sheetprinter::pdfBytes(document, now));
 }
 
 void print(const sheetcontent::Document& document, QWidget* parent)

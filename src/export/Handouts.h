@@ -20,7 +20,7 @@ QString startPath(const QString& exportPath, const QString& fileName);
 // Each asks for the file, writes it and says where; false when cancelled or not written.
 bool saveSpreadsheet(Dialogs& dialogs, const QString& programFolder, const QString& exportPath, const QDate& today);
 bool saveCalendar(Dialogs& dialogs, const QString& programFolder, const QString& exportPath, const QDateTime& now);
-bool savePdf(Dialogs& dialogs, const sheetcontent::Document& document, const QString& exportPath);
+bool savePdf(Dialogs& dialogs, const sheetcontent::Document& document, const QString& exportPath, const QDateTime& now);
 
 // The print preview of the document, printing from it.
 void print(const sheetcontent::Document& document, QWidget* parent);

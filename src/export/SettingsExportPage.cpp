@@ -134,7 +134,7 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
     });
     connect(pdfAction, &QAction::triggered, this, [this] {
         if (const std::optional<sheetcontent::Document> sheet = chosenSheet())
-            handouts::savePdf(m_dialogs, *sheet, Text6->text());
+            handouts::savePdf(m_dialogs, *sheet, Text6->text(), m_clock.now());
     });
     connect(spreadsheetAction, &QAction::triggered, this,
             [this] { handouts::saveSpreadsheet(m_dialogs, m_state.programFolder, Text6->text(), m_clock.today()); });

@@ -160,7 +160,7 @@ int paint(const sheetcontent::Document& document, QPagedPaintDevice& device)
     return count;
 }
 
-QByteArray pdfBytes(const sheetcontent::Document& document)
+QByteArray pdfBytes(const sheetcontent::Document& document, const QDateTime& made)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -171,7 +171,15 @@ QByteArray pdfBytes(const sheetcontent::Document& document)
         writer.setCreator(QStringLiteral("再訪問ノート"));
         paint(document, writer);
     }
-    return buffer.data();
+    // Qt dates the file by the system's clock; the program's own clock says when it was made.
+    // Same length, so no offset of the file moves.
+    QByteArray pdf = buffer.data();
+    const QByteArray mark = "/CreationDate (D:";
+    const qsizetype at = pdf.indexOf(mark);
+    const QByteArray date = made.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    if (at >= 0 && pdf.size() >= at + mark.size() + date.size())
+        pdf.replace(at + mark.size(), date.size(), date);
+    return pdf;
 }
 
 void printWithPreview(const sheetcontent::Document& document, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "export/SheetContent.h"
 
 #include <QByteArray>
+#include <QDateTime>
 
 class QPagedPaintDevice;
 class QWidget;
@@ -14,8 +15,9 @@ namespace sheetprinter {
 // Lays the document out on the device's pages and paints them; the number of pages.
 int paint(const sheetcontent::Document& document, QPagedPaintDevice& device);
 
-// The document as the bytes of a PDF file.
-QByteArray pdfBytes(const sheetcontent::Document& document);
+// The document as the bytes of a PDF file, dated made (the file's creation date, by the program's
+// clock rather than the system's).
+QByteArray pdfBytes(const sheetcontent::Document& document, const QDateTime& made);
 
 // The print preview in Japanese, printing from it; says so when no printer is installed.
 void printWithPreview(const sheetcontent::Document& document, QWidget* parent);

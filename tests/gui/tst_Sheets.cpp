@@ -29,6 +29,7 @@ using Call = ScriptedDialogs::Call;
 namespace {
 
 const QDate kToday(2001, 3, 2); // a Friday
+const QDateTime kMade(kToday, QTime(10, 30), Qt::UTC);
 
 // What poppler's tools read from a PDF: its text page by page (form feeds between pages), or the
 // page count from its information.
@@ -111,7 +112,7 @@ private slots:
                                      {QStringLiteral("102  鈴木"), QStringLiteral("101  田中"),
                                       QStringLiteral("103  山本(???)")},
                                      kToday);
-        const Pdf pdf = readPdf(dir, sheetprinter::pdfBytes(sheet));
+        const Pdf pdf = readPdf(dir, sheetprinter::pdfBytes(sheet, kMade));
         QCOMPARE(pdf.pageCount, 1);
         QCOMPARE(pdf.pages.size(), 1);
         const QString text = squeezed(pdf.pages[0]);
@@ -153,7 +154,7 @@ private slots:
         }
         writeHouse(dir.path(), people);
         const sheetcontent::Document sheet = sheetcontent::visitSheet(dir.path(), lines, kToday);
-        const Pdf pdf = readPdf(dir, sheetprinter::pdfBytes(sheet));
+        const Pdf pdf = readPdf(dir, sheetprinter::pdfBytes(sheet, kMade));
         QVERIFY2(pdf.pageCount >= 3, qPrintable(QString::number(pdf.pageCount)));
         QCOMPARE(pdf.pages.size(), pdf.pageCount);
         for (int n = 101; n < 131; ++n) {
@@ -182,9 +183,11 @@ private slots:
                    {{QStringLiteral("101  田中"),
                      QStringLiteral("●　　2001/02/23/金･･･\r\n　") + talk + QStringLiteral("\r\n　予定―最後の行\r\n")},
                     {QStringLiteral("102  鈴木"), QStringLiteral("●　　2001/02/22/木･･･\r\n　次の人\r\n")}});
-        const Pdf pdf =
-            readPdf(dir, sheetprinter::pdfBytes(sheetcontent::visitSheet(
-                             dir.path(), {QStringLiteral("101  田中"), QStringLiteral("102  鈴木")}, kToday)));
+        const Pdf pdf = readPdf(dir, sheetprinter::pdfBytes(sheetcontent::visitSheet(dir.path(),
+                                                                                     {QStringLiteral("101  田中"),
+                                                                                      QStringLiteral("102  鈴木")},
+                                                                                     kToday),
+                                                            kMade));
         QVERIFY2(pdf.pageCount >= 2, qPrintable(QString::number(pdf.pageCount)));
         // The pages' text, each without its page number at the foot.
         QString all;
@@ -211,8 +214,12 @@ private slots:
                          bytes::readFile(QDir(dir.path()).filePath(QStringLiteral("data/hito2/101")))
                              + "\x81@\xFF\r\n");
         const Pdf pdf =
-            readPdf(dir, sheetprinter::pdfBytes(sheetcontent::personRecords(dir.path(), QStringLiteral("101  田中"))));
+            readPdf(dir, sheetprinter::pdfBytes(sheetcontent::personRecords(dir.path(), QStringLiteral("101  田中")),
+                                                kMade));
         QCOMPARE(pdf.pageCount, 1);
+        // Dated by the program's clock.
+        const sheetcontent::Document records = sheetcontent::personRecords(dir.path(), QStringLiteral("101  田中"));
+        QVERIFY(sheetprinter::pdfBytes(records, kMade).contains("/CreationDate (D:20010302103000"));
         const QString text = squeezed(pdf.pages.value(0));
         qsizetype at = 0;
         for (const QString& piece :
@@ -347,6 +354,7 @@ private slots:
         };
         const QString tanaka = squeezed(QStringLiteral("101  田中"));
         const QString suzuki = squeezed(QStringLiteral("102  鈴木"));
+        const QMap<QString, QByteArray> data = bytes::snapshot(d.folder.file("data"));
 
         // The cover page's list of the people met more than a month ago: nobody here.
         QTRY_VERIFY(!w.Frame1->counting());
@@ -382,6 +390,8 @@ private slots:
                  qPrintable(records));
         d.click("Label4_1"); // back, nothing typed
         QVERIFY(!w.Frame2->Print->isVisible());
+        // Every sheet only read: the notebook is as it was, byte for byte.
+        QCOMPARE(bytes::snapshot(d.folder.file("data")), data);
     }
 
     void aFileThatCannotBeWrittenIsTheUsualWarning()
