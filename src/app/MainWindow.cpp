@@ -177,7 +177,7 @@ void MainWindow::ensurePages()
 {
     if (pagesReady())
         return;
-    Frame2 = new EntryPage(m_state, m_dialogs, this);
+    Frame2 = new EntryPage(m_state, m_clock, m_dialogs, this);
     Frame3 = new RegistrationPage(m_state, m_dialogs, this);
     Frame4 = new AnalysisPage(m_state, m_clock, m_dialogs, this);
     Frame4->loadPersonRegistry = [this] { LoadPersonRegistry(); };
@@ -673,8 +673,7 @@ bool MainWindow::endWithoutStoring()
     if (!unsaved)
         return false;
     const std::optional<QString> kept =
-        records::writeRecoveryFile(records::recoveryFolder(), QDateTime::currentDateTime(), Frame2->chosenPersonLine(),
-                                   *unsaved);
+        records::writeRecoveryFile(records::recoveryFolder(), m_clock.now(), Frame2->chosenPersonLine(), *unsaved);
     // Declined over a change made elsewhere, nothing failed: the question says so.
     const bool declined = Frame2->storeDeclined();
     const QString why = declined ? QStringLiteral("記録はほかで書き換えられていたため、保存していません。")

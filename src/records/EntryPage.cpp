@@ -7,6 +7,7 @@
 #include "notebook/DateText.h"
 #include "notebook/PageCodes.h"
 #include "platform/ClickableLabel.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintButton.h"
 #include "platform/Twips.h"
@@ -36,8 +37,8 @@ namespace {
 const QColor kPageColor(219, 249, 233);
 }
 
-EntryPage::EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_state(state), m_dialogs(dialogs)
+EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_state(state), m_clock(clock), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Frame2"));
     widgetstyle::makePageFrame(this, kPageColor);
@@ -736,15 +737,16 @@ bool EntryPage::storeEditedRecords()
     const QString person = chosenPersonLine();
     const QString edited = widgetstyle::editorText(Text2);
     const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, person);
+    // Written only over the file as it was opened: a change landing meanwhile makes the save give way.
     if (!path || !records::changedSinceOpened(*path, m_opened))
-        return reportWriteResult(m_dialogs, records::writeRecordText(m_state.programFolder, person, edited));
+        return reportWriteResult(m_dialogs, records::writeRecordText(m_state.programFolder, person, edited,
+                                                                     textfile::ReadFrom{m_opened.identity}));
     // Another program or computer wrote the file while it was open here.
     if (edited == m_opened.text)
         return true; // nothing was typed: writing back would only undo the other change
     switch (records::resolveChangedElsewhere(m_dialogs, QStringLiteral("この人の記録は、開いたあと"),
                                              QStringLiteral("記録"), QStringLiteral("記録は開いたままにします。"),
-                                             QDateTime::currentDateTime(), person, edited,
-                                             QStringLiteral("未保存の記録"))) {
+                                             m_clock.now(), person, edited, QStringLiteral("未保存の記録"))) {
     case records::ChangedElsewhere::Overwrite:
         return reportWriteResult(m_dialogs, records::writeRecordText(m_state.programFolder, person, edited));
     case records::ChangedElsewhere::Cancelled:

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class Clock;
 class PrintButton;
 class ClickableLabel;
 class QLabel;
@@ -25,7 +26,7 @@ struct AppState;
 class EntryPage : public QWidget {
     Q_OBJECT
 public:
-    EntryPage(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr);
     ~EntryPage() override;
 
     QListWidget* List1;                    // person list to choose from
@@ -135,6 +136,7 @@ private:
     records::VisitEntry visitEntry() const;
 
     AppState& m_state;
+    const Clock& m_clock; // names the file typed text is kept in
     Dialogs& m_dialogs;
     std::unique_ptr<MonthCalendar> m_calendar;
     QString m_personLine;            // the person written about, as the heading shows it; empty while choosing

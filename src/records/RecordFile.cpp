@@ -390,12 +390,14 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
     return result;
 }
 
-textfile::WriteResult writeRecordText(const QString& programFolder, const QString& personLine, const QString& text)
+textfile::WriteResult writeRecordText(const QString& programFolder, const QString& personLine, const QString& text,
+                                      const std::optional<textfile::ReadFrom>& readFrom)
 {
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
     if (!path)
         return noFileName(programFolder, personLine);
-    return textfile::writeText(*path, withCrLf(text) + kCrLf);
+    return readFrom ? textfile::writeText(*path, withCrLf(text) + kCrLf, *readFrom)
+                    : textfile::writeText(*path, withCrLf(text) + kCrLf);
 }
 
 textfile::WriteResult ensureRecordFile(const QString& programFolder, const QString& personLine)

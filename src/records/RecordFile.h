@@ -128,7 +128,9 @@ QString composeRecord(const VisitEntry& entry);
 textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine, const VisitEntry& entry);
 
 // Writes text (line breaks "\n" or CR LF) followed by CR LF over the person's record file.
-textfile::WriteResult writeRecordText(const QString& programFolder, const QString& personLine, const QString& text);
+// With readFrom, only over the file as it was then (ChangedElsewhere otherwise, nothing written).
+textfile::WriteResult writeRecordText(const QString& programFolder, const QString& personLine, const QString& text,
+                                      const std::optional<textfile::ReadFrom>& readFrom = std::nullopt);
 
 // Creates the record file with one empty line when it does not exist yet.
 textfile::WriteResult ensureRecordFile(const QString& programFolder, const QString& personLine);

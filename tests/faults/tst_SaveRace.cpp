@@ -109,6 +109,36 @@ private slots:
             QVERIFY2(!name.contains(QStringLiteral("保存中")), qPrintable(name));
     }
 
+    void anEditorsSaveGivesWayToAFileReplacedMeanwhile()
+    {
+        // The previous-records editor rewrites the whole file: a file replaced while that save is
+        // under way is left as the other program wrote it, and the user is told.
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        QVERIFY(faultrun::restore(folder, house()));
+        const QString path = QDir(folder).filePath(QStringLiteral("data/hito2/101"));
+        const QString temporaries = QDir(folder).filePath(QStringLiteral("data/hito2/.101.保存中-*"));
+        // The first save of the file is the normalising one on the way into the editor; the second is the editor's.
+        faultrun::Driver driver(folder, {QStringLiteral("records=101  田中|●　　2001/02/23/金･･･\n　書き直し")},
+                                {QStringLiteral("fdatasync"), 2, {}, false, false, temporaries, true});
+        QVERIFY2(driver.waitUntilStopped(), "the editor's save never stopped at its temporary's sync");
+        const QByteArray theirs =
+            bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･\r\n　あちらの訪問\r\n")) + house()["data/hito2/101"];
+        replaceAsSyncEngine(path, theirs);
+        driver.resume();
+        const Run run = driver.finish();
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(bytes::readFile(path), theirs);
+        QCOMPARE(run.warnings(),
+                 QStringList{
+                     QStringLiteral("ファイルを保存できませんでした：%1\n保存する間に、別の所でこのファイルが書き"
+                                    "換えられました。もう一度保存してください。")
+                         .arg(path)});
+        for (const QString& name :
+             QDir(QDir(folder).filePath(QStringLiteral("data/hito2"))).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.contains(QStringLiteral("保存中")), qPrintable(name));
+    }
+
     void aGigabyteRecordFileInLittleMemory()
     {
 #if defined(__SANITIZE_ADDRESS__)

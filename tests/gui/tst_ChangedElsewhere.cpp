@@ -95,9 +95,8 @@ private slots:
         if (answer == 0 || answer == 2) {
             // The typed text is kept beside, where the text of an unsaved visit is kept.
             QCOMPARE(kept.size(), 1);
-            QVERIFY2(kept[0].startsWith(QStringLiteral("未保存の記録 "))
-                         && kept[0].endsWith(QStringLiteral(" 101  田中.txt")),
-                     qPrintable(kept[0]));
+            // Named by the program's clock, the moment the question was answered.
+            QCOMPARE(kept[0], QStringLiteral("未保存の記録 2001-03-02 103000 101  田中.txt"));
             QCOMPARE(bytes::readFile(QDir(perUserFolder()).filePath(kept[0])),
                      QStringLiteral("●　　2001/02/23/金･･･10:00\r\n　前回の話\r\n追記\r\n").toUtf8());
             const QString where = QDir::toNativeSeparators(QDir(perUserFolder()).filePath(kept[0]));
