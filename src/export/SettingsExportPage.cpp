@@ -235,8 +235,13 @@ bool SettingsExportPage::storeEditedList(ChoiceList list, const QString& edited)
 {
     const QString path = choicelists::filePath(m_state.programFolder, list);
     // Each line of the text is one entry; a final line break gives an empty last entry.
-    const auto write = [&] {
-        if (!reportWriteResult(m_dialogs, textfile::writeLines(path, edited.split(QStringLiteral("\r\n")))))
+    // Over the file as it was shown, unless the user chose to overwrite another program's change.
+    const auto write = [&](bool overwrite) {
+        const QStringList lines = edited.split(QStringLiteral("\r\n"));
+        if (!reportWriteResult(m_dialogs,
+                               overwrite
+                                   ? textfile::writeLines(path, lines)
+                                   : textfile::writeLines(path, lines, textfile::ReadFrom{m_listsRead[size_t(list)]})))
             return false;
         m_listsRead[size_t(list)] = textfile::FileIdentity::of(path);
         m_state.lists[list] = choicelists::readEntries(m_state.programFolder, list);
@@ -244,7 +249,7 @@ bool SettingsExportPage::storeEditedList(ChoiceList list, const QString& edited)
         return true;
     };
     if (textfile::FileIdentity::of(path) == m_listsRead[size_t(list)])
-        return write();
+        return write(false);
     // Another program or computer wrote the list's file while it was shown here.
     if (edited == m_listShown) {
         showList(list); // nothing was typed: writing back would only undo the other change
@@ -254,7 +259,7 @@ bool SettingsExportPage::storeEditedList(ChoiceList list, const QString& edited)
                                              QStringLiteral("項目"), QStringLiteral("項目は保存していません。"),
                                              m_clock.now(), Combo1->currentText(), edited,
                                              QStringLiteral("未保存の項目"))) {
-    case records::ChangedElsewhere::Overwrite: return write();
+    case records::ChangedElsewhere::Overwrite: return write(true);
     case records::ChangedElsewhere::Cancelled: return false;
     case records::ChangedElsewhere::KeptTheirs: break;
     }

@@ -586,7 +586,10 @@ WriteResult writeUtf8(const QString& path, const QString& text)
     return writeBytes(path, text.toUtf8());
 }
 
-WriteResult writeLines(const QString& path, const QStringList& lines, Destination destination)
+namespace {
+
+// Each line followed by CR LF.
+QString withLineEnds(const QStringList& lines)
 {
     qsizetype size = 0;
     for (const QString& line : lines)
@@ -597,7 +600,19 @@ WriteResult writeLines(const QString& path, const QStringList& lines, Destinatio
         text += line;
         text += u"\r\n";
     }
-    return writeText(path, text, destination);
+    return text;
+}
+
+} // namespace
+
+WriteResult writeLines(const QString& path, const QStringList& lines, Destination destination)
+{
+    return writeText(path, withLineEnds(lines), destination);
+}
+
+WriteResult writeLines(const QString& path, const QStringList& lines, const ReadFrom& readFrom)
+{
+    return writeText(path, withLineEnds(lines), readFrom);
 }
 
 QStringList removeSaveLeftovers(const QString& folder, const std::function<bool(const QString&)>& isOwnName)

@@ -236,6 +236,8 @@ WriteResult writeUtf8(const QString& path, const QString& text);
 
 // Writes each line followed by CR LF.
 WriteResult writeLines(const QString& path, const QStringList& lines, Destination destination = Destination::DataFile);
+// The same, giving way as writeBytes does when the file is no longer the one read.
+WriteResult writeLines(const QString& path, const QStringList& lines, const ReadFrom& readFrom);
 
 // Makes a folder's new or renamed entries durable (fsync of the folder); 0, or the errno of the
 // failed call.

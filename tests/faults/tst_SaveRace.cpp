@@ -109,21 +109,38 @@ private slots:
             QVERIFY2(!name.contains(QStringLiteral("保存中")), qPrintable(name));
     }
 
-    void anEditorsSaveGivesWayToAFileReplacedMeanwhile()
+    void aWholeRewriteGivesWayToAFileReplacedMeanwhile_data()
     {
-        // The previous-records editor rewrites the whole file: a file replaced while that save is
-        // under way is left as the other program wrote it, and the user is told.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("save"); // which save of the file is the rewrite
+        QTest::addColumn<QByteArray>("theirs");
+        // The first save of the record file is the normalising one on the way into the editor.
+        QTest::newRow("the previous-records editor")
+            << QStringList{QStringLiteral("records=101  田中|●　　2001/02/23/金･･･\n　書き直し")}
+            << QStringLiteral("data/hito2/101") << 2
+            << bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･\r\n　あちらの訪問\r\n")) + house()["data/hito2/101"];
+        QTest::newRow("a pick list") << QStringList{QStringLiteral("listsave=2|研究\n訪問")}
+                                     << QStringLiteral("data/moku.txt") << 1
+                                     << bytes::sjis(QStringLiteral("研究\r\nあちらの項目\r\n"));
+    }
+    void aWholeRewriteGivesWayToAFileReplacedMeanwhile()
+    {
+        // A rewrite of a whole file: one replaced while that save is under way is left as the other
+        // program wrote it, and the user is told.
+        QFETCH(QStringList, steps);
+        QFETCH(QString, file);
+        QFETCH(int, save);
+        QFETCH(QByteArray, theirs);
         QTemporaryDir dir;
         const QString folder = dir.path();
         QVERIFY(faultrun::restore(folder, house()));
-        const QString path = QDir(folder).filePath(QStringLiteral("data/hito2/101"));
-        const QString temporaries = QDir(folder).filePath(QStringLiteral("data/hito2/.101.保存中-*"));
-        // The first save of the file is the normalising one on the way into the editor; the second is the editor's.
-        faultrun::Driver driver(folder, {QStringLiteral("records=101  田中|●　　2001/02/23/金･･･\n　書き直し")},
-                                {QStringLiteral("fdatasync"), 2, {}, false, false, temporaries, true});
-        QVERIFY2(driver.waitUntilStopped(), "the editor's save never stopped at its temporary's sync");
-        const QByteArray theirs =
-            bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･\r\n　あちらの訪問\r\n")) + house()["data/hito2/101"];
+        const QString path = QDir(folder).filePath(file);
+        const QString temporaries =
+            QFileInfo(path).dir().filePath(QStringLiteral(".%1.保存中-*").arg(QFileInfo(path).fileName()));
+        faultrun::Driver driver(folder, steps,
+                                {QStringLiteral("fdatasync"), save, {}, false, false, temporaries, true});
+        QVERIFY2(driver.waitUntilStopped(), "the rewrite never stopped at its temporary's sync");
         replaceAsSyncEngine(path, theirs);
         driver.resume();
         const Run run = driver.finish();
@@ -134,8 +151,7 @@ private slots:
                      QStringLiteral("ファイルを保存できませんでした：%1\n保存する間に、別の所でこのファイルが書き"
                                     "換えられました。もう一度保存してください。")
                          .arg(path)});
-        for (const QString& name :
-             QDir(QDir(folder).filePath(QStringLiteral("data/hito2"))).entryList(QDir::Files | QDir::Hidden))
+        for (const QString& name : QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden))
             QVERIFY2(!name.contains(QStringLiteral("保存中")), qPrintable(name));
     }
 
