@@ -2,6 +2,7 @@
 
 #include "conflicts/RecordMerge.h"
 #include "platform/FileTree.h"
+#include "records/RecordFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,16 +20,7 @@ using textfile::WriteResult;
 // own name keeps only what a file name can hold.
 QString freeName(const QString& folder, const QString& what, const QDateTime& now, const QByteArray& name)
 {
-    QString shown = filetree::shownName(name);
-    for (QChar& c : shown)
-        if (c == QLatin1Char('/') || c.isSurrogate() || c.category() == QChar::Other_Control)
-            c = QLatin1Char('_');
-    const QString base =
-        what + QLatin1Char(' ') + now.toString(QStringLiteral("yyyy-MM-dd HHmmss")) + QLatin1Char(' ') + shown;
-    QString path = QDir(folder).filePath(base);
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-        path = QDir(folder).filePath(base + QStringLiteral(" (%1)").arg(n));
-    return path;
+    return records::freeKeptName(folder, what, now, records::fileNamePart(filetree::shownName(name)), QString());
 }
 
 QString fileName(const QByteArray& native)

@@ -6,6 +6,7 @@
 #include "export/SheetPrinter.h"
 #include "platform/Dialogs.h"
 #include "platform/TextFile.h"
+#include "records/RecordFile.h"
 
 #include <QDir>
 
@@ -24,17 +25,6 @@ bool saveChosen(Dialogs& dialogs, const QString& prompt, const QString& start, c
         return false;
     dialogs.notice(QStringLiteral("書き出しました：") + QDir::toNativeSeparators(path), QStringLiteral("ご確認"));
     return true;
-}
-
-// A file name cannot hold what the title may (a person's name with "/" in it).
-QString fileNameFrom(const QString& title)
-{
-    QString name;
-    for (const QChar c : title)
-        name += c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
-                    ? QLatin1Char('_')
-                    : c;
-    return name.trimmed().isEmpty() ? QStringLiteral("再訪問") : name.trimmed();
 }
 
 } // namespace
@@ -60,8 +50,11 @@ bool saveCalendar(Dialogs& dialogs, const QString& programFolder, const QString&
 
 bool savePdf(Dialogs& dialogs, const sheetcontent::Document& document, const QString& exportPath, const QDateTime& now)
 {
+    // Named after the title, which may hold what no file name can (a person's name with "/").
+    const QString name = records::fileNamePart(document.title).trimmed();
     return saveChosen(dialogs, QStringLiteral("PDFの保存先"),
-                      startPath(exportPath, fileNameFrom(document.title) + QStringLiteral(".pdf")),
+                      startPath(exportPath,
+                                (name.isEmpty() ? QStringLiteral("再訪問") : name) + QStringLiteral(".pdf")),
                       QStringLiteral("PDF (*.pdf)"), sheetprinter::pdfBytes(document, now));
 }
 

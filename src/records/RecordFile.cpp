@@ -416,22 +416,43 @@ QString recoveryFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+QString fileNamePart(const QString& text)
+{
+    QString part;
+    part.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            part += c;
+            part += text.at(++i); // one character of two units
+        } else {
+            part += c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
+                            || c.isSurrogate()
+                        ? QChar(QLatin1Char('_'))
+                        : c;
+        }
+    }
+    return part;
+}
+
+QString freeKeptName(const QString& folder, const QString& what, const QDateTime& when, const QString& name,
+                     const QString& extension)
+{
+    const QString base =
+        what + QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HHmmss")) + QLatin1Char(' ') + name;
+    QString path = QDir(folder).filePath(base + extension);
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = QDir(folder).filePath(base + QStringLiteral(" (%1)").arg(n) + extension);
+    return path;
+}
+
 std::optional<QString> writeRecoveryFile(const QString& folder, const QDateTime& when, const QString& personLine,
                                          const QString& text, const QString& what)
 {
-    // The person line is the user's own text: only characters that cannot be in a file name go.
-    QString person;
-    for (const QChar c : personLine)
-        person += c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
-                      ? QLatin1Char('_')
-                      : c;
     if (!QDir().mkpath(folder))
         return std::nullopt;
-    const QString base = what + QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HHmmss")) + QLatin1Char(' ')
-                         + person.trimmed();
-    QString path = QDir(folder).filePath(base + QStringLiteral(".txt"));
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-        path = QDir(folder).filePath(base + QStringLiteral(" (%1).txt").arg(n));
+    // The person line is the user's own text: only characters that cannot be in a file name go.
+    const QString path = freeKeptName(folder, what, when, fileNamePart(personLine).trimmed(), QStringLiteral(".txt"));
     const textfile::WriteResult written = textfile::writeUtf8(path, withCrLf(text) + kCrLf);
     if (!written) {
         qWarning().noquote() << path + QStringLiteral(": ")

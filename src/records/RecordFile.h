@@ -135,6 +135,15 @@ textfile::WriteResult writeRecordText(const QString& programFolder, const QStrin
 // Creates the record file with one empty line when it does not exist yet.
 textfile::WriteResult ensureRecordFile(const QString& programFolder, const QString& personLine);
 
+// Part of a file name made of a person's text (a name, a title): every character no file name may
+// hold ("/", "\\", a control character, a lone surrogate for a byte that could not be read) becomes "_".
+QString fileNamePart(const QString& text);
+
+// "<what> <time> <name><extension>" in folder, a name not taken yet: " (2)" and on before the
+// extension when it is. name is put in as it is (see fileNamePart).
+QString freeKeptName(const QString& folder, const QString& what, const QDateTime& when, const QString& name,
+                     const QString& extension);
+
 // The per-user folder where text that could not be stored is kept (writeRecoveryFile).
 QString recoveryFolder();
 

@@ -77,6 +77,23 @@ QStringList everythingUnder(const QString& path)
 class TestRecordFile : public QObject {
     Q_OBJECT
 private slots:
+    void fileNamePart_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("a name") << QStringLiteral("101  田中") << QStringLiteral("101  田中");
+        QTest::newRow("slashes") << QStringLiteral("a/b\\c") << QStringLiteral("a_b_c");
+        QTest::newRow("control characters") << QStringLiteral("a\tb\nc") << QStringLiteral("a_b_c");
+        QTest::newRow("a character of two units") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600");
+        QTest::newRow("a byte not read") << (QStringLiteral("a") + QChar(0xDCFF)) << QStringLiteral("a_");
+    }
+    void fileNamePart()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, part);
+        QCOMPARE(records::fileNamePart(text), part);
+    }
+
     void splitRecords_data()
     {
         QTest::addColumn<QStringList>("lines");
