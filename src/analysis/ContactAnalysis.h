@@ -57,6 +57,11 @@ inline bool isUndatedLine(const QString& line)
 {
     return line.endsWith(QStringLiteral("(???)"));
 }
+// The person line of a category list line, without the mark of an undated person.
+inline QString personLineOf(const QString& listed)
+{
+    return isUndatedLine(listed) ? listed.chopped(5) : listed;
+}
 
 // The export block of the listed lines of a category: "＜", the line without its number, "＞" and
 // the person's first record for each dated person, joined by CR LF; undated people left out.

@@ -26,9 +26,8 @@ Document visitSheet(const QString& programFolder, const QStringList& personLines
 {
     Document sheet;
     sheet.title = QStringLiteral("訪問表　") + dateWithWeekday(today);
-    for (QString line : personLines) {
-        if (analysis::isUndatedLine(line))
-            line.chop(5); // the category list's "(???)"
+    for (const QString& listed : personLines) {
+        const QString line = analysis::personLineOf(listed);
         std::optional<records::RecordSummary> summary;
         const peopletable::PersonRow row = peopletable::personRow(programFolder, line, today, &summary);
         Block block;
@@ -59,9 +58,7 @@ Document visitSheet(const QString& programFolder, const QStringList& personLines
 Document personRecords(const QString& programFolder, const QString& personLine)
 {
     Document records;
-    QString line = personLine;
-    if (analysis::isUndatedLine(line))
-        line.chop(5);
+    QString line = analysis::personLineOf(personLine);
     const registry::PersonLine person(line);
     records.title = cp932::readableForm(person.name().toString()) + QStringLiteral(" の記録");
     line = person.activeLine().toString();

@@ -186,12 +186,12 @@ void printWithPreview(const sheetcontent::Document& document, QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(document.title);
-    if (QPrinterInfo::availablePrinters().isEmpty())
+    const bool noPrinter = QPrinterInfo::availablePrinters().isEmpty();
+    if (noPrinter)
         printer.setOutputFormat(QPrinter::PdfFormat); // the preview still shows the sheet
     QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(QPrinterInfo::availablePrinters().isEmpty()
-                               ? QStringLiteral("印刷プレビュー（プリンターがありません。PDFに保存できます）")
-                               : QStringLiteral("印刷プレビュー"));
+    preview.setWindowTitle(noPrinter ? QStringLiteral("印刷プレビュー（プリンターがありません。PDFに保存できます）")
+                                     : QStringLiteral("印刷プレビュー"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&document](QPrinter* target) { paint(document, *target); });
     preview.exec();
