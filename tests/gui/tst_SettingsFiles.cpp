@@ -14,17 +14,6 @@ namespace {
 
 const QString kSettings = QStringLiteral("kelo設定.ini");
 
-// The twelve lines as the code page holds them, written out here rather than by the code under test.
-QByteArray twelveLines(const char* i110, const char* i111, const char* i112, const QString& s113, const char* i104,
-                       const char* i105)
-{
-    return bytes::sjis(QStringLiteral("[記録①文字大]\r\ni110=%1\r\n[記録②文字大]\r\ni111=%2\r\n[記録③文字大]\r\n"
-                                      "i112=%3\r\n[出力フルパス]\r\ns113=%4\r\n[表示位置Ｘ]\r\ni104=%5\r\n"
-                                      "[表示位置Ｙ]\r\ni105=%6\r\n")
-                           .arg(QLatin1String(i110), QLatin1String(i111), QLatin1String(i112), s113,
-                                QLatin1String(i104), QLatin1String(i105)));
-}
-
 QString ownFileOf(const WindowDriver& d)
 {
     return settings::perComputerFile(settings::perComputerFolder(), d.folder.path());
@@ -46,7 +35,7 @@ private slots:
     {
         WindowDriver d;
         d.start();
-        const QByteArray made = twelveLines(" 0 ", " 0 ", " 0 ", QString(), " 0 ", " 0 ");
+        const QByteArray made = bytes::settingsLines(" 0 ", " 0 ", " 0 ", QString(), " 0 ", " 0 ");
         QCOMPARE(d.folder.read(kSettings), made);
         const auto identity = textfile::FileIdentity::of(d.folder.file(kSettings));
         d.click("Label1_6"); // 終了, nothing changed
@@ -57,14 +46,15 @@ private slots:
         d.click("Label1_1");
         d.click("Label6_0"); // a larger person list
         d.close();
-        QCOMPARE(d.folder.read(kSettings), twelveLines(" 11 ", " 0 ", " 0 ", QString(), " 0 ", " 0 "));
+        QCOMPARE(d.folder.read(kSettings), bytes::settingsLines(" 11 ", " 0 ", " 0 ", QString(), " 0 ", " 0 "));
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 
     void thePositionIsThisComputersAndComesBackAtTheNextStart()
     {
         WindowDriver d;
-        const QByteArray shared = twelveLines(" 10 ", " 9 ", " 9 ", QStringLiteral("C:\\共有.txt"), " 600 ", " 300 ");
+        const QByteArray shared =
+            bytes::settingsLines(" 10 ", " 9 ", " 9 ", QStringLiteral("C:\\共有.txt"), " 600 ", " 300 ");
         d.folder.write(kSettings, shared);
         MainWindow& w = d.start();
         QCOMPARE(w.pos(), QPoint(40, 20)); // none of this computer's yet: the notebook's
@@ -94,11 +84,12 @@ private slots:
     {
         WindowDriver d;
         d.folder.write("data/hito.kelo", "101  A\r\n");
-        d.folder.write(kSettings, twelveLines(" 12 ", " 9 ", " 9 ", QStringLiteral("C:\\共有.txt"), " 0 ", " 0 "));
+        d.folder.write(kSettings,
+                       bytes::settingsLines(" 12 ", " 9 ", " 9 ", QStringLiteral("C:\\共有.txt"), " 0 ", " 0 "));
         MainWindow& w = d.start();
         // Meanwhile the other computer's sizes and fallback values arrive, renamed over the file.
         d.folder.write(QStringLiteral(".arriving"),
-                       twelveLines(" 16 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 "));
+                       bytes::settingsLines(" 16 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 "));
         QVERIFY(QFile::remove(d.folder.file(kSettings))
                 && QFile::rename(d.folder.file(QStringLiteral(".arriving")), d.folder.file(kSettings)));
         d.click("Label1_1");
@@ -107,7 +98,7 @@ private slots:
         d.click("Label6_2"); // a smaller talk box: 8
         d.close();
         QCOMPARE(d.folder.read(kSettings),
-                 twelveLines(" 16 ", " 8 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 "));
+                 bytes::settingsLines(" 16 ", " 8 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 "));
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 };

@@ -149,4 +149,14 @@ QMap<QString, QByteArray> snapshot(const QString& root)
     return tree;
 }
 
+QByteArray settingsLines(const char* i110, const char* i111, const char* i112, const QString& s113, const char* i104,
+                         const char* i105)
+{
+    return sjis(QStringLiteral("[記録①文字大]\r\ni110=%1\r\n[記録②文字大]\r\ni111=%2\r\n[記録③文字大]\r\n"
+                               "i112=%3\r\n[出力フルパス]\r\ns113=%4\r\n[表示位置Ｘ]\r\ni104=%5\r\n"
+                               "[表示位置Ｙ]\r\ni105=%6\r\n")
+                    .arg(QLatin1String(i110), QLatin1String(i111), QLatin1String(i112), s113, QLatin1String(i104),
+                         QLatin1String(i105)));
+}
+
 } // namespace bytes

@@ -15,6 +15,11 @@ QByteArray sjis(const QString& text);
 // The CP932 bytes of each line followed by CR LF.
 QByteArray sjisLines(const QStringList& lines);
 
+// The settings file's twelve lines with these values, as the code page holds them: written out
+// here rather than by the code under test.
+QByteArray settingsLines(const char* i110, const char* i111, const char* i112, const QString& s113, const char* i104,
+                         const char* i105);
+
 // Bytes from a hex text such as "8D C4 0D 0A" (spaces ignored).
 QByteArray hex(const char* text);
 

@@ -12,17 +12,6 @@ namespace {
 
 const QString kFile = QStringLiteral("kelo設定.ini");
 
-// The twelve lines as the code page holds them, written out here rather than by the code under test.
-QByteArray twelveLines(const char* i110, const char* i111, const char* i112, const QString& s113, const char* i104,
-                       const char* i105)
-{
-    return bytes::sjis(QStringLiteral("[記録①文字大]\r\ni110=%1\r\n[記録②文字大]\r\ni111=%2\r\n[記録③文字大]\r\n"
-                                      "i112=%3\r\n[出力フルパス]\r\ns113=%4\r\n[表示位置Ｘ]\r\ni104=%5\r\n"
-                                      "[表示位置Ｙ]\r\ni105=%6\r\n")
-                           .arg(QLatin1String(i110), QLatin1String(i111), QLatin1String(i112), s113,
-                                QLatin1String(i104), QLatin1String(i105)));
-}
-
 QByteArray ownFile(const QString& folder, const QByteArray& lines)
 {
     return QByteArray("# \xE5\x86\x8D\xE8\xA8\xAA\xE5\x95\x8F\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88: "
@@ -51,7 +40,8 @@ private slots:
     void thisComputersValuesWinAndTheNotebooksAreTheFallback()
     {
         Run run;
-        run.folder.write(kFile, twelveLines(" 12 ", " 0 ", " 0 ", QStringLiteral("C:\\共有.txt"), " 600 ", " 300 "));
+        run.folder.write(kFile,
+                         bytes::settingsLines(" 12 ", " 0 ", " 0 ", QStringLiteral("C:\\共有.txt"), " 600 ", " 300 "));
         bytes::writeFile(run.own, ownFile(run.folder.path(), "i105=-45\ns113=/home/me/\xE5\x87\xBA.txt\n"));
         run.start();
         QCOMPARE(run.values.i110, qint16(12));
@@ -96,7 +86,8 @@ private slots:
     void positionAndPathGoToThisComputersFileAlone()
     {
         Run run;
-        const QByteArray shared = twelveLines(" 10 ", " 9 ", " 9 ", QStringLiteral("C:\\共有.txt"), " 600 ", " 300 ");
+        const QByteArray shared =
+            bytes::settingsLines(" 10 ", " 9 ", " 9 ", QStringLiteral("C:\\共有.txt"), " 600 ", " 300 ");
         run.folder.write(kFile, shared);
         run.start();
         run.values.i104 = -120;
@@ -122,23 +113,26 @@ private slots:
     {
         QTest::addColumn<QString>("how"); // how the other computer's change arrives
         QTest::addColumn<QByteArray>("expected");
-        const QByteArray theirs = twelveLines(" 10 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 ");
+        const QByteArray theirs =
+            bytes::settingsLines(" 10 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 ");
         QTest::newRow("unchanged") << "none"
-                                   << twelveLines(" 12 ", " 0 ", " 0 ", QStringLiteral("C:\\共有.txt"), " 600 ",
-                                                  " 300 ");
+                                   << bytes::settingsLines(" 12 ", " 0 ", " 0 ", QStringLiteral("C:\\共有.txt"),
+                                                           " 600 ", " 300 ");
         QTest::newRow("renamed over it") << "rename"
-                                         << twelveLines(" 12 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"),
-                                                        " 900 ", " 60 ");
+                                         << bytes::settingsLines(" 12 ", " 14 ", " 8 ",
+                                                                 QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 ");
         QTest::newRow("rewritten in place")
-            << "inplace" << twelveLines(" 12 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 ");
-        QTest::newRow("deleted") << "delete" << twelveLines(" 12 ", " 0 ", " 0 ", QString(), " 0 ", " 0 ");
+            << "inplace"
+            << bytes::settingsLines(" 12 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 ");
+        QTest::newRow("deleted") << "delete" << bytes::settingsLines(" 12 ", " 0 ", " 0 ", QString(), " 0 ", " 0 ");
     }
     void aSizeChangeGoesOverTheFileAsItIsNow()
     {
         QFETCH(QString, how);
         QFETCH(QByteArray, expected);
         Run run;
-        run.folder.write(kFile, twelveLines(" 0 ", " 0 ", " 0 ", QStringLiteral("C:\\共有.txt"), " 600 ", " 300 "));
+        run.folder.write(kFile,
+                         bytes::settingsLines(" 0 ", " 0 ", " 0 ", QStringLiteral("C:\\共有.txt"), " 600 ", " 300 "));
         run.start();
         run.values.i110 = 10; // the defaults of the start-up
         run.values.i111 = 9;
@@ -146,7 +140,8 @@ private slots:
         run.read.began = run.values;
 
         const QString path = run.folder.file(kFile);
-        const QByteArray theirs = twelveLines(" 10 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 ");
+        const QByteArray theirs =
+            bytes::settingsLines(" 10 ", " 14 ", " 8 ", QStringLiteral("D:\\あちら.txt"), " 900 ", " 60 ");
         if (how == "rename") {
             run.folder.write(QStringLiteral(".incoming"), theirs);
             QVERIFY(QFile::remove(path) && QFile::rename(run.folder.file(QStringLiteral(".incoming")), path));
