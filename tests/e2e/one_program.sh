@@ -35,16 +35,7 @@ abort() {
   exit 1
 }
 
-# Polls a condition every 50 ms, with a generous ceiling.
-wait_for() {
-  local seconds=$1; shift
-  local tries=$((seconds * 20))
-  while ! "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -le 0 ] && return 1
-    sleep 0.05
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 lock_holds() { [ "$(head -n 1 "$lock" 2>/dev/null)" = "$1" ]; }
 alive() { kill -0 "$1" 2>/dev/null; }
 logged() { grep -qx "revisit.instance: $2" "$work/$1.log"; }

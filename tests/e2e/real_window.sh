@@ -44,36 +44,9 @@ abort() {
   exit 1
 }
 
-# Polls a condition every 50 ms, so no step waits longer than it must.
-wait_for() {
-  local seconds=$1; shift
-  local tries=$((seconds * 20))
-  while ! "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -le 0 ] && return 1
-    sleep 0.05
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-# A display number nobody uses. The lock file names the server that owns the number, so a
-# test running beside this one cannot be mistaken for our own server while ours is still starting.
-ours() { [ "$( { tr -d ' \n' <"/tmp/.X$1-lock"; } 2>/dev/null)" = "$xvfb_pid" ] && DISPLAY=":$1" xdpyinfo >/dev/null 2>&1; }
-display=''
-for n in $(seq 91 130); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  if wait_for 5 eval "! kill -0 $xvfb_pid 2>/dev/null || ours $n" && kill -0 "$xvfb_pid" 2>/dev/null && ours "$n"; then
-    display=":$n"
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=''
-done
-[ -n "$display" ] || abort "no free X display from :91 to :130"
-export DISPLAY=$display
-unset WAYLAND_DISPLAY
-echo "display $DISPLAY"
+start_display 91 130 || abort "no free X display from :91 to :130"
 
 # A fresh program folder: the copy keeps its data beside itself.
 folder="$work/program"
