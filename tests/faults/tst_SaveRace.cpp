@@ -54,34 +54,43 @@ private slots:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QByteArray>("theirs");
+        QTest::addColumn<int>("save");          // which save of the file is stopped
+        QTest::addColumn<QByteArray>("theirs"); // what the other program puts there; empty: removes it
         QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("told"); // a whole rewrite, which cannot be merged, gives way and says so
 
         const QByteArray older = house()["data/hito2/101"];
         const QByteArray theirVisit = bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･\r\n　あちらの訪問\r\n"));
         const QByteArray ourVisit = bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　こちらの訪問\r\n"));
+        const QStringList visit{QStringLiteral("visit=101  田中|こちらの訪問")};
+        const QByteArray twoPeople = bytes::sjis(QStringLiteral("101  田中\r\n102  鈴木\r\n"));
         QTest::newRow("a visit stored over another computer's visit")
-            << QStringList{QStringLiteral("visit=101  田中|こちらの訪問")} << QStringLiteral("data/hito2/101")
-            << theirVisit + older << ourVisit + theirVisit + older;
+            << visit << "data/hito2/101" << 1 << theirVisit + older << ourVisit + theirVisit + older << false;
         QTest::newRow("a visit stored to a file removed meanwhile")
-            << QStringList{QStringLiteral("visit=101  田中|こちらの訪問")} << QStringLiteral("data/hito2/101")
-            << QByteArray() << ourVisit;
+            << visit << "data/hito2/101" << 1 << QByteArray() << ourVisit << false;
         QTest::newRow("a person registered while another is")
-            << QStringList{QStringLiteral("register=佐藤")} << QStringLiteral("data/hito.kelo")
-            << bytes::sjis(QStringLiteral("101  田中\r\n102  鈴木\r\n"))
-            << bytes::sjis(QStringLiteral("101  田中\r\n102  鈴木\r\n103  佐藤\r\n"));
+            << QStringList{QStringLiteral("register=佐藤")} << "data/hito.kelo" << 1 << twoPeople
+            << bytes::sjis(QStringLiteral("101  田中\r\n102  鈴木\r\n103  佐藤\r\n")) << false;
         QTest::newRow("a person deleted for a while as another is registered")
-            << QStringList{QStringLiteral("tempdelete=101  田中")} << QStringLiteral("data/hito.kelo")
-            << bytes::sjis(QStringLiteral("101  田中\r\n102  鈴木\r\n"))
-            << bytes::sjis(QStringLiteral("-101  田中\r\n102  鈴木\r\n"));
+            << QStringList{QStringLiteral("tempdelete=101  田中")} << "data/hito.kelo" << 1 << twoPeople
+            << bytes::sjis(QStringLiteral("-101  田中\r\n102  鈴木\r\n")) << false;
+        // The first save of the record file is the normalising one on the way into the editor.
+        QTest::newRow("the previous-records editor")
+            << QStringList{QStringLiteral("records=101  田中|●　　2001/02/23/金･･･\n　書き直し")} << "data/hito2/101"
+            << 2 << theirVisit + older << theirVisit + older << true;
+        const QByteArray theirList = bytes::sjis(QStringLiteral("研究\r\nあちらの項目\r\n"));
+        QTest::newRow("a pick list") << QStringList{QStringLiteral("listsave=2|研究\n訪問")} << "data/moku.txt" << 1
+                                     << theirList << theirList << true;
     }
 
     void replacedWhileSaving()
     {
         QFETCH(QStringList, steps);
         QFETCH(QString, file);
+        QFETCH(int, save);
         QFETCH(QByteArray, theirs);
         QFETCH(QByteArray, expected);
+        QFETCH(bool, told);
         QTemporaryDir dir;
         const QString folder = dir.path();
         QVERIFY(faultrun::restore(folder, house()));
@@ -90,7 +99,8 @@ private slots:
         // Stopped once its new bytes are on the disk, the slow part of a save, before the rename.
         const QString temporaries =
             QFileInfo(path).dir().filePath(QStringLiteral(".%1.保存中-*").arg(QFileInfo(path).fileName()));
-        faultrun::Driver driver(folder, steps, {QStringLiteral("fdatasync"), 1, {}, false, false, temporaries, true});
+        faultrun::Driver driver(folder, steps,
+                                {QStringLiteral("fdatasync"), save, {}, false, false, temporaries, true});
         QVERIFY2(driver.waitUntilStopped(), "the save never stopped at its temporary's sync");
         if (theirs.isEmpty())
             QVERIFY(QFile::remove(path));
@@ -102,55 +112,13 @@ private slots:
         QVERIFY2(run.injected() && run.injectedCall().path.startsWith(temporaries.chopped(1)),
                  qPrintable(QStringLiteral("stopped at %1").arg(run.injectedCall().path)));
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.warnings(), QStringList());
+        QCOMPARE(run.warnings(),
+                 told ? QStringList{QStringLiteral("ファイルを保存できませんでした：%1\n保存する間に、別の所で"
+                                                   "このファイルが書き換えられました。もう一度保存してください。")
+                                        .arg(path)}
+                      : QStringList());
         QCOMPARE(bytes::snapshot(folder).value(file), expected);
         // Nothing of the given-up save is left beside the file.
-        for (const QString& name : QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden))
-            QVERIFY2(!name.contains(QStringLiteral("保存中")), qPrintable(name));
-    }
-
-    void aWholeRewriteGivesWayToAFileReplacedMeanwhile_data()
-    {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("save"); // which save of the file is the rewrite
-        QTest::addColumn<QByteArray>("theirs");
-        // The first save of the record file is the normalising one on the way into the editor.
-        QTest::newRow("the previous-records editor")
-            << QStringList{QStringLiteral("records=101  田中|●　　2001/02/23/金･･･\n　書き直し")}
-            << QStringLiteral("data/hito2/101") << 2
-            << bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･\r\n　あちらの訪問\r\n")) + house()["data/hito2/101"];
-        QTest::newRow("a pick list") << QStringList{QStringLiteral("listsave=2|研究\n訪問")}
-                                     << QStringLiteral("data/moku.txt") << 1
-                                     << bytes::sjis(QStringLiteral("研究\r\nあちらの項目\r\n"));
-    }
-    void aWholeRewriteGivesWayToAFileReplacedMeanwhile()
-    {
-        // A rewrite of a whole file: one replaced while that save is under way is left as the other
-        // program wrote it, and the user is told.
-        QFETCH(QStringList, steps);
-        QFETCH(QString, file);
-        QFETCH(int, save);
-        QFETCH(QByteArray, theirs);
-        QTemporaryDir dir;
-        const QString folder = dir.path();
-        QVERIFY(faultrun::restore(folder, house()));
-        const QString path = QDir(folder).filePath(file);
-        const QString temporaries =
-            QFileInfo(path).dir().filePath(QStringLiteral(".%1.保存中-*").arg(QFileInfo(path).fileName()));
-        faultrun::Driver driver(folder, steps,
-                                {QStringLiteral("fdatasync"), save, {}, false, false, temporaries, true});
-        QVERIFY2(driver.waitUntilStopped(), "the rewrite never stopped at its temporary's sync");
-        replaceAsSyncEngine(path, theirs);
-        driver.resume();
-        const Run run = driver.finish();
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(bytes::readFile(path), theirs);
-        QCOMPARE(run.warnings(),
-                 QStringList{
-                     QStringLiteral("ファイルを保存できませんでした：%1\n保存する間に、別の所でこのファイルが書き"
-                                    "換えられました。もう一度保存してください。")
-                         .arg(path)});
         for (const QString& name : QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden))
             QVERIFY2(!name.contains(QStringLiteral("保存中")), qPrintable(name));
     }
