@@ -80,6 +80,7 @@ AnalysisPage::AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs
 
     Text4 = new QPlainTextEdit(this);
     Text4->setObjectName(QStringLiteral("Text4"));
+    widgetstyle::letTabMoveOn(Text4);
     Text4->setGeometry(twipsRect(120, 3360, 3975, 1815));
     Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTextColor(Text4, kBlue);

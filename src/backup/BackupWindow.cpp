@@ -133,8 +133,10 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
 
     nowText = new QPlainTextEdit(this);
     nowText->setObjectName(QStringLiteral("nowText"));
+    widgetstyle::letTabMoveOn(nowText);
     copyText = new QPlainTextEdit(this);
     copyText->setObjectName(QStringLiteral("copyText"));
+    widgetstyle::letTabMoveOn(copyText);
     auto* texts = new QHBoxLayout;
     for (auto [editor, caption] : {std::pair{nowText, "今の記録"}, std::pair{copyText, "控えの記録"}}) {
         editor->setReadOnly(true);

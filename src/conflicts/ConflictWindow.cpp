@@ -112,9 +112,11 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
     theirsCaption->setWordWrap(true);
     oursText = new QPlainTextEdit(this);
     oursText->setObjectName(QStringLiteral("oursText"));
+    widgetstyle::letTabMoveOn(oursText);
     oursText->setAccessibleName(QStringLiteral("こちらの内容"));
     theirsText = new QPlainTextEdit(this);
     theirsText->setObjectName(QStringLiteral("theirsText"));
+    widgetstyle::letTabMoveOn(theirsText);
     theirsText->setAccessibleName(QStringLiteral("あちらの内容"));
     auto* sides = new QHBoxLayout;
     for (auto [caption, text] : {std::pair{oursCaption, oursText}, std::pair{theirsCaption, theirsText}}) {

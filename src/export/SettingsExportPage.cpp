@@ -55,6 +55,7 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
 
     Text5 = new QPlainTextEdit(this);
     Text5->setObjectName(QStringLiteral("Text5"));
+    widgetstyle::letTabMoveOn(Text5);
     Text5->setGeometry(twipsRect(120, 480, 3975, 1935));
     Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -161,8 +162,14 @@ bool SettingsExportPage::eventFilter(QObject* watched, QEvent* event)
     // Any click or key in the editor counts as an edit, whether or not the text changed; a key
     // counts when it was pressed there too, so that the release of the key that raised the
     // question or closed its box is not taken for an edit after it.
-    if (watched == Text5 && event->type() == QEvent::KeyPress)
-        m_keysDown.insert(static_cast<QKeyEvent*>(event)->key());
+    // A Tab that moves on to the next control is no edit (Ctrl+Tab, which types one, is).
+    if (watched == Text5 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool movesOn =
+            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & Qt::ControlModifier);
+        if (!movesOn)
+            m_keysDown.insert(key->key());
+    }
     if ((watched == Text5 && event->type() == QEvent::KeyRelease
          && m_keysDown.remove(static_cast<QKeyEvent*>(event)->key()))
         || (watched == Text5->viewport() && event->type() == QEvent::MouseButtonRelease))

@@ -200,6 +200,34 @@ void closeOnEscape(QWidget* window)
     window->installEventFilter(new EscapeCloses(window));
 }
 
+namespace {
+
+class CtrlTabTypesTab final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+                auto* editor = static_cast<QPlainTextEdit*>(watched);
+                if (!editor->isReadOnly())
+                    editor->insertPlainText(QStringLiteral("\t"));
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void letTabMoveOn(QPlainTextEdit* editor)
+{
+    editor->setTabChangesFocus(true);
+    editor->installEventFilter(new CtrlTabTypesTab(editor));
+}
+
 void setEditorText(QPlainTextEdit* editor, const QString& text)
 {
     // The CRs left once the line breaks are gone are the ones inside lines.

@@ -49,6 +49,10 @@ void refillList(QListWidget* list, const QStringList& lines);
 // reaches the window once no control of it has used it.
 void closeOnEscape(QWidget* window);
 
+// Tab in a multi-line box moves on to the next control, as in most desktop forms, so that the
+// keyboard reaches the rest of the page; Ctrl+Tab types a tab where one is wanted.
+void letTabMoveOn(QPlainTextEdit* editor);
+
 // File text in a plain-text editor, its lines separated by CR LF. The editor would turn any other
 // CR into a line break, so such a CR shows as U+240D (which no CP932 file can hold) and comes back.
 void setEditorText(QPlainTextEdit* editor, const QString& text);

@@ -89,6 +89,7 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
     for (int i : {2, 3, 4})
         setTextColor(Text1[i], QColor(0, 0, 255));
     talkBox()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    widgetstyle::letTabMoveOn(talkBox());
 
     const QStringList tips = {QStringLiteral("カレンダーの表示"), QStringLiteral("時間入力リストの表示"),
                               QStringLiteral("お話内容リストの表示"), QStringLiteral("目標リストの表示"),
@@ -150,6 +151,7 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(twipsRect(120, 360, 3975, 5055));
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    widgetstyle::letTabMoveOn(Text2);
     setTextColor(Text2, QColor(0, 0, 192));
     setBackground(Text2, Qt::white);
     Text2->hide();
