@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-QStringList& ChoiceLists::operator[](ChoiceList list)
+#include <utility>
+
+const QStringList& ChoiceLists::operator[](ChoiceList list) const
 {
     switch (list) {
     case ChoiceList::Area: return area;
@@ -14,6 +16,11 @@ QStringList& ChoiceLists::operator[](ChoiceList list)
     case ChoiceList::Plan: return plan;
     }
     return area;
+}
+
+QStringList& ChoiceLists::operator[](ChoiceList list)
+{
+    return const_cast<QStringList&>(std::as_const(*this)[list]);
 }
 
 namespace choicelists {
@@ -50,38 +57,42 @@ QString filePath(const QString& programFolder, ChoiceList list)
 
 const QStringList& defaults(ChoiceList list)
 {
-    static const QStringList area = areaDefaults();
-    static const QStringList talk = {
-        QStringLiteral("雑誌を配布：「」"),
-        QStringLiteral("インターホン・"),
-        QStringLiteral("主婦・"),
-        QStringLiteral("主人・"),
-        QStringLiteral("老主人・"),
-        QStringLiteral("学生・"),
-        QStringLiteral("子供・"),
-        QStringLiteral("女性・"),
-        QStringLiteral("「忙しい」"),
-        QStringLiteral("「出かける」"),
-        QStringLiteral("「電話中」"),
-        QStringLiteral("「お客さん」"),
-        QStringLiteral("「てんぷら揚げている」"),
-        QStringLiteral("研究：「」"),
+    static const ChoiceLists all{
+        // area, talk, goal, plan
+        areaDefaults(),
+        {
+            QStringLiteral("雑誌を配布：「」"),
+            QStringLiteral("インターホン・"),
+            QStringLiteral("主婦・"),
+            QStringLiteral("主人・"),
+            QStringLiteral("老主人・"),
+            QStringLiteral("学生・"),
+            QStringLiteral("子供・"),
+            QStringLiteral("女性・"),
+            QStringLiteral("「忙しい」"),
+            QStringLiteral("「出かける」"),
+            QStringLiteral("「電話中」"),
+            QStringLiteral("「お客さん」"),
+            QStringLiteral("「てんぷら揚げている」"),
+            QStringLiteral("研究：「」"),
+        },
+        {
+            QStringLiteral("研究"),
+            QStringLiteral("雑誌経路"),
+            QStringLiteral("親しみを深める"),
+            QStringLiteral("出版物を紹介"),
+            QStringLiteral("その他"),
+        },
+        {
+            QStringLiteral("一両日中に行く"),
+            QStringLiteral("１週間以内に行く"),
+            QStringLiteral("２週間以内に行く"),
+            QStringLiteral("３週間以内に行く"),
+            QStringLiteral("ひと月以内に行く"),
+            QStringLiteral("　月　日に行く"),
+        },
     };
-    static const QStringList goal = {
-        QStringLiteral("研究"),         QStringLiteral("雑誌経路"), QStringLiteral("親しみを深める"),
-        QStringLiteral("出版物を紹介"), QStringLiteral("その他"),
-    };
-    static const QStringList plan = {
-        QStringLiteral("一両日中に行く"),   QStringLiteral("１週間以内に行く"), QStringLiteral("２週間以内に行く"),
-        QStringLiteral("３週間以内に行く"), QStringLiteral("ひと月以内に行く"), QStringLiteral("　月　日に行く"),
-    };
-    switch (list) {
-    case ChoiceList::Area: return area;
-    case ChoiceList::Talk: return talk;
-    case ChoiceList::Goal: return goal;
-    case ChoiceList::Plan: return plan;
-    }
-    return area;
+    return all[list];
 }
 
 textfile::WriteResult ensureFile(const QString& programFolder, ChoiceList list)

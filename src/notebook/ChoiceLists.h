@@ -17,6 +17,7 @@ struct ChoiceLists {
     QStringList talk;
     QStringList goal;
     QStringList plan;
+    const QStringList& operator[](ChoiceList list) const;
     QStringList& operator[](ChoiceList list);
 };
 
