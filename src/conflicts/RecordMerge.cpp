@@ -15,7 +15,7 @@ namespace conflicts {
 namespace {
 
 struct Visit {
-    QByteArrayList lines; // the header first; no empty line
+    QByteArray text; // the header and its lines, each ended by CR LF
     std::optional<QDate> date;
 };
 
@@ -24,28 +24,27 @@ struct Parsed {
     QList<Visit> visits;
 };
 
-Parsed parse(const QByteArray& bytes)
-{
-    Parsed parsed;
-    textfile::forEachLine(bytes, [&](const char* line, qsizetype length) {
-        if (length == 0)
-            return;
-        if (records::isRecordHeaderLine(line, length)) {
-            Visit visit;
-            visit.date = records::headerDate(cp932::decode(QByteArray(line, length)));
-            parsed.visits << visit;
-        }
-        (parsed.visits.isEmpty() ? parsed.before : parsed.visits.last().lines) << QByteArray(line, length);
-    });
-    return parsed;
-}
-
 QByteArray joined(const QByteArrayList& lines)
 {
     QByteArray text;
     for (const QByteArray& line : lines)
         text += line + "\r\n";
     return text;
+}
+
+Parsed parse(const QByteArray& bytes)
+{
+    QByteArrayList lines;
+    textfile::forEachLine(bytes, [&](const char* line, qsizetype length) { lines << QByteArray(line, length); });
+    Parsed parsed;
+    for (const records::RecordOf<QByteArray>& record : records::splitRecords(lines)) {
+        if (record.header.isEmpty())
+            parsed.before = record.lines; // only the lines before the first header have no header
+        else
+            parsed.visits << Visit{record.header + "\r\n" + joined(record.lines),
+                                   records::headerDate(cp932::decode(record.header))};
+    }
+    return parsed;
 }
 
 } // namespace
@@ -61,7 +60,7 @@ QByteArray mergeRecords(const QByteArray& ours, const QByteArray& theirs)
             merged += line + "\r\n";
     QSet<QByteArray> held;
     for (const Visit& visit : a.visits)
-        held.insert(joined(visit.lines));
+        held.insert(visit.text);
     qsizetype i = 0;
     qsizetype j = 0;
     while (i < a.visits.size() || j < b.visits.size()) {
@@ -69,10 +68,10 @@ QByteArray mergeRecords(const QByteArray& ours, const QByteArray& theirs)
             i == a.visits.size()
             || (j < b.visits.size() && a.visits[i].date && b.visits[j].date && *b.visits[j].date > *a.visits[i].date);
         if (!theirsNext) {
-            merged += joined(a.visits[i++].lines);
+            merged += a.visits[i++].text;
             continue;
         }
-        const QByteArray visit = joined(b.visits[j++].lines);
+        const QByteArray& visit = b.visits[j++].text;
         if (!held.contains(visit))
             merged += visit;
     }

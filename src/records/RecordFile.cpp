@@ -278,21 +278,6 @@ QStringView headerTime(QStringView line)
     return line.size() > timeStart ? line.sliced(timeStart) : QStringView();
 }
 
-QList<Record> splitRecords(const QStringList& lines)
-{
-    QList<Record> found;
-    for (const QString& line : lines) {
-        if (isRecordHeader(line)) {
-            found.append(Record{line, {}});
-        } else if (!line.isEmpty()) {
-            if (found.isEmpty())
-                found.append(Record{});
-            found.last().lines << line;
-        }
-    }
-    return found;
-}
-
 int countRecords(const QByteArray& bytes)
 {
     int count = 0;

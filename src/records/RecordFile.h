@@ -2,6 +2,7 @@
 
 #include "platform/TextFile.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -93,14 +94,38 @@ QStringView headerTime(QStringView line);
 using SummaryMemo = QHash<QString, std::optional<RecordSummary>>;
 std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* memo);
 
-// One visit of a record file: its header and the lines after it up to the next header.
-struct Record {
-    QString header;
-    QStringList lines; // talk, goal and plan lines as the file holds them, empty lines left out
+// One visit of a record file: its header and the lines after it up to the next header, as decoded
+// text or as the file's bytes.
+template <typename Line>
+struct RecordOf {
+    Line header;
+    QList<Line> lines; // talk, goal and plan lines as the file holds them, empty lines left out
 };
-// The visits of a record file's decoded lines, in file order. Lines before the first header (a
-// file edited by hand) belong to no visit: they come first, under an empty header.
-QList<Record> splitRecords(const QStringList& lines);
+using Record = RecordOf<QString>;
+
+// The header rule of splitRecords, for a line as the file holds it.
+inline bool isRecordHeader(const QByteArray& line)
+{
+    return isRecordHeaderLine(line.constData(), line.size());
+}
+
+// The visits of a record file's lines, in file order. Lines before the first header (a file
+// edited by hand) belong to no visit: they come first, under an empty header.
+template <typename Line>
+QList<RecordOf<Line>> splitRecords(const QList<Line>& lines)
+{
+    QList<RecordOf<Line>> found;
+    for (const Line& line : lines) {
+        if (isRecordHeader(line)) {
+            found.append(RecordOf<Line>{line, {}});
+        } else if (!line.isEmpty()) {
+            if (found.isEmpty())
+                found.append(RecordOf<Line>{});
+            found.last().lines << line;
+        }
+    }
+    return found;
+}
 
 // The records of a record file's bytes: its lines that begin with "●".
 int countRecords(const QByteArray& bytes);
