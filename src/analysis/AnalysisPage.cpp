@@ -149,7 +149,7 @@ void AnalysisPage::setTitle(qint16 category)
     Label10[0]->setText(analysis::categoryTitle(*shown));
 }
 
-void AnalysisPage::FillContactList()
+QStringList AnalysisPage::FillContactList()
 {
     List3->clear();
     if ((m_state.personList.isEmpty() || m_state.personList.first().isEmpty()) && loadPersonRegistry)
@@ -173,6 +173,7 @@ void AnalysisPage::FillContactList()
     widgetstyle::fillList(List3, lines);
     if (!lines.isEmpty())
         List3->setCurrentRow(0);
+    return lines;
 }
 
 void AnalysisPage::showChanges()
@@ -266,17 +267,22 @@ QString AnalysisPage::BuildCategoryText(records::SummaryMemo* memo)
     for (int row = 0; row < List3->count(); ++row)
         listed << List3->item(row)->text();
     const QString text = analysis::BuildCategoryText(m_state.programFolder, listed, memo);
+    selectLastExported(listed);
+    return text;
+}
+
+void AnalysisPage::selectLastExported(const QStringList& listed)
+{
     // Selecting each person in turn for the text would leave the last dated one selected.
-    for (int row = List3->count() - 1; row >= 0; --row) {
+    for (qsizetype row = listed.size() - 1; row >= 0; --row) {
         if (analysis::isUndatedLine(listed.at(row)))
             continue;
         if (List3->currentRow() == row)
             List3_Click();
         else
-            List3->setCurrentRow(row);
+            List3->setCurrentRow(int(row));
         break;
     }
-    return text;
 }
 
 void AnalysisPage::resetCategoryTitle()

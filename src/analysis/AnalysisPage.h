@@ -34,8 +34,8 @@ public:
     // Leaving the page, by a page switch or for the editor: nothing listed, the first title back.
     bool leavePage();
 
-    // Lists the people of the category named by the page code.
-    void FillContactList();
+    // Lists the people of the category named by the page code; gives them as listed.
+    QStringList FillContactList();
     // Files changed elsewhere: the list and the person on show read again, the user's line kept.
     void showChanges();
     // 1 previous category, 2 next category.
@@ -44,6 +44,8 @@ public:
     void keyReleased(int key);
     // The export block of the people now listed: their newest records, undated people left out.
     QString BuildCategoryText(records::SummaryMemo* memo = nullptr);
+    // The list as an export of these listed lines leaves it: the last person exported selected.
+    void selectLastExported(const QStringList& listed);
     void clearFigures();
     // The exact text of the previous-record box, line ends as CR LF.
     const QString& recordBoxText() const { return m_recordBoxText; }

@@ -183,8 +183,10 @@ void MainWindow::ensurePages()
     Frame4->loadPersonRegistry = [this] { LoadPersonRegistry(); };
     Frame5 = new SettingsExportPage(m_state, m_clock, m_dialogs, this);
     Frame5->categoryText = [this](records::SummaryMemo* memo) {
-        Frame4->FillContactList();
-        return Frame4->BuildCategoryText(memo);
+        // The text from the analysis core; the analysis page is left on the category as if paged there.
+        const QStringList listed = Frame4->FillContactList();
+        Frame4->selectLastExported(listed);
+        return analysis::BuildCategoryText(m_state.programFolder, listed, memo);
     };
     Frame6 = new HelpPage(m_state, this);
     for (int i = 1; i < 6; ++i) {

@@ -312,6 +312,44 @@ private slots:
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 
+    void theExportLeavesTheAnalysisOnItsLastCategory()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n103  C\r\n")));
+        d.folder.write("data/hito2/101", header("2001/03/01", "木"));
+        d.folder.write("data/hito2/102", header("2001/02/28", "水"));
+        d.folder.write("data/hito2/103", "\r\n");
+        MainWindow& w = d.start();
+        SettingsExportPage* page = w.Frame5;
+        d.click("Label1_4");
+        w.state().entryDate = QStringLiteral("2000/01/01");
+        w.state().calendarDate = QDate(2000, 1, 1);
+        page->Text6->setText(d.folder.file("out.txt"));
+        page->Check1[0]->click();
+        page->Check1[3]->click();
+        touchEditor(page);
+        d.click("Label16");
+        QCOMPARE(d.folder.read("out.txt"),
+                 bytes::sjis(
+                     QStringLiteral("\r\n＜青木＞\r\n●　　2001/02/28/水･･･\r\n＜田中＞\r\n●　　2001/03/01/木･･･\r\n")));
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>{notice(QStringLiteral("テキスト出力しました･･･"))});
+        // As if the analysis had been paged to 404: its list filled, the last exported person on show.
+        QCOMPARE(d.pageCode(), qint16(404));
+        const QListWidget* list = d.find<QListWidget>("List3");
+        QCOMPARE(itemsOf(list), QStringList({"102  青木", "101  田中", "103  C(???)"}));
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(d.find<QPlainTextEdit>("Text4")->toPlainText(),
+                 QStringLiteral("＜101  田中＞\n●　　2001/03/01/木･･･"));
+        QCOMPARE(w.state().entryDate, QStringLiteral("2001/03/02"));
+        QCOMPARE(w.state().calendarDate, QDate(2001, 3, 2));
+        // The analysis leave action runs, not the editor's question; the analysis opens on 401.
+        d.click("Label1_3");
+        QVERIFY(d.dialogs.calls().isEmpty());
+        QCOMPARE(d.pageCode(), qint16(401));
+        QCOMPARE(d.find<ClickableLabel>("Label10_0")->text(), QStringLiteral("１ヶ月以上会えていない人"));
+        QVERIFY(itemsOf(list).isEmpty());
+    }
+
     void onlyTheWeekdayBlockWithNobodyWritesNothing()
     {
         WindowDriver d;
