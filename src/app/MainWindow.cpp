@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include "analysis/AnalysisPage.h"
-#include "app/ChangeWatcher.h"
 #include "app/CoverPage.h"
 #include "app/HelpPage.h"
 #include "app/Pictures.h"
@@ -17,6 +16,7 @@
 #include "notebook/DataPaths.h"
 #include "notebook/DateText.h"
 #include "notebook/PageCodes.h"
+#include "platform/ChangeWatcher.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

@@ -2,12 +2,13 @@
 
 #include "conflicts/ConflictCopies.h"
 #include "notebook/DataPaths.h"
-
-#include <QFileInfo>
-#include <QTimer>
+#include "platform/ChangeWatcher.h"
 
 ConflictNotice::ConflictNotice(const QString& programFolder, QWidget* parent)
-    : QPushButton(parent), m_folder(programFolder)
+    : QPushButton(parent), m_folder(programFolder),
+      m_watcher(new ChangeWatcher({programFolder, datapaths::dataFolder(programFolder),
+                                   datapaths::recordFolder(programFolder)},
+                                  this))
 {
     setObjectName(QStringLiteral("ConflictNotice"));
     setAutoDefault(false);
@@ -15,30 +16,14 @@ ConflictNotice::ConflictNotice(const QString& programFolder, QWidget* parent)
                                  " border: 1px solid rgb(200, 120, 0); font-weight: bold; }"
                                  " QPushButton:focus { border: 2px solid rgb(0, 0, 200); }"));
     hide();
-    // A save renames its temporary into place, which changes the folder twice: one look after both.
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (m_recountQueued)
-            return;
-        m_recountQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_recountQueued = false;
-            recount();
-        });
-    });
-    recount();
-}
-
-void ConflictNotice::watchFolders()
-{
-    const QStringList folders = {m_folder, datapaths::dataFolder(m_folder), datapaths::recordFolder(m_folder)};
-    for (const QString& folder : folders)
-        if (!m_watcher.directories().contains(folder) && QFileInfo(folder).isDir())
-            m_watcher.addPath(folder); // a folder not there yet is added at a later look
+    // Copies come with the folders' events: no look of its own every few seconds besides.
+    m_watcher->setFallbackInterval(0);
+    connect(m_watcher, &ChangeWatcher::lookNow, this, &ConflictNotice::recount);
+    m_watcher->setActive(true); // the first look counts at once
 }
 
 void ConflictNotice::recount()
 {
-    watchFolders();
     const int count = int(conflicts::findConflictCopies(m_folder).size());
     if (count == m_count)
         return;

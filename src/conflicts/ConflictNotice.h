@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QPushButton>
+
+class ChangeWatcher;
 
 // The cover page's notice of conflict copies, "別のパソコンとの食い違いがあります (N)": a button drawn
 // as a notice, on show only while there are any. It looks again whenever the folders that hold
@@ -19,10 +20,7 @@ signals:
     void countChanged(int count);
 
 private:
-    void watchFolders();
-
     QString m_folder;
-    QFileSystemWatcher m_watcher;
+    ChangeWatcher* m_watcher;
     int m_count = -1; // none counted yet
-    bool m_recountQueued = false;
 };

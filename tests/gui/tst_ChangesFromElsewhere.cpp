@@ -3,8 +3,8 @@
 #include "WindowDriver.h"
 
 #include "analysis/AnalysisPage.h"
-#include "app/ChangeWatcher.h"
 #include "app/CoverPage.h"
+#include "platform/ChangeWatcher.h"
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
 #include "search/SearchWindow.h"
@@ -253,6 +253,23 @@ private slots:
         QCOMPARE(cover->filesRead(), read);
         QCOMPARE(cover->summaryCount(), counted);
         QCOMPARE(LogCapture::lines().size(), 1);
+    }
+
+    void aWatcherWithoutFallbackLooksOnlyOnEvents()
+    {
+        TempProgramFolder folder;
+        ChangeWatcher polled({folder.path()});
+        ChangeWatcher onEvents({folder.path()});
+        polled.setFallbackInterval(1);
+        onEvents.setFallbackInterval(0);
+        QSignalSpy polledLooks(&polled, &ChangeWatcher::lookNow);
+        QSignalSpy eventLooks(&onEvents, &ChangeWatcher::lookNow);
+        polled.setActive(true);
+        onEvents.setActive(true);
+        QTRY_VERIFY_WITH_TIMEOUT(polledLooks.count() >= 3, kWait); // the other has had the time to look again
+        QCOMPARE(eventLooks.count(), 1);                           // the first look, at once
+        folder.write("a", "\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(eventLooks.count(), 2, kWait);
     }
 
     void theWatchingStopsWhileNothingOnShowNeedsIt()

@@ -18,7 +18,7 @@ public:
     // Watching starts with a look of its own, at once, for what changed while it was stopped.
     void setActive(bool active);
     bool active() const { return m_active; }
-    // How often to look without an event, in milliseconds.
+    // How often to look without an event, in milliseconds; 0: only when an event came.
     void setFallbackInterval(int milliseconds);
     int fallbackInterval() const;
 

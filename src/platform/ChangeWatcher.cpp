@@ -1,4 +1,4 @@
-#include "app/ChangeWatcher.h"
+#include "platform/ChangeWatcher.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -25,7 +25,8 @@ void ChangeWatcher::look()
         return;
     watchFolders(); // a folder made again after it was removed is watched anew
     m_gather->stop();
-    m_fallback->start();
+    if (m_fallback->interval() > 0)
+        m_fallback->start();
     emit lookNow();
 }
 
@@ -64,6 +65,8 @@ void ChangeWatcher::watchFolders()
 void ChangeWatcher::setFallbackInterval(int milliseconds)
 {
     m_fallback->setInterval(milliseconds);
+    if (milliseconds <= 0)
+        m_fallback->stop();
 }
 
 int ChangeWatcher::fallbackInterval() const
