@@ -126,6 +126,10 @@ private slots:
         QTest::addRow("restore") << 7 << QStringLiteral("この控えに戻す");
         QTest::addRow("per computer") << 10 << QStringLiteral("~/.config/revisit");
         QTest::addRow("package removal") << 10 << QStringLiteral("sudo apt remove revisit-note");
+        QTest::addRow("record header lines") << 3 << QStringLiteral("「●」");
+        QTest::addRow("temporarily deleted") << 4 << QStringLiteral("「－」");
+        QTest::addRow("no readable record") << 5 << QStringLiteral("(\?\?\?)");
+        QTest::addRow("weekdays") << 5 << QStringLiteral("日曜日から");
     }
 
     void tellsWhatTheProgramDoes()
