@@ -140,12 +140,10 @@ int main(int argc, char** argv)
         window.Label1_Click(page);
         ok = save(window, out, QString::fromLatin1(names[page - 1])) && ok;
     }
-    for (int i = 0; i < 5; ++i)
+    for (int page = 2; page <= 11; ++page) { // every help page, to read each one whole
         window.Form_KeyUp(Qt::Key_Right);
-    ok = save(window, out, QStringLiteral("5-help-6")) && ok; // the settings and export page, the longest
-    for (int i = 0; i < 5; ++i)
-        window.Form_KeyUp(Qt::Key_Right);
-    ok = save(window, out, QStringLiteral("5-help-11")) && ok;
+        ok = save(window, out, QStringLiteral("5-help-%1").arg(page)) && ok;
+    }
 
     window.Label1_Click(4);
     const char* lists[] = {"4-settings-area", "4-settings-talk", "4-settings-goal", "4-settings-plan"};
