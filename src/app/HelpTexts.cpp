@@ -91,11 +91,13 @@ QString pageText(int index)
             "それでも、ときどき紙に印刷したり、別のディスクにも保存したりしておくと安心です。\n\n"
             "このプログラムは無料です。ご使用は、ご自身の責任でお願いいたします。");
     case 7:
-        return QStringLiteral("このプログラムをほかの方にお渡しになるときは、次のことをお守りください。\n\n"
-                              "・無料で渡すこと\n"
-                              "・手を加えずに渡すこと\n"
-                              "・すべてのファイルをそろえて渡すこと\n\n"
-                              "このプログラムの販売は、ご遠慮ください。");
+        // The conditions are the MIT licence's, shipped with the program as LICENSE (copyright).
+        return QStringLiteral("このプログラムは MIT ライセンスで配っています。"
+                              "どなたでも無料で使い、コピーし、手を加え、ほかの方にお渡しになれます。\n\n"
+                              "お渡しになるときは、著作権の表示とライセンスの文（LICENSE、"
+                              "パッケージでは /usr/share/doc/revisit-note/copyright）を、"
+                              "必ずいっしょにお渡しください。\n\n"
+                              "このプログラムには、どのような保証もありません。");
     case 8:
         return QStringLiteral("このプログラムは、次の環境で作りました。\n\n"
                               "・Linux（Debian 12）\n"

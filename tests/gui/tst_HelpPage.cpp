@@ -126,6 +126,7 @@ private slots:
         QTest::addRow("restore") << 7 << QStringLiteral("この控えに戻す");
         QTest::addRow("per computer") << 10 << QStringLiteral("~/.config/revisit");
         QTest::addRow("package removal") << 10 << QStringLiteral("sudo apt remove revisit-note");
+        QTest::addRow("the licence shipped") << 8 << QStringLiteral("MIT ライセンス");
         QTest::addRow("record header lines") << 3 << QStringLiteral("「●」");
         QTest::addRow("temporarily deleted") << 4 << QStringLiteral("「－」");
         QTest::addRow("no readable record") << 5 << QStringLiteral("(\?\?\?)");
@@ -177,6 +178,7 @@ private slots:
         QTest::addRow("copies by hand") << QStringLiteral("フォルダーの控えを");
         QTest::addRow("uninstalling by deleting") << QStringLiteral("消すだけ");
         QTest::addRow("another system") << QStringLiteral("Windows");
+        QTest::addRow("a ban the licence does not make") << QStringLiteral("ご遠慮");
     }
 
     void noLongerTellsWhatIsUntrue()
