@@ -7,6 +7,7 @@
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
 #include "notebook/PageCodes.h"
+#include "notebook/Settings.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -142,6 +143,19 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
     connect(calendarAction, &QAction::triggered, this,
             [this] { handouts::saveCalendar(m_dialogs, m_state.programFolder, Text6->text(), m_clock.now()); });
 
+    // Left of "設定を保存", where the editor's row leaves room.
+    textScaleLabel = new QLabel(QStringLiteral("文字の大きさ"), this);
+    textScaleLabel->setObjectName(QStringLiteral("textScaleLabel"));
+    textScaleLabel->setGeometry(twipsRect(120, 2460, 1095, 255));
+    textScaleBox = new QComboBox(this);
+    textScaleBox->setObjectName(QStringLiteral("textScaleBox"));
+    for (const int percent : settings::textScales())
+        textScaleBox->addItem(QStringLiteral("%1％").arg(percent), percent);
+    textScaleBox->setGeometry(twipsRect(1260, 2430, 1005, 315));
+    textScaleLabel->setBuddy(textScaleBox);
+    textScaleBox->setAccessibleName(textScaleLabel->text());
+    textScaleBox->setToolTip(QStringLiteral("画面全体の文字と表示の大きさ（次に起動したときから）"));
+
     updatePersonChooserState();
 
     connect(Command1_6, &QPushButton::clicked, this, [this] {
@@ -153,6 +167,8 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
     connect(Label16, &ClickableLabel::clicked, this, &SettingsExportPage::ExportText);
     for (QCheckBox* box : Check1)
         connect(box, &QCheckBox::clicked, this, &SettingsExportPage::Check1_Click);
+    connect(textScaleBox, &QComboBox::activated, this, &SettingsExportPage::chooseTextScale);
+
     Text5->installEventFilter(this);
     Text5->viewport()->installEventFilter(this);
 }
@@ -191,6 +207,8 @@ void SettingsExportPage::startUp()
     Text6->setText(m_state.settings.s113);
     Check1[4]->setToolTip(QStringLiteral("今日の曜日（%1曜日）に会える確率の高い人")
                               .arg(datetext::weekdayCharacter(datetext::weekdayNumber(m_clock.today()))));
+    textScaleBox->setCurrentIndex(
+        int(settings::textScales().indexOf(settings::textScale(m_state.programFolder, m_state.ownSettingsFile))));
 }
 
 void SettingsExportPage::enterPage()
@@ -303,6 +321,20 @@ void SettingsExportPage::chooseExportFolder()
     for (const textfile::WriteResult& failure :
          settings::save(m_state.programFolder, m_state.ownSettingsFile, m_state.settings, m_state.settingsRead))
         reportWriteResult(m_dialogs, failure);
+}
+
+void SettingsExportPage::chooseTextScale(int index)
+{
+    const int chosen = textScaleBox->itemData(index).toInt();
+    const int kept = settings::textScale(m_state.programFolder, m_state.ownSettingsFile);
+    if (chosen == kept)
+        return;
+    if (!reportWriteResult(m_dialogs,
+                           settings::saveTextScale(m_state.programFolder, m_state.ownSettingsFile, chosen))) {
+        textScaleBox->setCurrentIndex(int(settings::textScales().indexOf(kept))); // as the file still says
+        return;
+    }
+    m_dialogs.notice(QStringLiteral("文字の大きさは、次に起動したときから変わります。"), QStringLiteral("ご確認"));
 }
 
 std::optional<sheetcontent::Document> SettingsExportPage::chosenSheet() const

@@ -270,9 +270,11 @@ textfile::WriteResult saveTextScale(const QString& programFolder, const QString&
     if (values.scale.value_or(100) == percent)
         return textfile::WriteResult::done(ownFile);
     values.scale = percent;
-    const textfile::WriteResult folder = textfile::makeFolders(QFileInfo(ownFile).path());
-    if (!folder.ok())
-        return folder;
+    if (!bytes) { // this computer's first value for the notebook
+        const textfile::WriteResult folder = textfile::makeFolders(QFileInfo(ownFile).path());
+        if (!folder.ok())
+            return folder;
+    }
     return textfile::writeBytes(ownFile, formatPerComputer(values, programFolder));
 }
 
