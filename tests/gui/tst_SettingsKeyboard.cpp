@@ -21,11 +21,11 @@ SettingsExportPage* openPage(WindowDriver& d, bool onePerson)
     d.start();
     d.click("Label1_4");
     SettingsExportPage* page = d.window->Frame5;
-    if (onePerson)
-        d.click("Check1_5");
-    page->Combo1->setFocus();
+    // The page opens with the keyboard on its first control.
     if (!QTest::qWaitFor([page] { return QApplication::focusWidget() == page->Combo1; }, 10000))
         QTest::qFail("the page's first control never took the focus", __FILE__, __LINE__);
+    if (onePerson)
+        page->Check1[5]->click(); // ticked, the keyboard staying where it is
     return page;
 }
 
