@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "notebook/DataLocation.h"
+#include "notebook/Settings.h"
 #include "platform/Clock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtTranslation.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -36,12 +38,47 @@ private:
     bool m_seen = false;
 };
 
+// The folder of the running executable, as QCoreApplication::applicationDirPath() finds it on
+// Linux, but before there is an application: the text size must be known before it exists.
+QString programFolder(const char* argv0)
+{
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    QString program = self.isSymLink() ? self.canonicalFilePath() : QString();
+    if (program.isEmpty()) { // no /proc: the name it was started by
+        const QString name = QFile::decodeName(argv0);
+        program = QFileInfo(name.contains(QLatin1Char('/')) ? name : QStandardPaths::findExecutable(name))
+                      .canonicalFilePath();
+    }
+    return QFileInfo(program).path();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Named first: the per-user folders below are named after it.
+    QCoreApplication::setApplicationName(QStringLiteral("revisit"));
+    // Data and settings live beside the program, wherever it was started from; an installed
+    // program, whose folder the user cannot write, keeps them in the per-user data folder.
+    const QString folder =
+        datalocation::chooseDataFolder(programFolder(argv[0]),
+                                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+
+    // The text size chosen on the settings page scales the whole window, over the user's own factor;
+    // Qt reads it once, as the application is made, so what this program starts sees the user's own.
+    const char* const scaleVariable = "QT_SCALE_FACTOR";
+    const std::optional<QByteArray> ownFactor =
+        qEnvironmentVariableIsSet(scaleVariable) ? std::optional<QByteArray>(qgetenv(scaleVariable)) : std::nullopt;
+    const std::optional<QByteArray> factor = settings::scaleFactorFor(
+        settings::textScale(folder, settings::perComputerFile(settings::perComputerFolder(), folder)), ownFactor);
+    if (factor)
+        qputenv(scaleVariable, *factor);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("revisit"));
+    if (factor && ownFactor)
+        qputenv(scaleVariable, *ownFactor);
+    else if (factor)
+        qunsetenv(scaleVariable);
+
     qttranslation::installJapanese(app); // without it the boxes still work, in English
     widgetstyle::useJapaneseFont();
     // No display name: on X11 Qt appends it to every window title, and the boxes are titled "ご確認" alone.
@@ -50,11 +87,6 @@ int main(int argc, char** argv)
 
     SystemClock clock;
     QtDialogs dialogs;
-    // Data and settings live beside the program, wherever it was started from; an installed
-    // program, whose folder the user cannot write, keeps them in the per-user data folder.
-    const QString folder =
-        datalocation::chooseDataFolder(QCoreApplication::applicationDirPath(),
-                                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     // Before anything is written: the notebook's lock, or the program that holds it brought to the front.
     SingleInstance instance(folder, dialogs);
     switch (instance.start()) {

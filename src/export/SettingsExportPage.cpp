@@ -7,6 +7,7 @@
 #include "notebook/AppState.h"
 #include "notebook/DateText.h"
 #include "notebook/PageCodes.h"
+#include "notebook/Settings.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -52,18 +53,22 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
     Combo1->addItems({QStringLiteral("区域設定"), QStringLiteral("話の内容設定"), QStringLiteral("目的設定"),
                       QStringLiteral("予定設定")});
     Combo1->setGeometry(twipsRect(1680, 90, 2415, 315));
+    Label14[0]->setBuddy(Combo1);
+    Combo1->setAccessibleName(Label14[0]->text());
 
     Text5 = new QPlainTextEdit(this);
     Text5->setObjectName(QStringLiteral("Text5"));
     widgetstyle::letTabMoveOn(Text5);
     Text5->setGeometry(twipsRect(120, 480, 3975, 1935));
     Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text5->setAccessibleName(QStringLiteral("項目の内容"));
 
     Label15 = new ClickableLabel(QStringLiteral("設定を保存"), this);
     Label15->setObjectName(QStringLiteral("Label15"));
     Label15->setGeometry(twipsRect(2640, 2460, 1455, 255));
     Label15->setTextColor(kBlue);
     Label15->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label15->setFocusPolicy(Qt::StrongFocus); // a button, named by its caption
 
     Label14[1]->setGeometry(twipsRect(120, 2880, 1935, 255));
 
@@ -89,22 +94,25 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
     Combo2 = new QComboBox(this);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->setGeometry(twipsRect(480, 4980, 3615, 315));
+    Combo2->setAccessibleName(QStringLiteral("出力する人"));
 
     Text6 = new QLineEdit(this);
     Text6->setObjectName(QStringLiteral("Text6"));
     Text6->setGeometry(twipsRect(120, 5400, 3375, 270));
+    Text6->setAccessibleName(QStringLiteral("出力先"));
 
     Command1_6 = new QPushButton(QStringLiteral("・・・"), this);
     Command1_6->setObjectName(QStringLiteral("Command1_6"));
     Command1_6->setToolTip(QStringLiteral("出力先を選択します・・・"));
     Command1_6->setGeometry(twipsRect(3600, 5400, 495, 270));
-    Command1_6->setFocusPolicy(Qt::NoFocus);
+    Command1_6->setAccessibleName(Command1_6->toolTip()); // "・・・" says nothing read aloud
 
     Label16 = new ClickableLabel(QStringLiteral("テキスト出力"), this);
     Label16->setObjectName(QStringLiteral("Label16"));
     Label16->setGeometry(twipsRect(2640, 2880, 1455, 255));
     Label16->setTextColor(kBlue);
     Label16->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label16->setFocusPolicy(Qt::StrongFocus); // a button, named by its caption
 
     // Beside the export's heading, where its caption leaves room.
     handoutsButton = new QToolButton(this);
@@ -142,6 +150,19 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
     connect(calendarAction, &QAction::triggered, this,
             [this] { handouts::saveCalendar(m_dialogs, m_state.programFolder, Text6->text(), m_clock.now()); });
 
+    // Left of "設定を保存", where the editor's row leaves room.
+    textScaleLabel = new QLabel(QStringLiteral("文字の大きさ"), this);
+    textScaleLabel->setObjectName(QStringLiteral("textScaleLabel"));
+    textScaleLabel->setGeometry(twipsRect(120, 2460, 1095, 255));
+    textScaleBox = new QComboBox(this);
+    textScaleBox->setObjectName(QStringLiteral("textScaleBox"));
+    for (const int percent : settings::textScales())
+        textScaleBox->addItem(QStringLiteral("%1％").arg(percent), percent);
+    textScaleBox->setGeometry(twipsRect(1260, 2430, 1005, 315));
+    textScaleLabel->setBuddy(textScaleBox);
+    textScaleBox->setAccessibleName(textScaleLabel->text());
+    textScaleBox->setToolTip(QStringLiteral("画面全体の文字と表示の大きさ（次に起動したときから）"));
+
     updatePersonChooserState();
 
     connect(Command1_6, &QPushButton::clicked, this, [this] {
@@ -153,12 +174,35 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
     connect(Label16, &ClickableLabel::clicked, this, &SettingsExportPage::ExportText);
     for (QCheckBox* box : Check1)
         connect(box, &QCheckBox::clicked, this, &SettingsExportPage::Check1_Click);
+    connect(textScaleBox, &QComboBox::activated, this, &SettingsExportPage::chooseTextScale);
+
+    // Each half's boxes first, then what acts on them; the text size last, as it belongs to the
+    // whole program rather than to this page's work.
+    const QList<QWidget*> order = {Combo1,    Text5,      Label15,   Check1[0],      Check1[1],
+                                   Check1[2], Check1[3],  Check1[4], Check1[5],      Combo2,
+                                   Text6,     Command1_6, Label16,   handoutsButton, textScaleBox};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     Text5->installEventFilter(this);
     Text5->viewport()->installEventFilter(this);
+    Command1_6->installEventFilter(this);
+    handoutsButton->installEventFilter(this);
 }
 
 bool SettingsExportPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter presses the page's buttons as Space does, as it does the captions; Qt's own take Space alone.
+    if ((watched == Command1_6 || watched == handoutsButton) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            if (watched == handoutsButton)
+                handoutsButton->showMenu();
+            else
+                Command1_6->click();
+            return true;
+        }
+    }
     // Any click or key in the editor counts as an edit, whether or not the text changed; a key
     // counts when it was pressed there too, so that the release of the key that raised the
     // question or closed its box is not taken for an edit after it.
@@ -191,6 +235,8 @@ void SettingsExportPage::startUp()
     Text6->setText(m_state.settings.s113);
     Check1[4]->setToolTip(QStringLiteral("今日の曜日（%1曜日）に会える確率の高い人")
                               .arg(datetext::weekdayCharacter(datetext::weekdayNumber(m_clock.today()))));
+    textScaleBox->setCurrentIndex(
+        int(settings::textScales().indexOf(settings::textScale(m_state.programFolder, m_state.ownSettingsFile))));
 }
 
 void SettingsExportPage::enterPage()
@@ -303,6 +349,20 @@ void SettingsExportPage::chooseExportFolder()
     for (const textfile::WriteResult& failure :
          settings::save(m_state.programFolder, m_state.ownSettingsFile, m_state.settings, m_state.settingsRead))
         reportWriteResult(m_dialogs, failure);
+}
+
+void SettingsExportPage::chooseTextScale(int index)
+{
+    const int chosen = textScaleBox->itemData(index).toInt();
+    const int kept = settings::textScale(m_state.programFolder, m_state.ownSettingsFile);
+    if (chosen == kept)
+        return;
+    if (!reportWriteResult(m_dialogs,
+                           settings::saveTextScale(m_state.programFolder, m_state.ownSettingsFile, chosen))) {
+        textScaleBox->setCurrentIndex(int(settings::textScales().indexOf(kept))); // as the file still says
+        return;
+    }
+    m_dialogs.notice(QStringLiteral("文字の大きさは、次に起動したときから変わります。"), QStringLiteral("ご確認"));
 }
 
 std::optional<sheetcontent::Document> SettingsExportPage::chosenSheet() const

@@ -43,6 +43,8 @@ public:
     QAction* pdfAction;               // the same as a PDF file
     QAction* spreadsheetAction;       // everyone registered, for a spreadsheet
     QAction* calendarAction;          // the visits planned ahead, for a calendar
+    QLabel* textScaleLabel;           // names the text-size box
+    QComboBox* textScaleBox;          // the whole program's text size, from the next start
 
     // Start-up: the export path from the settings, today's weekday in the weekday tip.
     void startUp();
@@ -61,6 +63,8 @@ public:
     // Saves the editor's list after asking, when the editor was touched since the last question.
     void Label15_Click();
     void Check1_Click();
+    // Keeps the text size of the box's entry for the next start, and says so.
+    void chooseTextScale(int index);
     // The folder button: "再訪問.txt" in the chosen folder becomes the export path at once.
     void chooseExportFolder();
     // Builds the export text and writes it to the path in the path box.

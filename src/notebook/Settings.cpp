@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -83,6 +84,15 @@ std::optional<qint16> plainNumber(const QString& text)
     if (!ok || value < -32768 || value > 32767)
         return std::nullopt;
     return static_cast<qint16>(value);
+}
+
+// A text size the settings page offers; anything else counts as not set.
+std::optional<int> textScaleOf(const QString& text)
+{
+    const std::optional<qint16> value = plainNumber(text);
+    if (!value || !textScales().contains(*value))
+        return std::nullopt;
+    return *value;
 }
 
 // The characters of an export path that the per-computer file cannot hold: a half of a pair that
@@ -219,13 +229,15 @@ PerComputerValues parsePerComputer(const QByteArray& bytes, const QString& progr
             values.i105 = plainNumber(value);
         else if (key == QLatin1String("s113"))
             values.s113 = value;
+        else if (key == QLatin1String("scale"))
+            values.scale = textScaleOf(value);
     }
     return ours ? values : PerComputerValues();
 }
 
 QByteArray formatPerComputer(const PerComputerValues& values, const QString& programFolder)
 {
-    QString text = QStringLiteral("# 再訪問ノート: このパソコンだけの設定（表示位置と出力先）\nfolder=")
+    QString text = QStringLiteral("# 再訪問ノート: このパソコンだけの設定（表示位置、出力先と文字の大きさ）\nfolder=")
                    + canonicalFolder(programFolder) + QLatin1Char('\n');
     if (values.i104)
         text += QStringLiteral("i104=%1\n").arg(*values.i104);
@@ -233,7 +245,51 @@ QByteArray formatPerComputer(const PerComputerValues& values, const QString& pro
         text += QStringLiteral("i105=%1\n").arg(*values.i105);
     if (values.s113)
         text += QStringLiteral("s113=") + *values.s113 + QLatin1Char('\n');
+    if (values.scale)
+        text += QStringLiteral("scale=%1\n").arg(*values.scale);
     return text.toUtf8();
+}
+
+const QList<int>& textScales()
+{
+    static const QList<int> scales = {100, 125, 150};
+    return scales;
+}
+
+int textScale(const QString& programFolder, const QString& ownFile)
+{
+    return parsePerComputer(textfile::readBytes(ownFile).value_or(QByteArray()), programFolder).scale.value_or(100);
+}
+
+textfile::WriteResult saveTextScale(const QString& programFolder, const QString& ownFile, int percent)
+{
+    const std::optional<QByteArray> bytes = textfile::readBytes(ownFile);
+    if (!bytes && QFileInfo::exists(ownFile))
+        return textfile::WriteResult::readFailed(ownFile); // its other values would be lost
+    PerComputerValues values = parsePerComputer(bytes.value_or(QByteArray()), programFolder);
+    if (values.scale.value_or(100) == percent)
+        return textfile::WriteResult::done(ownFile);
+    values.scale = percent;
+    if (!bytes) { // this computer's first value for the notebook
+        const textfile::WriteResult folder = textfile::makeFolders(QFileInfo(ownFile).path());
+        if (!folder.ok())
+            return folder;
+    }
+    return textfile::writeBytes(ownFile, formatPerComputer(values, programFolder));
+}
+
+std::optional<QByteArray> scaleFactorFor(int percent, const std::optional<QByteArray>& environment)
+{
+    if (percent == 100)
+        return std::nullopt;
+    double own = 1.0;
+    if (environment) {
+        bool ok = false;
+        const double value = QString::fromLocal8Bit(*environment).toDouble(&ok);
+        if (ok && std::isfinite(value) && value > 0)
+            own = value;
+    }
+    return QByteArray::number(own * percent / 100.0, 'g', QLocale::FloatingPointShortest);
 }
 
 SettingsRead load(const QString& programFolder, const QString& ownFile, SettingsValues& values)

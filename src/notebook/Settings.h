@@ -27,6 +27,7 @@ struct PerComputerValues {
     std::optional<qint16> i104;
     std::optional<qint16> i105;
     std::optional<QString> s113;
+    std::optional<int> scale; // the whole program's text size in percent, one of textScales()
     bool operator==(const PerComputerValues&) const = default;
 };
 
@@ -49,9 +50,9 @@ QString perComputerFile(const QString& configFolder, const QString& programFolde
 QString perComputerFolder();
 
 // The per-computer file: UTF-8, LF line ends, a comment line ("#"), "folder=" and the canonical
-// notebook folder, then "i104=", "i105=" (decimal, -32768 to 32767) and "s113=" (the export
-// path, as it stands) for each value set. A file for another folder, a line of no known key and a
-// number out of range count as not set.
+// notebook folder, then "i104=", "i105=" (decimal, -32768 to 32767), "s113=" (the export
+// path, as it stands) and "scale=" (one of textScales()) for each value set. A file for another
+// folder, a line of no known key and a number out of range count as not set.
 PerComputerValues parsePerComputer(const QByteArray& bytes, const QString& programFolder);
 QByteArray formatPerComputer(const PerComputerValues& values, const QString& programFolder);
 
@@ -66,6 +67,23 @@ SettingsRead load(const QString& programFolder, const QString& ownFile, Settings
 // was written.
 QList<textfile::WriteResult> save(const QString& programFolder, const QString& ownFile, const SettingsValues& values,
                                   SettingsRead& read);
+
+// The sizes of the whole program's text the settings page offers, in percent of the desktop's
+// own, smallest first: 100, 125, 150.
+const QList<int>& textScales();
+
+// This computer's text size for the notebook, in percent: 100 when its file holds none, or
+// none of textScales().
+int textScale(const QString& programFolder, const QString& ownFile);
+
+// Keeps percent as this computer's text size, over its file as it is now (its other values
+// stay); nothing is written when the file holds that size already.
+textfile::WriteResult saveTextScale(const QString& programFolder, const QString& ownFile, int percent);
+
+// QT_SCALE_FACTOR for a start at percent, given what the environment holds (nullopt when it is
+// not set): the user's own factor times the chosen size, so both count. nullopt when the
+// environment is to stay as it is (100 %). A value Qt would not take counts as 1.
+std::optional<QByteArray> scaleFactorFor(int percent, const std::optional<QByteArray>& environment);
 
 // Applies the lines in file order onto values; a value out of the 16-bit range or a
 // non-numeric window top ends the reading there, keeping what was read before.

@@ -10,7 +10,8 @@
 // listed after it), and the single clicks open=LINE (person
 // chosen), next, back, talk=TEXT, editor=TEXT, registeragain ("登録して次へ＞＞" once more, on the
 // registration page as it stands), peak ("PEAK <KiB>", the most memory held so far), bigger (the person list's text one
-// size up), move=X,Y (the window moved) and peruser=DIR (this computer's settings kept under DIR, from the start on).
+// size up), move=X,Y (the window moved), textscale=PERCENT (the text size chosen on the settings page) and
+// peruser=DIR (this computer's settings kept under DIR, from the start on).
 // The report (notices shown, step results, the state after each step) lies outside the program
 // folder, where no fault is injected, so it survives a failing write.
 #include "analysis/AnalysisPage.h"
@@ -257,6 +258,12 @@ int main(int argc, char** argv)
         } else if (name == QLatin1String("peruser")) { // taken before the window was made
         } else if (name == QLatin1String("move")) {
             window->move(first.section(QLatin1Char(','), 0, 0).toInt(), value.section(QLatin1Char(','), 1).toInt());
+        } else if (name == QLatin1String("textscale")) { // kept when the box still shows it after the choice
+            window->Label1_Click(4);
+            QComboBox* box = window->Frame5->textScaleBox;
+            box->setCurrentIndex(box->findData(value.toInt()));
+            window->Frame5->chooseTextScale(box->currentIndex());
+            ok = box->currentData().toInt() == value.toInt();
         } else if (name == QLatin1String("bigger")) { // a larger person list
             window->Label1_Click(1);
             window->Frame2->Label6_Click(0);

@@ -57,6 +57,7 @@ const QList<Writer>& writers()
         {"settings on close", {"bigger", "close"}, "kelo設定.ini", 201},
         {"position on close", {"peruser=%1/per-user", "move=20,30", "close"}, kOwnFile, 101},
         {"export path after a folder choice", {"peruser=%1/per-user", "folder=%1/exports"}, kOwnFile, 101},
+        {"text size", {"peruser=%1/per-user", "textscale=125"}, kOwnFile, 101},
         {"export, new file", {"export=%1/exports/out.txt"}, "exports/out.txt", 601},
         {"export, overwrite", {"export=%1/exports/old.txt"}, "exports/old.txt", 601},
         {"spreadsheet", {"csv=%1/exports/一覧.csv"}, "exports/一覧.csv", 601},

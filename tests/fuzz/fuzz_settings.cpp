@@ -5,6 +5,8 @@
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 
+#include <QFileInfo>
+
 namespace {
 
 // Values unlike any the file holds, so a value that was not read shows.
@@ -62,12 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     path.removeIf([](char c) { return c == '\r' || c == '\n'; });
     const QString folder = fuzz::programFolder();
 
-    // This computer's file: any bytes read without harm, and what is written reads back.
-    settings::parsePerComputer(bytes, folder);
+    // This computer's file: any bytes read without harm, a text size only as one offered, and what
+    // is written reads back.
+    // (the second time as the file of this folder, so that its values count)
+    const QByteArray ours = "folder=" + QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + "\n" + bytes;
+    for (const QByteArray& file : {bytes, ours}) {
+        const PerComputerValues read = settings::parsePerComputer(file, folder);
+        fuzz::check(!read.scale || settings::textScales().contains(*read.scale),
+                    "parsePerComputer gave a text size the page does not offer");
+    }
     PerComputerValues own;
     own.i104 = v.i104;
     own.i105 = v.i105;
     own.s113 = QString::fromUtf8(path);
+    const uint8_t pick = in.byte() % 4; // one of the three text sizes, or none
+    if (pick < settings::textScales().size())
+        own.scale = settings::textScales().at(pick);
     fuzz::check(settings::parsePerComputer(settings::formatPerComputer(own, folder), folder) == own,
                 "parsePerComputer(formatPerComputer(v)) != v");
 

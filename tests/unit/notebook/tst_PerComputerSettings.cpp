@@ -14,10 +14,12 @@ const QString kFile = QStringLiteral("kelo設定.ini");
 
 QByteArray ownFile(const QString& folder, const QByteArray& lines)
 {
+    // "# 再訪問ノート: このパソコンだけの設定（表示位置、出力先と文字の大きさ）"
     return QByteArray("# \xE5\x86\x8D\xE8\xA8\xAA\xE5\x95\x8F\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88: "
                       "\xE3\x81\x93\xE3\x81\xAE\xE3\x83\x91\xE3\x82\xBD\xE3\x82\xB3\xE3\x83\xB3\xE3\x81\xA0"
                       "\xE3\x81\x91\xE3\x81\xAE\xE8\xA8\xAD\xE5\xAE\x9A\xEF\xBC\x88\xE8\xA1\xA8\xE7\xA4\xBA"
-                      "\xE4\xBD\x8D\xE7\xBD\xAE\xE3\x81\xA8\xE5\x87\xBA\xE5\x8A\x9B\xE5\x85\x88\xEF\xBC\x89\n"
+                      "\xE4\xBD\x8D\xE7\xBD\xAE\xE3\x80\x81\xE5\x87\xBA\xE5\x8A\x9B\xE5\x85\x88\xE3\x81\xA8"
+                      "\xE6\x96\x87\xE5\xAD\x97\xE3\x81\xAE\xE5\xA4\xA7\xE3\x81\x8D\xE3\x81\x95\xEF\xBC\x89\n"
                       "folder=")
            + QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + "\n" + lines;
 }
@@ -156,6 +158,95 @@ private slots:
         QVERIFY(settings::save(run.folder.path(), run.own, run.values, run.read).isEmpty());
         QCOMPARE(run.folder.read(kFile), expected);
         QVERIFY(!QFileInfo::exists(run.own));
+    }
+
+    void theTextSizeIsReadOnlyAsOneThePageOffers_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("none") << QByteArray("i104=15\n") << 100;
+        QTest::newRow("125") << QByteArray("scale=125\n") << 125;
+        QTest::newRow("150 among the others") << QByteArray("i104=15\nscale=150\ns113=/a.txt\n") << 150;
+        QTest::newRow("a size not offered") << QByteArray("scale=175\n") << 100;
+        QTest::newRow("no number") << QByteArray("scale=large\n") << 100;
+        QTest::newRow("a fraction") << QByteArray("scale=125.0\n") << 100;
+        QTest::newRow("empty") << QByteArray("scale=\n") << 100;
+        QTest::newRow("out of range") << QByteArray("scale=4294967421\n") << 100;
+        QTest::newRow("an odd one after a good one") << QByteArray("scale=150\nscale=x\n") << 100;
+        QTest::newRow("not UTF-8") << QByteArray("scale=12\xFF\n") << 100;
+    }
+    void theTextSizeIsReadOnlyAsOneThePageOffers()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, percent);
+        Run run;
+        bytes::writeFile(run.own, ownFile(run.folder.path(), lines));
+        QCOMPARE(settings::textScale(run.folder.path(), run.own), percent);
+    }
+
+    void aTextSizeOfAnotherFoldersFileIsNotThisOnes()
+    {
+        Run run;
+        bytes::writeFile(run.own, "folder=/elsewhere\nscale=150\n");
+        QCOMPARE(settings::textScale(run.folder.path(), run.own), 100);
+    }
+
+    void theTextSizeGoesInBesideTheOtherValuesOnlyWhenItChanges()
+    {
+        Run run;
+        QVERIFY(settings::saveTextScale(run.folder.path(), run.own, 100).ok()); // as it is without a file
+        QVERIFY(!QFileInfo::exists(run.own));
+
+        bytes::writeFile(run.own, ownFile(run.folder.path(), "i104=-120\ns113=/srv/a.txt\n"));
+        QVERIFY(settings::saveTextScale(run.folder.path(), run.own, 125).ok());
+        const QByteArray chosen = ownFile(run.folder.path(), "i104=-120\ns113=/srv/a.txt\nscale=125\n");
+        QCOMPARE(bytes::readFile(run.own), chosen);
+        const std::optional<textfile::FileIdentity> written = textfile::FileIdentity::of(run.own);
+        QVERIFY(settings::saveTextScale(run.folder.path(), run.own, 125).ok());
+        QCOMPARE(textfile::FileIdentity::of(run.own), written);
+
+        // The window's values, saved on close, keep it.
+        run.start();
+        run.values.i105 = 45;
+        QVERIFY(settings::save(run.folder.path(), run.own, run.values, run.read).isEmpty());
+        QCOMPARE(bytes::readFile(run.own),
+                 ownFile(run.folder.path(), "i104=-120\ni105=45\ns113=/srv/a.txt\nscale=125\n"));
+
+        QVERIFY(settings::saveTextScale(run.folder.path(), run.own, 100).ok()); // back to the desktop's own
+        QCOMPARE(bytes::readFile(run.own),
+                 ownFile(run.folder.path(), "i104=-120\ni105=45\ns113=/srv/a.txt\nscale=100\n"));
+    }
+
+    void theScaleFactorAtStartMultipliesTheUsersOwn_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QByteArray>("environment"); // null: QT_SCALE_FACTOR not set
+        QTest::addColumn<QByteArray>("expected");    // null: left as it is
+        QTest::newRow("100, none") << 100 << QByteArray() << QByteArray();
+        QTest::newRow("100 keeps the user's") << 100 << QByteArray("2") << QByteArray();
+        QTest::newRow("100 keeps even an odd one") << 100 << QByteArray("big") << QByteArray();
+        QTest::newRow("125, none") << 125 << QByteArray() << QByteArray("1.25");
+        QTest::newRow("150, none") << 150 << QByteArray() << QByteArray("1.5");
+        QTest::newRow("125 over 2") << 125 << QByteArray("2") << QByteArray("2.5");
+        QTest::newRow("150 over 1.5") << 150 << QByteArray("1.5") << QByteArray("2.25");
+        QTest::newRow("125 over 1.1") << 125 << QByteArray("1.1") << QByteArray("1.375");
+        QTest::newRow("125 over an empty one") << 125 << QByteArray("") << QByteArray("1.25");
+        QTest::newRow("125 over no number") << 125 << QByteArray("big") << QByteArray("1.25");
+        QTest::newRow("125 over zero") << 125 << QByteArray("0") << QByteArray("1.25");
+        QTest::newRow("125 over a negative one") << 125 << QByteArray("-2") << QByteArray("1.25");
+        QTest::newRow("125 over infinity") << 125 << QByteArray("inf") << QByteArray("1.25");
+    }
+    void theScaleFactorAtStartMultipliesTheUsersOwn()
+    {
+        QFETCH(int, percent);
+        QFETCH(QByteArray, environment);
+        QFETCH(QByteArray, expected);
+        const std::optional<QByteArray> own =
+            environment.isNull() ? std::nullopt : std::optional<QByteArray>(environment);
+        const std::optional<QByteArray> factor = settings::scaleFactorFor(percent, own);
+        QCOMPARE(factor.has_value(), !expected.isNull());
+        if (factor)
+            QCOMPARE(*factor, expected);
     }
 };
 
