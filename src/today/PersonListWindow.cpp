@@ -4,8 +4,8 @@
 #include "platform/PrintButton.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
+#include "today/PeopleTree.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -21,15 +21,8 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
 
     List = new QTreeWidget(this);
     List->setObjectName(QStringLiteral("List"));
-    List->setRootIsDecorated(false);
-    List->setUniformRowHeights(true);
-    List->setAllColumnsShowFocus(true);
-    List->setColumnCount(2);
-    List->header()->setStretchLastSection(false);
-    List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    List->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    List->header()->resizeSection(1, List->fontMetrics().horizontalAdvance(QStringLiteral("最後に会った日"))
-                                         + List->fontMetrics().height());
+    peopletree::setUp(List, {{QStringLiteral("最後に会った日"), 1}});
+    Heading->setBuddy(List);
     layout->addWidget(List);
 
     // The people listed, on paper or in a PDF file.
@@ -96,10 +89,7 @@ void PersonListWindow::fill(const QString& title, const QList<today::ListedPerso
 
 QStringList PersonListWindow::listedLines() const
 {
-    QStringList lines;
-    for (int i = 0; i < List->topLevelItemCount(); ++i)
-        lines << List->topLevelItem(i)->data(0, Qt::UserRole).toString();
-    return lines;
+    return peopletree::lines(List);
 }
 
 void PersonListWindow::choose(QTreeWidgetItem* item)

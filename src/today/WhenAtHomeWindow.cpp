@@ -5,6 +5,7 @@
 #include "platform/PrintButton.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
+#include "today/PeopleTree.h"
 #include "today/RecordCache.h"
 #include "today/TodaySummary.h"
 
@@ -182,18 +183,8 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
 
     People = new QTreeWidget(this);
     People->setObjectName(QStringLiteral("People"));
-    People->setRootIsDecorated(false);
-    People->setUniformRowHeights(true);
-    People->setAllColumnsShowFocus(true);
     People->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("最後に会った日")});
-    // Fixed widths for the figures: sizing columns to their contents measures every row at each change.
-    People->header()->setStretchLastSection(false);
-    People->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    People->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    People->header()->setSectionResizeMode(2, QHeaderView::Fixed);
-    const QFontMetrics metrics = People->fontMetrics();
-    People->header()->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("回数")) + 2 * metrics.height());
-    People->header()->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("最後に会った日")) + metrics.height());
+    peopletree::setUp(People, {{QStringLiteral("回数"), 2}, {QStringLiteral("最後に会った日"), 1}});
     People->setMinimumHeight(twips(1800));
     layout->addWidget(People, 1);
 
@@ -202,14 +193,8 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
     Print->setObjectName(QStringLiteral("Print"));
     Print->setAvailable([this] { return People->topLevelItemCount() > 0; });
     layout->addWidget(Print, 0, Qt::AlignRight);
-    const auto listed = [this] {
-        QStringList lines;
-        for (int i = 0; i < People->topLevelItemCount(); ++i)
-            lines << People->topLevelItem(i)->data(0, Qt::UserRole).toString();
-        return lines;
-    };
-    connect(Print, &PrintButton::printChosen, this, [=, this] { emit sheetRequested(listed(), false); });
-    connect(Print, &PrintButton::pdfChosen, this, [=, this] { emit sheetRequested(listed(), true); });
+    connect(Print, &PrintButton::printChosen, this, [this] { emit sheetRequested(peopletree::lines(People), false); });
+    connect(Print, &PrintButton::pdfChosen, this, [this] { emit sheetRequested(peopletree::lines(People), true); });
 
     auto* hint = new QLabel(QStringLiteral("矢印キーでマスを移り、Enter キーで人の一覧へ。\n"
                                            "人を選んで Enter キーかダブルクリックで記入のページを開きます"),
