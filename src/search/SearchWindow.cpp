@@ -125,7 +125,13 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     showCount();
 }
 
-SearchWindow::~SearchWindow() = default;
+SearchWindow::~SearchWindow()
+{
+    // The view and its model go before the index they read: closing the window as it is destroyed
+    // lays the view out once more, and the index is gone by then.
+    delete resultView;
+    delete model;
+}
 
 void SearchWindow::refresh()
 {
