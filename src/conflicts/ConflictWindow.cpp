@@ -3,6 +3,7 @@
 #include "backup/BackupComparison.h"
 #include "backup/BackupWindow.h"
 #include "notebook/DateText.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/WidgetStyle.h"
@@ -90,6 +91,7 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
 {
     setObjectName(QStringLiteral("ConflictWindow"));
     setWindowTitle(kTitle);
+    accessibleroles::exposeAsWindow(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(760, 560);
 
@@ -134,6 +136,7 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
     reasonLabel->setWordWrap(true);
     outcomeLabel = new QLabel(this);
     outcomeLabel->setObjectName(QStringLiteral("outcomeLabel"));
+    accessibleroles::exposeAsStatus(outcomeLabel); // what a resolution did is read as it lands
     outcomeLabel->setWordWrap(true);
     outcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -268,10 +271,11 @@ void ConflictWindow::resolveChosen(Resolution how)
         break;
     case conflicts::Resolved::Failed: reportWriteResult(m_dialogs, r.write); break;
     case conflicts::Resolved::Done:
-        outcomeLabel->setText(r.keptAt.isEmpty()
-                                  ? doneText(how)
-                                  : doneText(how)
-                                        + QStringLiteral("手放した側は次の場所に残してあります：%1").arg(r.keptAt));
+        accessibleroles::setStatus(
+            outcomeLabel,
+            r.keptAt.isEmpty()
+                ? doneText(how)
+                : doneText(how) + QStringLiteral("手放した側は次の場所に残してあります：%1").arg(r.keptAt));
         if (r.write.toReport())
             reportWriteResult(m_dialogs, r.write);
         emit resolved(resolving.kind);

@@ -1,6 +1,7 @@
 #include "today/PersonListWindow.h"
 
 #include "notebook/DateText.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/PrintButton.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
@@ -14,6 +15,7 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
 {
     setObjectName(QStringLiteral("PersonListWindow"));
     widgetstyle::closeOnEscape(this);
+    accessibleroles::exposeAsWindow(this);
     auto* layout = new QVBoxLayout(this);
     Heading = new QLabel(this);
     Heading->setObjectName(QStringLiteral("Heading"));
@@ -30,6 +32,7 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
     Print->setObjectName(QStringLiteral("Print"));
     layout->addWidget(Print, 0, Qt::AlignRight);
     Print->setAvailable([this] { return List->topLevelItemCount() > 0; });
+    setTabOrder(List, Print);
     connect(Print, &PrintButton::printChosen, this, [this] { emit sheetRequested(listedLines(), false); });
     connect(Print, &PrintButton::pdfChosen, this, [this] { emit sheetRequested(listedLines(), true); });
 
@@ -75,6 +78,7 @@ void PersonListWindow::updatePeople(const QString& title, const QList<today::Lis
 void PersonListWindow::fill(const QString& title, const QList<today::ListedPerson>& people)
 {
     setWindowTitle(title);
+    List->setAccessibleName(title);
     Heading->setText(QStringLiteral("%1（%2人）").arg(title).arg(people.size()));
     List->clear();
     QList<QTreeWidgetItem*> items;

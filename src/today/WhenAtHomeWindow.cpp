@@ -1,6 +1,7 @@
 #include "today/WhenAtHomeWindow.h"
 
 #include "notebook/DateText.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/Clock.h"
 #include "platform/PrintButton.h"
 #include "platform/Twips.h"
@@ -119,6 +120,7 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
 {
     setObjectName(QStringLiteral("WhenAtHomeWindow"));
     widgetstyle::closeOnEscape(this);
+    accessibleroles::exposeAsWindow(this);
     setWindowTitle(QStringLiteral("会える曜日と時間帯"));
     auto* layout = new QVBoxLayout(this);
 
@@ -131,6 +133,8 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
 
     Table = new QTableWidget(today::kSlots, 7, this);
     Table->setObjectName(QStringLiteral("Table"));
+    Table->setAccessibleName(intro->text()); // each cell is read with its slot and weekday headers
+    intro->setBuddy(Table);
     Table->setItemDelegate(new CellPainter(Table));
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -183,6 +187,7 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
 
     People = new QTreeWidget(this);
     People->setObjectName(QStringLiteral("People"));
+    CellTitle->setBuddy(People);
     People->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("最後に会った日")});
     peopletree::setUp(People, {{QStringLiteral("回数"), 2}, {QStringLiteral("最後に会った日"), 1}});
     People->setMinimumHeight(twips(1800));
@@ -204,6 +209,11 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
     small.setPointSize(8);
     hint->setFont(small);
     layout->addWidget(hint);
+
+    setTabOrder(LongUnmetOnly, Table);
+    setTabOrder(Table, NeverVisited);
+    setTabOrder(NeverVisited, People);
+    setTabOrder(People, Print);
 
     connect(LongUnmetOnly, &QCheckBox::toggled, this, [this] { recount(); });
     connect(Table, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
@@ -278,6 +288,7 @@ void WhenAtHomeWindow::countCells()
             const int count = table.counts[slot][day];
             QTableWidgetItem* item = Table->item(slot, day);
             item->setText(count > 0 ? QString::number(count) : QString());
+            item->setData(Qt::AccessibleTextRole, QStringLiteral("%1回").arg(count)); // an empty cell reads 0
             item->setData(Qt::UserRole, count);
             const QColor background = shadeFor(count, table.maximum);
             item->setBackground(background);
@@ -294,6 +305,7 @@ void WhenAtHomeWindow::showCell(int slot, int weekday)
         today::peopleOfCell(m_people, slot, weekday, m_today, LongUnmetOnly->isChecked());
     CellTitle->setText(
         QStringLiteral("%1 %2 に会えた人（%3人）").arg(weekdayName(weekday), today::slotCaption(slot)).arg(met.size()));
+    People->setAccessibleName(CellTitle->text());
     m_listedNever.reset();
     if (m_listedCell == met)
         return; // already listed, and the user's place in it kept
@@ -323,6 +335,7 @@ void WhenAtHomeWindow::showNeverVisited()
 void WhenAtHomeWindow::listNeverVisited()
 {
     CellTitle->setText(QStringLiteral("まだ記録のない人（%1人）").arg(m_neverVisited.size()));
+    People->setAccessibleName(CellTitle->text());
     m_listedCell.reset();
     if (m_listedNever == m_neverVisited)
         return; // already listed, and the user's place in it kept
