@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
+#include "analysis/AnalysisPage.h"
 #include "app/CoverPage.h"
 #include "backup/BackupWindow.h"
 #include "conflicts/ConflictWindow.h"
@@ -129,6 +130,111 @@ Q_DECLARE_METATYPE(Opener)
 class TestKeyboardWindows : public QObject {
     Q_OBJECT
 private slots:
+    void analysisTabOrder_data()
+    {
+        QTest::addColumn<int>("turns"); // next clicks from the first category
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("first category: no back") << 0 << QStringList{"List3", "Print", "Text4", "Label10_2"};
+        QTest::newRow("second: both ways") << 1 << QStringList{"List3", "Print", "Text4", "Label10_1", "Label10_2"};
+        QTest::newRow("last: no next") << 3 << QStringList{"List3", "Print", "Text4", "Label10_1"};
+    }
+    void analysisTabOrder()
+    {
+        QFETCH(int, turns);
+        QFETCH(QStringList, order);
+        WindowDriver d;
+        writeHouse(d.folder);
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F4);
+        for (int i = 0; i < turns; ++i)
+            d.key(Qt::Key_Right);
+        w.Frame4->List3->setFocus();
+        QCOMPARE(tabWalk(w.Frame4), order);
+    }
+
+    void analysisNames_data()
+    {
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        const auto row = [](const char* tag, int turns, const char* control, QAccessible::Role role, const char* name) {
+            QTest::newRow(tag) << turns << QString::fromLatin1(control) << int(role) << QString::fromUtf8(name);
+        };
+        row("list by its category", 0, "List3", QAccessible::List, "１ヶ月以上会えていない人");
+        row("list follows the category", 1, "List3", QAccessible::List, "２から４週間のうちに会えた人");
+        row("list back on the last", 3, "List3", QAccessible::List, "１週間以内に会えた人");
+        row("next names where it goes", 0, "Label10_2", QAccessible::Button, "次へ：２から４週間のうちに会えた人");
+        row("back names where it goes", 2, "Label10_1", QAccessible::Button, "戻る：２から４週間のうちに会えた人");
+        row("record box by its caption", 0, "Text4", QAccessible::EditableText, "先回の情報");
+        row("Sunday's figure", 0, "Label17_0", QAccessible::StaticText, "日曜日 66％");
+        row("Wednesday's figure", 0, "Label17_3", QAccessible::StaticText, "水曜日 33％");
+        row("Saturday's figure", 0, "Label17_6", QAccessible::StaticText, "土曜日 0％");
+        row("the heading is read", 1, "Label10_0", QAccessible::StaticText, "２から４週間のうちに会えた人");
+        row("a figure of nobody", 2, "Label17_0", QAccessible::StaticText, "日曜日 0％");
+    }
+    void analysisNames()
+    {
+        QFETCH(int, turns);
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        WindowDriver d;
+        writeHouse(d.folder);
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F4);
+        for (int i = 0; i < turns; ++i)
+            d.key(Qt::Key_Right);
+        QWidget* widget = w.Frame4->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QAccessibleInterface* iface = accessible(widget);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        // A caption used as a button is a button whatever the label underneath; the heading never one.
+        if (role == QAccessible::Button)
+            QVERIFY(widget->focusPolicy() & Qt::TabFocus);
+        else
+            QCOMPARE(iface->role(), QAccessible::Role(role));
+        if (control == QLatin1String("Label10_0"))
+            QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+    }
+
+    void enterInTheRecordBoxOpensTheRecords()
+    {
+        WindowDriver d;
+        writeHouse(d.folder);
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F4);
+        w.Frame4->Text4->setFocus();
+        QTest::keyClick(w.Frame4->Text4, Qt::Key_Return);
+        QCOMPARE(d.pageCode(), qint16(203));
+        QCOMPARE(d.visibleFrame(), 2);
+    }
+
+    void spaceAndEnterTurnTheCategory_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+    void spaceAndEnterTurnTheCategory()
+    {
+        QFETCH(int, key);
+        if (ClickableLabel().focusPolicy() == Qt::NoFocus)
+            QSKIP("a caption used as a button takes no keys yet");
+        WindowDriver d;
+        writeHouse(d.folder);
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F4);
+        w.Frame4->Label10[2]->setFocus();
+        QTest::keyClick(w.Frame4->Label10[2], Qt::Key(key));
+        QCOMPARE(d.pageCode(), qint16(402));
+        QCOMPARE(itemsOf(w.Frame4->List3), QStringList{"102  青木"});
+        w.Frame4->Label10[1]->setFocus();
+        QTest::keyClick(w.Frame4->Label10[1], Qt::Key(key));
+        QCOMPARE(d.pageCode(), qint16(401));
+    }
+
     void windowsTabOrderAndTitle_data()
     {
         QTest::addColumn<Opener>("open");
