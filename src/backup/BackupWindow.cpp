@@ -123,13 +123,14 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
     restoreButton = new QPushButton(QStringLiteral("この控えに戻す"), this);
     restoreButton->setObjectName(QStringLiteral("restoreButton"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(takeNowButton);
-    buttons->addWidget(saveElsewhere);
-    buttons->addStretch();
-    buttons->addWidget(restoreButton);
     statusLabel = new QLabel(this);
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
     accessibleroles::exposeAsStatus(statusLabel); // a copy's end is read as it lands
+    statusLabel->setWordWrap(true);
+    buttons->addWidget(takeNowButton);
+    buttons->addWidget(saveElsewhere);
+    buttons->addWidget(statusLabel, 1);
+    buttons->addWidget(restoreButton);
 
     previewLabel = new QLabel(this);
     previewLabel->setObjectName(QStringLiteral("previewLabel"));
@@ -162,7 +163,6 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
     layout->addWidget(note);
     layout->addWidget(copyList, 2);
     layout->addLayout(buttons);
-    layout->addWidget(statusLabel);
     layout->addWidget(previewLabel);
     layout->addWidget(changeList, 1);
     layout->addLayout(texts, 3);
