@@ -117,6 +117,12 @@ QWidget* child(QWidget* window, const QString& name)
     return window ? window->findChild<QWidget*>(name) : nullptr;
 }
 
+// Whether ClickableLabel is a real button yet (focus, keys, role), as the page buttons need it.
+bool captionsAreButtons()
+{
+    return ClickableLabel().focusPolicy() != Qt::NoFocus;
+}
+
 // Runs look on the box once it is open, from inside its own event loop.
 void whenOpen(const std::function<void(QWidget*)>& look)
 {
@@ -191,9 +197,11 @@ private slots:
         QVERIFY(iface);
         QCOMPARE(iface->text(QAccessible::Name), name);
         // A caption used as a button is a button whatever the label underneath; the heading never one.
-        if (role == QAccessible::Button)
+        if (role == QAccessible::Button) {
             QVERIFY(widget->focusPolicy() & Qt::TabFocus);
-        else
+            if (captionsAreButtons())
+                QCOMPARE(iface->role(), QAccessible::Button);
+        } else
             QCOMPARE(iface->role(), QAccessible::Role(role));
         if (control == QLatin1String("Label10_0"))
             QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
@@ -220,7 +228,7 @@ private slots:
     void spaceAndEnterTurnTheCategory()
     {
         QFETCH(int, key);
-        if (ClickableLabel().focusPolicy() == Qt::NoFocus)
+        if (!captionsAreButtons())
             QSKIP("a caption used as a button takes no keys yet");
         WindowDriver d;
         writeHouse(d.folder);
