@@ -124,7 +124,6 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
     for (auto [caption, text] : {std::pair{oursCaption, oursText}, std::pair{theirsCaption, theirsText}}) {
         text->setReadOnly(true);
         text->setLineWrapMode(QPlainTextEdit::NoWrap);
-        text->setFocusPolicy(Qt::ClickFocus); // Tab goes from the list straight to the buttons
         auto* column = new QVBoxLayout;
         column->addWidget(caption);
         column->addWidget(text);
@@ -166,7 +165,10 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
     layout->addLayout(buttons);
     layout->addWidget(outcomeLabel);
 
-    setTabOrder(copyList, keepOursButton);
+    // Both sides on the way to the buttons: read by keyboard, they are what the choice rests on.
+    setTabOrder(copyList, oursText);
+    setTabOrder(oursText, theirsText);
+    setTabOrder(theirsText, keepOursButton);
     setTabOrder(keepOursButton, keepTheirsButton);
     setTabOrder(keepTheirsButton, mergeButton);
     setTabOrder(mergeButton, closeButton);

@@ -258,7 +258,7 @@ private slots:
                                  << QStringList{"copyList",   "takeNowButton", "saveElsewhere", "restoreButton",
                                                 "changeList", "nowText",       "copyText"};
         QTest::newRow("conflicts") << Opener(openConflicts) << QStringLiteral("別のパソコンとの食い違い")
-                                   << QStringList{"copyList", "closeButton"};
+                                   << QStringList{"copyList", "oursText", "theirsText", "closeButton"};
     }
     void windowsTabOrderAndTitle()
     {
