@@ -197,7 +197,7 @@ void BackupWindow::refresh()
     saveElsewhere->setEnabled(!m_copies.isEmpty());
     takeNowButton->setEnabled(!m_runner.busy());
     if (m_runner.busy())
-        accessibleroles::setStatus(statusLabel, QStringLiteral("控えを取っています…"));
+        statusLabel->setText(QStringLiteral("控えを取っています…"));
     int row = 0;
     for (int i = 0; i < m_copies.size(); ++i)
         if (m_copies[i].name == chosenName)
@@ -268,7 +268,7 @@ void BackupWindow::showRecords()
 void BackupWindow::takeNow()
 {
     takeNowButton->setEnabled(false);
-    accessibleroles::setStatus(statusLabel, QStringLiteral("控えを取っています…"));
+    statusLabel->setText(QStringLiteral("控えを取っています…"));
     const QString folder = m_folder;
     const QDateTime now = m_clock.now();
     QPointer<BackupWindow> self(this);
@@ -299,12 +299,10 @@ void BackupWindow::copyEnded(const backups::TakeResult& result)
         takeNowButton->setEnabled(!m_runner.busy());
     switch (result.outcome) {
     case backups::TakeResult::Taken:
-        accessibleroles::setStatus(statusLabel, QStringLiteral("控えを取りました：") + whenText(result.copy.taken));
+        statusLabel->setText(QStringLiteral("控えを取りました：") + whenText(result.copy.taken));
         break;
-    case backups::TakeResult::Unchanged: accessibleroles::setStatus(statusLabel, kUnchanged); break;
-    case backups::TakeResult::Failed:
-        accessibleroles::setStatus(statusLabel, QStringLiteral("控えを取れませんでした。"));
-        break;
+    case backups::TakeResult::Unchanged: statusLabel->setText(kUnchanged); break;
+    case backups::TakeResult::Failed: statusLabel->setText(QStringLiteral("控えを取れませんでした。")); break;
     }
 }
 

@@ -273,11 +273,10 @@ void ConflictWindow::resolveChosen(Resolution how)
         break;
     case conflicts::Resolved::Failed: reportWriteResult(m_dialogs, r.write); break;
     case conflicts::Resolved::Done:
-        accessibleroles::setStatus(
-            outcomeLabel,
-            r.keptAt.isEmpty()
-                ? doneText(how)
-                : doneText(how) + QStringLiteral("手放した側は次の場所に残してあります：%1").arg(r.keptAt));
+        outcomeLabel->setText(r.keptAt.isEmpty()
+                                  ? doneText(how)
+                                  : doneText(how)
+                                        + QStringLiteral("手放した側は次の場所に残してあります：%1").arg(r.keptAt));
         if (r.write.toReport())
             reportWriteResult(m_dialogs, r.write);
         emit resolved(resolving.kind);

@@ -57,13 +57,4 @@ void exposeAsStatus(QLabel* label)
     giveRole(label, QAccessible::StatusBar);
 }
 
-void setStatus(QLabel* label, const QString& text)
-{
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    QAccessibleEvent changed(label, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
-}
-
 } // namespace accessibleroles

@@ -169,7 +169,7 @@ void SearchWindow::showCount()
         text = QStringLiteral("%1 件（初めの %2 件を表示）").arg(count).arg(SearchResultModel::kShownRows);
     else
         text = QStringLiteral("%1 件").arg(count);
-    accessibleroles::setStatus(countLabel, text);
+    countLabel->setText(text);
 }
 
 void SearchWindow::openCurrent()
