@@ -124,6 +124,7 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
     for (auto [caption, text] : {std::pair{oursCaption, oursText}, std::pair{theirsCaption, theirsText}}) {
         text->setReadOnly(true);
         text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        caption->setBuddy(text); // which file a side is, read with it
         auto* column = new QVBoxLayout;
         column->addWidget(caption);
         column->addWidget(text);

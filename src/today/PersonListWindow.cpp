@@ -24,7 +24,6 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
     List = new QTreeWidget(this);
     List->setObjectName(QStringLiteral("List"));
     peopletree::setUp(List, {{QStringLiteral("最後に会った日"), 1}});
-    Heading->setBuddy(List);
     layout->addWidget(List);
 
     // The people listed, on paper or in a PDF file.

@@ -134,7 +134,6 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
     Table = new QTableWidget(today::kSlots, 7, this);
     Table->setObjectName(QStringLiteral("Table"));
     Table->setAccessibleName(intro->text()); // each cell is read with its slot and weekday headers
-    intro->setBuddy(Table);
     Table->setItemDelegate(new CellPainter(Table));
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -187,7 +186,6 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
 
     People = new QTreeWidget(this);
     People->setObjectName(QStringLiteral("People"));
-    CellTitle->setBuddy(People);
     People->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("最後に会った日")});
     peopletree::setUp(People, {{QStringLiteral("回数"), 2}, {QStringLiteral("最後に会った日"), 1}});
     People->setMinimumHeight(twips(1800));

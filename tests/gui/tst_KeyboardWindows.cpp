@@ -91,6 +91,12 @@ QWidget* openTable(WindowDriver& d)
     return focusIn(cover->tableWindow());
 }
 
+QWidget* openAnalysis(WindowDriver& d)
+{
+    d.key(Qt::Key_F4);
+    return d.window->Frame4;
+}
+
 QWidget* openSearch(WindowDriver& d)
 {
     d.window->openSearchWindow();
@@ -315,6 +321,35 @@ private slots:
         QAccessibleInterface* iface = accessible(widget);
         QCOMPARE(iface->role(), QAccessible::Role(role));
         QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+
+    void boxesAreLabelledByTheirCaptions_data()
+    {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("this side") << Opener(openConflicts) << QStringLiteral("oursText")
+                                   << QStringLiteral("oursCaption");
+        QTest::newRow("other side") << Opener(openConflicts) << QStringLiteral("theirsText")
+                                    << QStringLiteral("theirsCaption");
+        QTest::newRow("previous record") << Opener(openAnalysis) << QStringLiteral("Text4")
+                                         << QStringLiteral("Label11");
+    }
+    void boxesAreLabelledByTheirCaptions()
+    {
+        QFETCH(Opener, open);
+        QFETCH(QString, box);
+        QFETCH(QString, caption);
+        WindowDriver d;
+        writeHouse(d.folder);
+        d.start();
+        QWidget* window = open(d);
+        QWidget* widget = child(window, box);
+        QVERIFY(widget);
+        QStringList labels;
+        for (const auto& [label, relation] : accessible(widget)->relations(QAccessible::Label))
+            labels << label->object()->objectName();
+        QCOMPARE(labels, QStringList{caption});
     }
 
     void theHitCountIsAStatusThatFollowsTheQuery()
