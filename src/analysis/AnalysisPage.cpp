@@ -12,6 +12,7 @@
 #include "records/RecordFile.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -51,6 +52,9 @@ AnalysisPage::AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs
     }
     Label10[0]->setAlignment(Qt::AlignCenter);
     Label10[0]->setCursor(Qt::ArrowCursor);
+    Label10[0]->setFocusPolicy(Qt::NoFocus); // the heading of the list, read but not pressed
+    Label10[1]->setFocusPolicy(Qt::StrongFocus);
+    Label10[2]->setFocusPolicy(Qt::StrongFocus);
     Label10[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     List3 = new QListWidget(this);
@@ -85,6 +89,9 @@ AnalysisPage::AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs
     Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTextColor(Text4, kBlue);
     setBackground(Text4, QColor(236, 207, 237));
+    Text4->setAccessibleName(Label11->text());
+    Text4->setAccessibleDescription(QStringLiteral("Enter キーかダブルクリックで、この人の記録を開きます"));
+    Label11->setBuddy(Text4);
 
     const QStringList weekdays = {QStringLiteral("日曜日"), QStringLiteral("月曜日"), QStringLiteral("火曜日"),
                                   QStringLiteral("水曜日"), QStringLiteral("木曜日"), QStringLiteral("金曜日"),
@@ -96,6 +103,7 @@ AnalysisPage::AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs
         if (i < 7) {
             Label17[i]->setGeometry(twipsRect(360 + 480 * i, 5160, 495, 255));
             Label17[i]->setToolTip(weekdays[i]);
+            m_weekdayNames[i] = weekdays[i];
         } else {
             Label17[i]->setGeometry(twipsRect(3780, 5205, 255, 255));
         }
@@ -104,18 +112,28 @@ AnalysisPage::AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs
     }
 
     Text4->setReadOnly(true);
+    clearFigures();
     resetCategoryTitle();
+
+    setTabOrder(List3, Print);
+    setTabOrder(Print, Text4);
+    setTabOrder(Text4, Label10[1]);
+    setTabOrder(Label10[1], Label10[2]);
 
     connect(Label10[1], &ClickableLabel::clicked, this, [this] { Label10_Click(1); });
     connect(Label10[2], &ClickableLabel::clicked, this, [this] { Label10_Click(2); });
     connect(List3, &QListWidget::currentRowChanged, this, [this] { List3_Click(); });
     Text4->viewport()->installEventFilter(this);
+    Text4->installEventFilter(this);
 }
 
 bool AnalysisPage::eventFilter(QObject* watched, QEvent* event)
 {
-    // Text4_DblClick: the selected person's records open in the editor.
-    if (watched == Text4->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    // Text4_DblClick, or Enter in the box: the selected person's records open in the editor.
+    const bool enter = watched == Text4 && event->type() == QEvent::KeyPress
+                       && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+                           || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+    if (enter || (watched == Text4->viewport() && event->type() == QEvent::MouseButtonDblClick)) {
         QListWidgetItem* item = List3->currentItem();
         if (item && !item->text().isEmpty())
             emit openRecordsRequested(item->text());
@@ -135,7 +153,14 @@ void AnalysisPage::setRecordBox(const QString& text)
 void AnalysisPage::clearFigures()
 {
     for (int i = 0; i < 7; ++i)
-        Label17[i]->setText(QStringLiteral("0"));
+        setFigure(i, QStringLiteral("0"));
+}
+
+void AnalysisPage::setFigure(int weekday, const QString& figure)
+{
+    Label17[weekday]->setText(figure);
+    // Read with its weekday and unit, as the eye takes them from the row: "日曜日 33％".
+    Label17[weekday]->setAccessibleName(m_weekdayNames[weekday] + QLatin1Char(' ') + figure + Label17[7]->text());
 }
 
 void AnalysisPage::setTitle(qint16 category)
@@ -147,6 +172,19 @@ void AnalysisPage::setTitle(qint16 category)
         return;
     Label10[0]->setTextColor(colors[static_cast<std::size_t>(*shown)]);
     Label10[0]->setText(analysis::categoryTitle(*shown));
+    nameByCategory(*shown);
+}
+
+void AnalysisPage::nameByCategory(analysis::Category shown)
+{
+    const int index = static_cast<int>(shown);
+    List3->setAccessibleName(analysis::categoryTitle(shown));
+    if (index > 0)
+        Label10[1]->setAccessibleName(QStringLiteral("戻る：")
+                                      + analysis::categoryTitle(static_cast<analysis::Category>(index - 1)));
+    if (index < 3)
+        Label10[2]->setAccessibleName(QStringLiteral("次へ：")
+                                      + analysis::categoryTitle(static_cast<analysis::Category>(index + 1)));
 }
 
 QStringList AnalysisPage::FillContactList()
@@ -258,7 +296,7 @@ void AnalysisPage::ShowWeekdayLikelihood(const analysis::WeekdayCounts& counts)
         return;
     const std::array<int, 7> figures = analysis::percentages(counts);
     for (int k = 0; k < 7; ++k)
-        Label17[k]->setText(QString::number(figures[k]));
+        setFigure(k, QString::number(figures[k]));
 }
 
 QString AnalysisPage::BuildCategoryText(records::SummaryMemo* memo)
@@ -291,6 +329,7 @@ void AnalysisPage::resetCategoryTitle()
     Label10[2]->show();
     Label10[0]->setTextColor(QColor(255, 0, 0));
     Label10[0]->setText(QStringLiteral("１ヶ月以上会えていない人"));
+    nameByCategory(analysis::Category::Over28Days);
 }
 
 void AnalysisPage::enterPage()

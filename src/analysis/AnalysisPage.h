@@ -67,6 +67,9 @@ private:
     void ShowWeekdayLikelihood(const analysis::WeekdayCounts& counts);
     void setRecordBox(const QString& text);
     void setTitle(qint16 category);
+    // The list and the paging buttons named by the category on show and its neighbours.
+    void nameByCategory(analysis::Category shown);
+    void setFigure(int weekday, const QString& figure);
     // The title as it stands when the page is entered or left: first category, in red.
     void resetCategoryTitle();
 
@@ -74,6 +77,7 @@ private:
     const Clock& m_clock;
     Dialogs& m_dialogs;
     QString m_recordBoxText;
+    std::array<QString, 7> m_weekdayNames;
     std::optional<textfile::FileIdentity> m_shownFile; // the file the record box and figures come from
     bool m_createFailureShown = false;                 // a record file that cannot be made is told once per showing
     textfile::FirstLineCache m_firstLines; // every record file's first line, read afresh when the file changed

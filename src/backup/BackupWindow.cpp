@@ -3,6 +3,7 @@
 #include "backup/BackupComparison.h"
 #include "backup/BackupRunner.h"
 #include "notebook/DateText.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/WidgetStyle.h"
@@ -22,6 +23,7 @@
 namespace {
 
 const QString kTitle = QStringLiteral("ご確認");
+const QString kUnchanged = QStringLiteral("いちばん新しい控えから変わりがないので、新しい控えは取りませんでした。");
 
 QString whenText(const QDateTime& when)
 {
@@ -87,6 +89,7 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
 {
     setObjectName(QStringLiteral("BackupWindow"));
     widgetstyle::closeOnEscape(this);
+    accessibleroles::exposeAsWindow(this);
     setWindowTitle(QStringLiteral("控え"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(760, 620);
@@ -104,6 +107,7 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
 
     copyList = new QTreeWidget(this);
     copyList->setObjectName(QStringLiteral("copyList"));
+    copyList->setAccessibleName(QStringLiteral("控えの一覧"));
     copyList->setHeaderLabels(
         {QStringLiteral("日時"), QStringLiteral("人数"), QStringLiteral("記録数"), QStringLiteral("大きさ")});
     copyList->setRootIsDecorated(false);
@@ -119,9 +123,13 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
     restoreButton = new QPushButton(QStringLiteral("この控えに戻す"), this);
     restoreButton->setObjectName(QStringLiteral("restoreButton"));
     auto* buttons = new QHBoxLayout;
+    statusLabel = new QLabel(this);
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    accessibleroles::exposeAsStatus(statusLabel); // a copy's end is read as it lands
+    statusLabel->setWordWrap(true);
     buttons->addWidget(takeNowButton);
     buttons->addWidget(saveElsewhere);
-    buttons->addStretch();
+    buttons->addWidget(statusLabel, 1);
     buttons->addWidget(restoreButton);
 
     previewLabel = new QLabel(this);
@@ -130,6 +138,7 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
     changeList = new QListWidget(this);
     changeList->setObjectName(QStringLiteral("changeList"));
     changeList->setUniformItemSizes(true);
+    changeList->setAccessibleName(QStringLiteral("この控えに戻すと変わる人"));
 
     nowText = new QPlainTextEdit(this);
     nowText->setObjectName(QStringLiteral("nowText"));
@@ -142,7 +151,10 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
         editor->setReadOnly(true);
         editor->setLineWrapMode(QPlainTextEdit::NoWrap);
         auto* column = new QVBoxLayout;
-        column->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        auto* label = new QLabel(QString::fromUtf8(caption), this);
+        label->setBuddy(editor);
+        editor->setAccessibleName(label->text());
+        column->addWidget(label);
         column->addWidget(editor);
         texts->addLayout(column);
     }
@@ -154,6 +166,13 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
     layout->addWidget(previewLabel);
     layout->addWidget(changeList, 1);
     layout->addLayout(texts, 3);
+
+    setTabOrder(copyList, takeNowButton);
+    setTabOrder(takeNowButton, saveElsewhere);
+    setTabOrder(saveElsewhere, restoreButton);
+    setTabOrder(restoreButton, changeList);
+    setTabOrder(changeList, nowText);
+    setTabOrder(nowText, copyText);
 
     connect(copyList, &QTreeWidget::currentItemChanged, this, &BackupWindow::showPreview);
     connect(changeList, &QListWidget::currentRowChanged, this, &BackupWindow::showRecords);
@@ -177,6 +196,8 @@ void BackupWindow::refresh()
     }
     saveElsewhere->setEnabled(!m_copies.isEmpty());
     takeNowButton->setEnabled(!m_runner.busy());
+    if (m_runner.busy())
+        statusLabel->setText(QStringLiteral("控えを取っています…"));
     int row = 0;
     for (int i = 0; i < m_copies.size(); ++i)
         if (m_copies[i].name == chosenName)
@@ -247,6 +268,7 @@ void BackupWindow::showRecords()
 void BackupWindow::takeNow()
 {
     takeNowButton->setEnabled(false);
+    statusLabel->setText(QStringLiteral("控えを取っています…"));
     const QString folder = m_folder;
     const QDateTime now = m_clock.now();
     QPointer<BackupWindow> self(this);
@@ -263,8 +285,7 @@ void BackupWindow::takeNow()
         [self, &dialogs](const backups::TakeResult& r) {
             reportCopy(dialogs, r);
             if (r.outcome == backups::TakeResult::Unchanged && self)
-                dialogs.notice(QStringLiteral("いちばん新しい控えから変わりがないので、新しい控えは取りませんでした。"),
-                               kTitle);
+                dialogs.notice(kUnchanged, kTitle);
             if (self)
                 self->copyEnded(r);
         });
@@ -276,6 +297,13 @@ void BackupWindow::copyEnded(const backups::TakeResult& result)
         refresh();
     else
         takeNowButton->setEnabled(!m_runner.busy());
+    switch (result.outcome) {
+    case backups::TakeResult::Taken:
+        statusLabel->setText(QStringLiteral("控えを取りました：") + whenText(result.copy.taken));
+        break;
+    case backups::TakeResult::Unchanged: statusLabel->setText(kUnchanged); break;
+    case backups::TakeResult::Failed: statusLabel->setText(QStringLiteral("控えを取れませんでした。")); break;
+    }
 }
 
 void BackupWindow::saveNewestElsewhere()

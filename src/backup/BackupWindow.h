@@ -41,6 +41,7 @@ public:
     QPushButton* takeNowButton; // "今すぐ控えを取る"
     QPushButton* saveElsewhere; // "別の場所にも保存…"
     QPushButton* restoreButton; // "この控えに戻す"
+    QLabel* statusLabel;        // how the last copy went, or that one is under way
     QLabel* previewLabel;       // what restoring the chosen copy would change, in counts
     QListWidget* changeList;    // the people it would change
     QPlainTextEdit* nowText;    // a person's records now

@@ -3,6 +3,7 @@
 #include "backup/BackupComparison.h"
 #include "backup/BackupWindow.h"
 #include "notebook/DateText.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/WidgetStyle.h"
@@ -90,6 +91,7 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
 {
     setObjectName(QStringLiteral("ConflictWindow"));
     setWindowTitle(kTitle);
+    accessibleroles::exposeAsWindow(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(760, 560);
 
@@ -122,7 +124,7 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
     for (auto [caption, text] : {std::pair{oursCaption, oursText}, std::pair{theirsCaption, theirsText}}) {
         text->setReadOnly(true);
         text->setLineWrapMode(QPlainTextEdit::NoWrap);
-        text->setFocusPolicy(Qt::ClickFocus); // Tab goes from the list straight to the buttons
+        caption->setBuddy(text); // which file a side is, read with it
         auto* column = new QVBoxLayout;
         column->addWidget(caption);
         column->addWidget(text);
@@ -134,6 +136,7 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
     reasonLabel->setWordWrap(true);
     outcomeLabel = new QLabel(this);
     outcomeLabel->setObjectName(QStringLiteral("outcomeLabel"));
+    accessibleroles::exposeAsStatus(outcomeLabel); // what a resolution did is read as it lands
     outcomeLabel->setWordWrap(true);
     outcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -163,7 +166,10 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
     layout->addLayout(buttons);
     layout->addWidget(outcomeLabel);
 
-    setTabOrder(copyList, keepOursButton);
+    // Both sides on the way to the buttons: read by keyboard, they are what the choice rests on.
+    setTabOrder(copyList, oursText);
+    setTabOrder(oursText, theirsText);
+    setTabOrder(theirsText, keepOursButton);
     setTabOrder(keepOursButton, keepTheirsButton);
     setTabOrder(keepTheirsButton, mergeButton);
     setTabOrder(mergeButton, closeButton);

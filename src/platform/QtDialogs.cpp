@@ -5,22 +5,33 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+// A box is read with its text as well as its title when it opens, whatever the screen reader.
+void describe(QMessageBox& box, const QString& prompt)
+{
+    box.setAccessibleDescription(prompt);
+}
+} // namespace
+
 bool QtDialogs::question(const QString& prompt, const QString& title)
 {
     QMessageBox box(QMessageBox::Question, title, prompt, QMessageBox::Ok | QMessageBox::Cancel, m_owner);
     box.setDefaultButton(QMessageBox::Ok);
+    describe(box, prompt);
     return box.exec() == QMessageBox::Ok;
 }
 
 void QtDialogs::notice(const QString& prompt, const QString& title)
 {
     QMessageBox box(QMessageBox::Information, title, prompt, QMessageBox::Ok, m_owner);
+    describe(box, prompt);
     box.exec();
 }
 
 void QtDialogs::warning(const QString& prompt, const QString& title)
 {
     QMessageBox box(QMessageBox::Warning, title, prompt, QMessageBox::Ok, m_owner);
+    describe(box, prompt);
     box.exec();
 }
 
@@ -44,6 +55,7 @@ int QtDialogs::choice(const QString& prompt, const QString& title, const QString
     for (const QString& caption : buttons)
         added.append(box.addButton(caption, QMessageBox::AcceptRole));
     box.setDefaultButton(QMessageBox::Cancel); // Enter pressed out of habit chooses nothing
+    describe(box, prompt);
     box.exec();
     return int(added.indexOf(box.clickedButton()));
 }

@@ -1,5 +1,6 @@
 #include "search/SearchWindow.h"
 
+#include "platform/AccessibleRoles.h"
 #include "platform/WidgetStyle.h"
 #include "search/SearchResultModel.h"
 
@@ -71,6 +72,7 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
 {
     setObjectName(QStringLiteral("SearchWindow"));
     widgetstyle::closeOnEscape(this);
+    accessibleroles::exposeAsWindow(this);
     setWindowTitle(QStringLiteral("検索 － 再訪問ノート"));
     setAttribute(Qt::WA_DeleteOnClose); // the index goes with the window
     resize(720, 440);
@@ -79,12 +81,16 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     searchBox->setObjectName(QStringLiteral("searchBox"));
     searchBox->setPlaceholderText(QStringLiteral("名前・区域・記録の言葉（空白で区切ると、すべてを含むもの）"));
     searchBox->setClearButtonEnabled(true);
+    searchBox->setAccessibleName(QStringLiteral("検索"));
+    searchBox->setAccessibleDescription(searchBox->placeholderText());
     countLabel = new QLabel(this);
     countLabel->setObjectName(QStringLiteral("countLabel"));
+    accessibleroles::exposeAsStatus(countLabel); // "N 件" is read as it changes
 
     model = new SearchResultModel(m_index, this);
     resultView = new QTreeView(this);
     resultView->setObjectName(QStringLiteral("resultView"));
+    resultView->setAccessibleName(QStringLiteral("検索結果"));
     resultView->setModel(model);
     resultView->setRootIsDecorated(false);
     resultView->setItemsExpandable(false);
@@ -104,6 +110,7 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     layout->addWidget(searchBox);
     layout->addWidget(countLabel);
     layout->addWidget(resultView, 1);
+    setTabOrder(searchBox, resultView);
 
     // A keystroke searches what the index holds: while this window has the focus nothing in the
     // program saves, and files changed elsewhere are read when it is opened or comes back, and
@@ -125,7 +132,13 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     showCount();
 }
 
-SearchWindow::~SearchWindow() = default;
+SearchWindow::~SearchWindow()
+{
+    // The view and its model go before the index they read: closing the window as it is destroyed
+    // lays the view out once more, and the index is gone by then.
+    delete resultView;
+    delete model;
+}
 
 void SearchWindow::refresh()
 {
@@ -147,15 +160,16 @@ void SearchWindow::search(const std::function<void()>& start)
 void SearchWindow::showCount()
 {
     const qsizetype count = model->hitCount();
+    QString text;
     if (model->words().isEmpty())
-        countLabel->setText(QStringLiteral("探したい言葉を入れてください"));
+        text = QStringLiteral("探したい言葉を入れてください");
     else if (model->searching())
-        countLabel->setText(QStringLiteral("%1 件（探しています）").arg(count));
+        text = QStringLiteral("%1 件（探しています）").arg(count);
     else if (count > SearchResultModel::kShownRows)
-        countLabel->setText(
-            QStringLiteral("%1 件（初めの %2 件を表示）").arg(count).arg(SearchResultModel::kShownRows));
+        text = QStringLiteral("%1 件（初めの %2 件を表示）").arg(count).arg(SearchResultModel::kShownRows);
     else
-        countLabel->setText(QStringLiteral("%1 件").arg(count));
+        text = QStringLiteral("%1 件").arg(count);
+    countLabel->setText(text);
 }
 
 void SearchWindow::openCurrent()

@@ -1,11 +1,12 @@
 #include "today/PersonListWindow.h"
 
 #include "notebook/DateText.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/PrintButton.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
+#include "today/PeopleTree.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
 {
     setObjectName(QStringLiteral("PersonListWindow"));
     widgetstyle::closeOnEscape(this);
+    accessibleroles::exposeAsWindow(this);
     auto* layout = new QVBoxLayout(this);
     Heading = new QLabel(this);
     Heading->setObjectName(QStringLiteral("Heading"));
@@ -21,15 +23,7 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
 
     List = new QTreeWidget(this);
     List->setObjectName(QStringLiteral("List"));
-    List->setRootIsDecorated(false);
-    List->setUniformRowHeights(true);
-    List->setAllColumnsShowFocus(true);
-    List->setColumnCount(2);
-    List->header()->setStretchLastSection(false);
-    List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    List->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    List->header()->resizeSection(1, List->fontMetrics().horizontalAdvance(QStringLiteral("最後に会った日"))
-                                         + List->fontMetrics().height());
+    peopletree::setUp(List, {{QStringLiteral("最後に会った日"), 1}});
     layout->addWidget(List);
 
     // The people listed, on paper or in a PDF file.
@@ -37,6 +31,7 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
     Print->setObjectName(QStringLiteral("Print"));
     layout->addWidget(Print, 0, Qt::AlignRight);
     Print->setAvailable([this] { return List->topLevelItemCount() > 0; });
+    setTabOrder(List, Print);
     connect(Print, &PrintButton::printChosen, this, [this] { emit sheetRequested(listedLines(), false); });
     connect(Print, &PrintButton::pdfChosen, this, [this] { emit sheetRequested(listedLines(), true); });
 
@@ -82,6 +77,7 @@ void PersonListWindow::updatePeople(const QString& title, const QList<today::Lis
 void PersonListWindow::fill(const QString& title, const QList<today::ListedPerson>& people)
 {
     setWindowTitle(title);
+    List->setAccessibleName(title);
     Heading->setText(QStringLiteral("%1（%2人）").arg(title).arg(people.size()));
     List->clear();
     QList<QTreeWidgetItem*> items;
@@ -96,10 +92,7 @@ void PersonListWindow::fill(const QString& title, const QList<today::ListedPerso
 
 QStringList PersonListWindow::listedLines() const
 {
-    QStringList lines;
-    for (int i = 0; i < List->topLevelItemCount(); ++i)
-        lines << List->topLevelItem(i)->data(0, Qt::UserRole).toString();
-    return lines;
+    return peopletree::lines(List);
 }
 
 void PersonListWindow::choose(QTreeWidgetItem* item)

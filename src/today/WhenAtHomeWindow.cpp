@@ -1,10 +1,12 @@
 #include "today/WhenAtHomeWindow.h"
 
 #include "notebook/DateText.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/Clock.h"
 #include "platform/PrintButton.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
+#include "today/PeopleTree.h"
 #include "today/RecordCache.h"
 #include "today/TodaySummary.h"
 
@@ -118,6 +120,7 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
 {
     setObjectName(QStringLiteral("WhenAtHomeWindow"));
     widgetstyle::closeOnEscape(this);
+    accessibleroles::exposeAsWindow(this);
     setWindowTitle(QStringLiteral("会える曜日と時間帯"));
     auto* layout = new QVBoxLayout(this);
 
@@ -130,6 +133,7 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
 
     Table = new QTableWidget(today::kSlots, 7, this);
     Table->setObjectName(QStringLiteral("Table"));
+    Table->setAccessibleName(intro->text()); // each cell is read with its slot and weekday headers
     Table->setItemDelegate(new CellPainter(Table));
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -182,18 +186,8 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
 
     People = new QTreeWidget(this);
     People->setObjectName(QStringLiteral("People"));
-    People->setRootIsDecorated(false);
-    People->setUniformRowHeights(true);
-    People->setAllColumnsShowFocus(true);
     People->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("最後に会った日")});
-    // Fixed widths for the figures: sizing columns to their contents measures every row at each change.
-    People->header()->setStretchLastSection(false);
-    People->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    People->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    People->header()->setSectionResizeMode(2, QHeaderView::Fixed);
-    const QFontMetrics metrics = People->fontMetrics();
-    People->header()->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("回数")) + 2 * metrics.height());
-    People->header()->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("最後に会った日")) + metrics.height());
+    peopletree::setUp(People, {{QStringLiteral("回数"), 2}, {QStringLiteral("最後に会った日"), 1}});
     People->setMinimumHeight(twips(1800));
     layout->addWidget(People, 1);
 
@@ -202,14 +196,8 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
     Print->setObjectName(QStringLiteral("Print"));
     Print->setAvailable([this] { return People->topLevelItemCount() > 0; });
     layout->addWidget(Print, 0, Qt::AlignRight);
-    const auto listed = [this] {
-        QStringList lines;
-        for (int i = 0; i < People->topLevelItemCount(); ++i)
-            lines << People->topLevelItem(i)->data(0, Qt::UserRole).toString();
-        return lines;
-    };
-    connect(Print, &PrintButton::printChosen, this, [=, this] { emit sheetRequested(listed(), false); });
-    connect(Print, &PrintButton::pdfChosen, this, [=, this] { emit sheetRequested(listed(), true); });
+    connect(Print, &PrintButton::printChosen, this, [this] { emit sheetRequested(peopletree::lines(People), false); });
+    connect(Print, &PrintButton::pdfChosen, this, [this] { emit sheetRequested(peopletree::lines(People), true); });
 
     auto* hint = new QLabel(QStringLiteral("矢印キーでマスを移り、Enter キーで人の一覧へ。\n"
                                            "人を選んで Enter キーかダブルクリックで記入のページを開きます"),
@@ -219,6 +207,11 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
     small.setPointSize(8);
     hint->setFont(small);
     layout->addWidget(hint);
+
+    setTabOrder(LongUnmetOnly, Table);
+    setTabOrder(Table, NeverVisited);
+    setTabOrder(NeverVisited, People);
+    setTabOrder(People, Print);
 
     connect(LongUnmetOnly, &QCheckBox::toggled, this, [this] { recount(); });
     connect(Table, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
@@ -293,6 +286,7 @@ void WhenAtHomeWindow::countCells()
             const int count = table.counts[slot][day];
             QTableWidgetItem* item = Table->item(slot, day);
             item->setText(count > 0 ? QString::number(count) : QString());
+            item->setData(Qt::AccessibleTextRole, QStringLiteral("%1回").arg(count)); // an empty cell reads 0
             item->setData(Qt::UserRole, count);
             const QColor background = shadeFor(count, table.maximum);
             item->setBackground(background);
@@ -309,6 +303,7 @@ void WhenAtHomeWindow::showCell(int slot, int weekday)
         today::peopleOfCell(m_people, slot, weekday, m_today, LongUnmetOnly->isChecked());
     CellTitle->setText(
         QStringLiteral("%1 %2 に会えた人（%3人）").arg(weekdayName(weekday), today::slotCaption(slot)).arg(met.size()));
+    People->setAccessibleName(CellTitle->text());
     m_listedNever.reset();
     if (m_listedCell == met)
         return; // already listed, and the user's place in it kept
@@ -338,6 +333,7 @@ void WhenAtHomeWindow::showNeverVisited()
 void WhenAtHomeWindow::listNeverVisited()
 {
     CellTitle->setText(QStringLiteral("まだ記録のない人（%1人）").arg(m_neverVisited.size()));
+    People->setAccessibleName(CellTitle->text());
     m_listedCell.reset();
     if (m_listedNever == m_neverVisited)
         return; // already listed, and the user's place in it kept

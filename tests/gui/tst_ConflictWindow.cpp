@@ -73,8 +73,8 @@ private slots:
     }
     void init() { g_logged.clear(); }
 
-    // The whole way by keyboard: the notice, Ctrl+Shift+K, the list first, Tab through the
-    // buttons, Space on the merge; both visits end in the file, the copy in the per-user folder.
+    // The whole way by keyboard: the notice, Ctrl+Shift+K, the list first, Tab through both
+    // sides and the buttons, Space on the merge; both visits end in the file, the copy in the per-user folder.
     void aRecordCopyIsMergedByKeyboard()
     {
         WindowDriver d;
@@ -96,8 +96,9 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), window->copyList);
         QVERIFY(window->theirsText->toPlainText().contains(QStringLiteral("留守")));
         QVERIFY(!window->oursText->toPlainText().contains(QStringLiteral("留守")));
-        for (QPushButton* next :
-             {window->keepOursButton, window->keepTheirsButton, window->mergeButton, window->closeButton}) {
+        for (QWidget* next :
+             std::initializer_list<QWidget*>{window->oursText, window->theirsText, window->keepOursButton,
+                                             window->keepTheirsButton, window->mergeButton, window->closeButton}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
             QVERIFY(!next->accessibleName().isEmpty());

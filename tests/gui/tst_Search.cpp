@@ -58,6 +58,18 @@ void commit(QWidget* box, const QString& text)
 class TestSearch : public QObject {
     Q_OBJECT
 private slots:
+    void theProgramClosesWithHitsOnShow()
+    {
+        WindowDriver d;
+        writeFixture(d.folder);
+        d.start();
+        SearchWindow* search = pressCtrlF(d);
+        QVERIFY(search);
+        search->searchBox->setText(QStringLiteral("庭"));
+        QTRY_COMPARE_WITH_TIMEOUT(search->countLabel->text(), QStringLiteral("1 件"), 20000);
+        d.window.reset(); // the search window, still open with its hits, goes with it
+    }
+
     void ctrlFOpensOneSearchFromEveryPage_data()
     {
         QTest::addColumn<int>("page");
