@@ -1,0 +1,506 @@
+#!/usr/bin/python3
+"""The program as a screen reader sees it: through AT-SPI, with real key presses from xdotool.
+
+Listens for focus changes first, as a screen reader already running would, then starts the
+program, reaches every page and window by its key, and walks each accessible tree: every showing
+control a user acts on must have a role and a name, be reached by Tab, and every window must be a
+frame or dialog with a title. Prints one line per problem and "accessibility: N problems".
+Usage: atspi_walk.py <program> [arguments...]   (the environment is the program's)
+Exit: 0 no problem, 1 problems, 77 no pyatspi or no accessibility bus.
+"""
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+try:
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, GLib
+    import pyatspi
+except (ImportError, ValueError) as error:
+    print(f"SKIP: pyatspi is missing ({error}; bash scripts/bootstrap installs python3-pyatspi)")
+    sys.exit(77)
+
+TITLE = "再訪問ノート"
+# A step waits for its effect at most this long; it goes on as soon as the effect is there.
+CEILING = 15.0
+
+# Roles a user acts on; a text only when it takes the keyboard or can be edited, a scroll bar only
+# when it takes the keyboard (the ones inside a box belong to the box).
+ACTIONABLE = {
+    "push button", "toggle button", "check box", "radio button", "combo box", "list", "list box",
+    "text", "entry", "password text", "spin button", "scroll bar", "slider", "table", "tree",
+    "tree table", "page tab", "page tab list", "menu button", "link", "calendar",
+}
+KEEP_ONLY_IF_FOCUSABLE = {"text", "entry", "scroll bar"}
+# Inside these the children are the control's own parts (items, its list, its scroll bars).
+OWN_PARTS = {"combo box", "list", "list box", "table", "tree", "tree table", "text", "entry",
+             "page tab list", "calendar"}
+NO_ROLE = {"unknown", "invalid", ""}
+
+# Captions that act on a click: the page buttons on every page, and each page's own. Such a
+# caption exposed as anything but a button cannot be pressed by a screen reader.
+PAGE_BUTTONS = ["表紙", "再訪問の記入", "登録 削除", "考察", "設定 出力", "ヘルプ", "終了"]
+CLICKABLE = {
+    "entry": ["＜＜選択へ", "次へ＞＞"],
+    "entry (input)": ["＜＜選択へ", "次へ＞＞", "＋", "○", "－"],
+    "registration": ["登録して次へ＞＞", "一時削除", "完全削除", "再登録"],
+    "analysis": ["＜＜戻る", "次へ＞＞"],
+    "settings": ["設定を保存", "テキスト出力"],
+    "help": ["＜＜戻る", "次のページ＞＞"],
+}
+# Headings that share a caption with a button of their page.
+HEADINGS = {"settings": {"テキスト出力": 1}}
+
+# Each page, its key, and a caption only it shows: the page is the window's child holding it.
+PAGES = [
+    ("cover", "F1", "再訪問の計画と記録"),
+    ("entry", "F2", "記入したい人を選択してください"),
+    ("registration", "F3", "新しい人を登録します"),
+    ("analysis", "F4", "先回の情報"),
+    ("settings", "alt+5", "設定する項目"),
+    ("help", "F5", "次のページ＞＞"),
+]
+
+problems = []
+
+
+def problem(where, role, name, path, what):
+    line = f"PROBLEM: {where}: {role} '{name}' at {path}: {what}"
+    if line not in problems:
+        problems.append(line)
+        print(line, flush=True)
+
+
+def note(text):
+    print(f"  {text}", flush=True)
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_until(condition, ceiling=CEILING):
+    """The condition's value as soon as it holds; None after the ceiling."""
+    end = time.monotonic() + ceiling
+    while True:
+        pump()
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            return None
+        time.sleep(0.02)  # the polling step, not a wait for anything
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
+
+
+# --- the accessible objects -------------------------------------------------------------------
+
+
+def key_of(obj):
+    """One object, the same however it was reached."""
+    # One program on the bus: the object's path names it.
+    return safe(lambda: obj.path)
+
+
+def safe(call, default=None):
+    try:
+        return call()
+    except Exception:
+        return default
+
+
+def role_of(obj):
+    return safe(obj.getRoleName, "") or ""
+
+
+def name_of(obj):
+    return (safe(lambda: obj.name, "") or "").strip()
+
+
+def states_of(obj):
+    return safe(obj.getState)
+
+
+def showing(obj):
+    states = states_of(obj)
+    return bool(states) and states.contains(pyatspi.STATE_SHOWING)
+
+
+def focusable(obj):
+    states = states_of(obj)
+    return bool(states) and states.contains(pyatspi.STATE_FOCUSABLE)
+
+
+def children(obj):
+    count = safe(lambda: obj.childCount, 0) or 0
+    return [c for c in (safe(lambda i=i: obj.getChildAtIndex(i)) for i in range(count)) if c is not None]
+
+
+def walk(root, trail):
+    """(object, role, name, path) for every object on show, its parents on show too."""
+    found = []
+
+    def visit(obj, path, depth):
+        if depth > 40 or not showing(obj):
+            return
+        role = role_of(obj)
+        found.append((obj, role, name_of(obj), path))
+        if role in OWN_PARTS:
+            return
+        for index, child in enumerate(children(obj)):
+            visit(child, f"{path}/{index}:{role_of(child) or '?'}", depth + 1)
+
+    visit(root, trail, 0)
+    return found
+
+
+def actionable(entry):
+    obj, role, _, _ = entry
+    if role not in ACTIONABLE:
+        return False
+    if role in KEEP_ONLY_IF_FOCUSABLE:
+        states = states_of(obj)
+        return bool(states) and (states.contains(pyatspi.STATE_FOCUSABLE) or states.contains(pyatspi.STATE_EDITABLE))
+    return True
+
+
+def squeeze(text):
+    return re.sub(r"\s+", "", text)
+
+
+# --- focus, as a screen reader follows it ---------------------------------------------------
+
+
+class Focus:
+    def __init__(self):
+        self.current = None
+        self.events = 0
+        pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:focused")
+
+    def on_event(self, event):
+        if event.detail1 == 1 and event.source is not None:
+            self.current = event.source
+            self.events += 1
+
+
+focus = Focus()
+
+
+def focused_now(obj):
+    states = states_of(obj)
+    return bool(states) and states.contains(pyatspi.STATE_FOCUSED)
+
+
+def press(window_id, key):
+    if window_id:
+        subprocess.run(["xdotool", "windowfocus", "--sync", window_id], capture_output=True, timeout=CEILING)
+    xdotool("key", "--clearmodifiers", key)
+
+
+def tab_once(window_id):
+    """The object focused after one Tab, or None when the focus did not move."""
+    before = focus.events
+    previous = key_of(focus.current) if focus.current is not None else None
+    press(window_id, "Tab")
+    moved = wait_until(lambda: focus.events > before and key_of(focus.current) != previous, ceiling=3.0)
+    if not moved:
+        return None
+    # Let a burst of focus events settle on the last one.
+    wait_until(lambda: focus.current is not None and focused_now(focus.current), ceiling=3.0)
+    return focus.current
+
+
+def tab_cycle(window_id, limit):
+    """Every object Tab reaches, in order, until the focus comes back to the first."""
+    reached = []
+    seen = set()
+    for _ in range(limit):
+        obj = tab_once(window_id)
+        if obj is None:
+            return reached, "the focus does not move on with Tab"
+        k = key_of(obj)
+        if k in seen:
+            if reached and k == key_of(reached[0]):
+                return reached, None
+            return reached, f"Tab comes back to '{name_of(obj)}' ({role_of(obj)}) without passing the first again"
+        seen.add(k)
+        reached.append(obj)
+    return reached, f"Tab did not come back to the first control within {limit} presses"
+
+
+def tab_to(window_id, test, limit=60):
+    """Presses Tab until the focused object passes the test; it, or None."""
+    if focus.current is not None and test(focus.current) and focused_now(focus.current):
+        return focus.current
+    first = None
+    for _ in range(limit):
+        obj = tab_once(window_id)
+        if obj is None:
+            return None
+        if test(obj):
+            return obj
+        if first is None:
+            first = key_of(obj)
+        elif key_of(obj) == first:
+            return None
+    return None
+
+
+# --- the checks -------------------------------------------------------------------------------
+
+
+def check_window(where, window, trail):
+    role, name = role_of(window), name_of(window)
+    if role not in ("frame", "dialog", "alert", "window"):
+        problem(where, role, name, trail, "a window not exposed as a frame or dialog")
+    if not name:
+        problem(where, role, name, trail, "a window without a title")
+
+
+def check_controls(where, root, trail, window_id, clickable=(), headings=None):
+    """Roles, names and Tab for everything on show under root."""
+    shown = walk(root, trail)
+    controls = [e for e in shown if actionable(e)]
+    for obj, role, name, path in controls:
+        if role in NO_ROLE:
+            problem(where, role or "(no role)", name, path, "no role")
+        if not name:
+            problem(where, role, name, path, "no accessible name")
+    headings = headings or {}
+    for caption in sorted(set(clickable)):
+        labels = [e for e in shown if squeeze(e[2]) == squeeze(caption) and e[1] not in ACTIONABLE]
+        for obj, role, name, path in labels[headings.get(caption, 0):]:
+            problem(where, role, name, path, "acts on a click but is not exposed as a button")
+        controls += labels[headings.get(caption, 0):]
+    reached, stuck = tab_cycle(window_id, limit=len(controls) + 25)
+    if stuck:
+        last = reached[-1] if reached else focus.current
+        problem(where, role_of(last) if last is not None else "-", name_of(last) if last is not None else "",
+                "-", stuck)
+    reached_keys = {key_of(o) for o in reached}
+    for obj, role, name, path in controls:
+        if key_of(obj) not in reached_keys:
+            problem(where, role, name, path, "Tab does not reach it")
+    note(f"{where}: {len(controls)} controls on show, Tab reaches {len(reached)} objects")
+    return shown
+
+
+def main():
+    started = time.monotonic()
+    command = sys.argv[1:]
+    if not command:
+        print("usage: atspi_walk.py <program> [arguments...]")
+        return 2
+    desktop = safe(lambda: pyatspi.Registry.getDesktop(0))
+    if desktop is None:
+        print("SKIP: the accessibility bus does not answer")
+        return 77
+    pump()
+
+    # The listener is already there when the program starts, as a running screen reader is.
+    program = subprocess.Popen(command, stdout=sys.stderr, stderr=sys.stderr, start_new_session=True)
+    try:
+        return run(desktop, program, started)
+    finally:
+        if program.poll() is None:
+            try:
+                os.killpg(program.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                program.wait(timeout=CEILING)
+            except subprocess.TimeoutExpired:
+                os.killpg(program.pid, signal.SIGKILL)
+                program.wait()
+
+
+def application(desktop):
+    for app in children(desktop):
+        if safe(app.get_process_id) == main_pid or name_of(app) == "revisit":
+            for window in children(app):
+                if name_of(window).startswith(TITLE) and showing(window):
+                    return app
+    return None
+
+
+def windows_of(app):
+    return [w for w in children(app) if showing(w)]
+
+
+def run(desktop, program, started):
+    global main_pid
+    main_pid = program.pid
+    app = wait_until(lambda: application(desktop))
+    if app is None:
+        problem("start", "application", "revisit", "-", "the program did not appear on the accessibility bus")
+        return finish(started)
+    # Read every state afresh: what the library caches can miss a page being hidden.
+    safe(lambda: app.set_cache_mask(Atspi.Cache.NONE))
+    main = [w for w in children(app) if name_of(w).startswith(TITLE)][0]
+    trail = f"{role_of(main)}'{name_of(main)}'"
+    check_window("main window", main, trail)
+
+    window_id = wait_until(lambda: xdotool("search", "--onlyvisible", "--name", f"^{TITLE}$").split("\n")[0])
+    if not window_id:
+        problem("start", "frame", TITLE, "-", "no X window with the title")
+        return finish(started)
+    # The controls appear although the listener was there first.
+    if not wait_until(lambda: any(actionable(e) for e in walk(main, trail))):
+        problem("start", role_of(main), name_of(main), trail, "no control on show with a listener already running")
+
+    def page_of(landmark):
+        for index, child in enumerate(children(main)):
+            if any(name_of(o) == landmark for o in children(child)):
+                return child, f"{trail}/{index}:{role_of(child)}"
+        return None, None
+
+    pages = {}
+    for where, key, landmark in PAGES:
+        page, path = page_of(landmark)
+        if page is None:
+            problem(where, "-", landmark, trail, "no page holds this caption")
+            continue
+        pages[where] = (page, path, key)
+
+    def only_showing(where):
+        page = pages[where][0]
+        return showing(page) and not any(showing(p[0]) for w, p in pages.items() if w != where)
+
+    # Every page, reached by its key.
+    for where, (page, path, key) in pages.items():
+        press(window_id, key)
+        if not wait_until(lambda: only_showing(where)):
+            problem(where, role_of(page), name_of(page), path, f"{key} does not show this page")
+            continue
+        check_controls(where, main, trail, window_id, PAGE_BUTTONS + CLICKABLE.get(where, []),
+                       HEADINGS.get(where))
+        if where == "entry":
+            check_entry_input(main, trail, window_id)
+
+    check_key_effects(main, trail, window_id, pages, only_showing)
+    check_windows(app, main, trail, window_id, pages)
+    return finish(started)
+
+
+def check_entry_input(main, trail, window_id):
+    """The entry page's inputs: a person chosen in the list, then F8."""
+    lst = tab_to(window_id, lambda o: role_of(o) == "list")
+    if lst is None:
+        problem("entry (input)", "list", "", trail, "Tab does not reach the list of people")
+        return
+    press(window_id, "Down")
+    press(window_id, "F8")
+
+    def inputs_on_show():
+        return any(name_of(o) == "日付" and role_of(o) == "label" for o, *_ in walk(main, trail))
+
+    if not wait_until(inputs_on_show):
+        problem("entry (input)", "list", name_of(lst), trail, "a person chosen with the keys and F8 do not open the inputs")
+        return
+    check_controls("entry (input)", main, trail, window_id, PAGE_BUTTONS + CLICKABLE["entry (input)"])
+    press(window_id, "F7")
+
+
+def check_key_effects(main, trail, window_id, pages, only_showing):
+    # Alt+5 shows the settings page: its controls come on show.
+    if "settings" in pages:
+        press(window_id, "F1")
+        wait_until(lambda: only_showing("cover"))
+        press(window_id, "alt+5")
+        combo = lambda: [e for e in walk(main, trail) if e[1] == "combo box"]
+        if not wait_until(lambda: only_showing("settings") and combo()):
+            problem("settings", "-", "", pages["settings"][1], "Alt+5 does not bring the settings page's controls on show")
+        else:
+            note("Alt+5: the settings page's controls are on show")
+
+    # Space on the page button that has the keyboard switches the page.
+    if "analysis" in pages:
+        press(window_id, "F1")
+        wait_until(lambda: only_showing("cover"))
+        button = tab_to(window_id, lambda o: role_of(o) == "push button" and "考察" in squeeze(name_of(o)))
+        if button is None:
+            problem("cover", "push button", "考察", trail, "Tab does not reach the page button 考察, so Space cannot press it")
+        else:
+            press(window_id, "space")
+            if not wait_until(lambda: only_showing("analysis")):
+                problem("cover", role_of(button), name_of(button), trail, "Space on the page button does not show its page")
+            else:
+                note("Space on the page button 考察 shows the analysis page")
+
+    # F5 then Right turns the help page: its number changes.
+    if "help" in pages:
+        page, path, _ = pages["help"]
+        press(window_id, "F5")
+        wait_until(lambda: only_showing("help"))
+        numbers = lambda: [name_of(o) for o, *_ in walk(page, path) if re.fullmatch(r"[0-9０-９]+(\s*/\s*[0-9０-９]+)?", name_of(o))]
+        before = wait_until(numbers)
+        press(window_id, "Right")
+        after = wait_until(lambda: (numbers() != before) and numbers())
+        if not before or not after:
+            problem("help", "label", " ".join(before or []), path, "Right does not change the help page's number")
+        else:
+            note(f"Right turns the help page: {before} -> {after}")
+
+
+def check_windows(app, main, trail, window_id, pages):
+    """Each window of its own: opened by its key, a frame or dialog with a title, its controls."""
+
+    def cover_button(words):
+        return lambda o: role_of(o) == "push button" and words in name_of(o)
+
+    openers = [
+        ("search window", "ctrl+f", None),
+        ("conflict window", "ctrl+shift+k", None),
+        ("person list window", "space",
+         lambda o: role_of(o) == "push button" and re.search(r"[1-9１-９][0-9０-９]*人$", name_of(o))),
+        ("when-at-home window", "space", cover_button("会える時間帯")),
+        ("backups window", "space", cover_button("控え")),
+    ]
+    for where, key, button in openers:
+        press(window_id, "F1")
+        wait_until(lambda: showing(pages["cover"][0]) if "cover" in pages else True)
+        before = {key_of(w) for w in windows_of(app)}
+        if button is not None:
+            target = tab_to(window_id, button)
+            if target is None:
+                problem(where, "push button", "", trail, "Tab does not reach the cover button that opens it")
+                continue
+        press(window_id, key)
+        window = wait_until(lambda: next((w for w in windows_of(app) if key_of(w) not in before), None))
+        if window is None:
+            problem(where, "-", "", trail, f"{key} does not open it")
+            continue
+        index = next((i for i, w in enumerate(children(app)) if key_of(w) == key_of(window)), "?")
+        path = f"application/{index}:{role_of(window)}'{name_of(window)}'"
+        check_window(where, window, path)
+        own_id = None
+        if name_of(window):
+            own_id = wait_until(lambda: xdotool("search", "--onlyvisible", "--name", f"^{re.escape(name_of(window))}$").split("\n")[0], ceiling=5)
+        own_id = own_id or xdotool("getwindowfocus")
+        # Tab starts from whatever the window gave the keyboard to.
+        check_controls(where, window, path, own_id)
+        press(own_id, "Escape")
+        if not wait_until(lambda: not showing(window)):
+            problem(where, role_of(window), name_of(window), path, "Escape does not close it")
+            xdotool("windowunmap", own_id)
+
+
+def finish(started):
+    print(f"accessibility: {len(problems)} problems ({time.monotonic() - started:.1f} s)", flush=True)
+    return 1 if problems else 0
+
+
+main_pid = None
+
+if __name__ == "__main__":
+    sys.exit(main())
