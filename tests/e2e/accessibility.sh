@@ -120,7 +120,7 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "${run_env[@]}" \
   timeout 120 dbus-run-session -- bash "$work/session.sh" "$here/common.sh" "$launcher" \
   "$python" "$here/atspi_walk.py" "$folder/revisit" >"$work/walk.log" 2>"$work/app.log"
 status=$?
-cat "$work/walk.log"
+grep -v "^SpiRegistry daemon" "$work/walk.log"
 case $status in
   0) pass "the walk through AT-SPI found no problem" ;;
   77) echo "SKIP: $(grep '^SKIP' "$work/walk.log" | head -n 1)"; exit 77 ;;
