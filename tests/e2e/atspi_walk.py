@@ -412,7 +412,10 @@ def run(desktop, program):
         press(window_id, key)
         if not wait_until(lambda: only_showing(where)):
             problem(where, role_of(page), name_of(page), path, f"{key} does not show this page")
-            continue
+            # Still looked at, reached with the mouse, so that its own faults are known too.
+            if not (click_page_button(main, trail, PAGE_BUTTONS[[p[0] for p in PAGES].index(where)])
+                    and wait_until(lambda: only_showing(where))):
+                continue
         # Alt+5 brings the settings page's lists and boxes on show with it.
         if where == "settings" and not wait_until(lambda: any(actionable(e) for e in walk(page, path))):
             problem(where, role_of(page), name_of(page), path, f"{key} shows the page without its controls")
@@ -425,6 +428,18 @@ def run(desktop, program):
     check_key_effects(main, trail, window_id, pages, only_showing)
     check_windows(app, main, trail, window_id, pages)
     return finish()
+
+
+def click_page_button(main, trail, caption):
+    """A click of the mouse on the page button with this caption; False when there is none."""
+    for obj, role, name, path in walk(main, trail):
+        if squeeze(caption) in squeeze(name) and role in ("label", "push button"):
+            box = safe(lambda: obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+            if box is not None and box.width > 0:
+                xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1")
+                note(f"page button '{name}' clicked with the mouse")
+                return True
+    return False
 
 
 def check_entry_input(main, trail, window_id):
