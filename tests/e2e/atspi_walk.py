@@ -183,6 +183,16 @@ def actionable(entry):
     return True
 
 
+def editable(obj):
+    states = states_of(obj)
+    return bool(states) and states.contains(pyatspi.STATE_EDITABLE)
+
+
+def labelled(obj):
+    relations = safe(obj.getRelationSet, []) or []
+    return any(safe(r.getRelationType) == pyatspi.RELATION_LABELLED_BY for r in relations)
+
+
 def squeeze(text):
     return re.sub(r"\s+", "", text)
 
@@ -303,6 +313,11 @@ def check_controls(where, root, trail, window_id, clickable=(), headings=None):
             problem(where, role or "(no role)", name, path, "no role")
         if not name:
             problem(where, role, name, path, "no accessible name")
+        elif role == "combo box" and name in {name_of(i) for part in children(obj) for i in children(part)}:
+            # Qt names a drop-down by its current entry unless it is given a name of its own.
+            problem(where, role, name, path, "named only by its current entry, not by what it chooses")
+        if role in ("text", "entry") and editable(obj) and not labelled(obj):
+            note(f"{where}: {role} '{name}' at {path} is not linked to a label (labelled-by)")
     headings = headings or {}
     for caption in sorted(set(clickable)):
         labels = [e for e in shown if squeeze(e[2]) == squeeze(caption) and e[1] not in ACTIONABLE]
@@ -427,6 +442,7 @@ def run(desktop, program):
     note("pages walked")
     check_key_effects(main, trail, window_id, pages, only_showing)
     check_windows(app, main, trail, window_id, pages)
+    check_question(app, main, trail, window_id, pages, only_showing)
     return finish()
 
 
@@ -537,6 +553,51 @@ def check_windows(app, main, trail, window_id, pages):
             if not wait_until(lambda: not showing(window)):
                 problem(where, role_of(window), name_of(window), path, "no key closes it")
         keyboard_moved()
+
+
+def check_question(app, main, trail, window_id, pages, only_showing):
+    """A question box, as one meets it: a name typed on the registration page, then F2."""
+    where = "question box"
+    if "registration" not in pages:
+        return
+    page, path, _ = pages["registration"]
+    press(window_id, "F3")
+    if not wait_until(lambda: only_showing("registration")):
+        return
+    parts = children(page)
+    label = next((o for o in parts if role_of(o) == "label" and name_of(o) == "名前"), None)
+    # The box the label names, or the one after it where nothing links them.
+    boxes = [o for o in parts if role_of(o) == "text" and editable(o)]
+    box = next((b for b in boxes if name_of(b) == "名前"), None)
+    if box is None and label is not None and label in parts and parts.index(label) + 1 < len(parts):
+        box = parts[parts.index(label) + 1]
+    if box is None or tab_to(window_id, lambda o: key_of(o) == key_of(box)) is None:
+        problem(where, "text", "名前", path, "Tab does not reach the name box")
+        return
+    before = {key_of(w) for w in windows_of(app)}
+    xdotool("type", "--delay", "20", "Kato")
+    if not wait_until(lambda: "Kato" in (safe(lambda: box.queryText().getText(0, -1), "") or "")):
+        problem(where, role_of(box), name_of(box), path, "the typed name does not show in the name box")
+        return
+    press(window_id, "F2")
+    keyboard_moved()
+    window = wait_until(lambda: next((w for w in windows_of(app) if key_of(w) not in before), None))
+    if window is None:
+        problem(where, "-", "", trail, "F2 after a typed name does not ask whether to save")
+        return
+    path = f"application/{role_of(window)}'{name_of(window)}'"
+    check_window(where, window, path)
+    if role_of(window) not in ("dialog", "alert"):
+        problem(where, role_of(window), name_of(window), path, "a question not exposed as a dialog or alert")
+    said = [n for o, r, n, _ in walk(window, path) if r in ("label", "static") and len(n) > 1]
+    if not said:
+        problem(where, role_of(window), name_of(window), path, "the question's text is not on show")
+    else:
+        note(f"question box '{name_of(window)}': {' / '.join(said)}")
+    press(xdotool("getwindowfocus"), "Escape")
+    keyboard_moved()
+    if not wait_until(lambda: not showing(window)):
+        problem(where, role_of(window), name_of(window), path, "Escape does not close it")
 
 
 def finish():
