@@ -40,7 +40,10 @@ KEEP_ONLY_IF_FOCUSABLE = {"text", "entry", "scroll bar"}
 # Inside these the children are the control's own parts (items, its list, its scroll bars).
 OWN_PARTS = {"combo box", "list", "list box", "table", "tree", "tree table", "text", "entry",
              "page tab list", "calendar"}
-NO_ROLE = {"unknown", "invalid", ""}
+# What may take the keyboard without being a control of its own: a window, an item of a list, a
+# text one can select with the mouse.
+NOT_CONTROLS = {"frame", "dialog", "alert", "window", "application", "list item", "table cell",
+                "tree item", "menu item", "page tab", "label", "static"}
 
 # Captions that act on a click: the page buttons on every page, and each page's own. Such a
 # caption exposed as anything but a button cannot be pressed by a screen reader.
@@ -67,8 +70,6 @@ PAGES = [
 ]
 
 problems = []
-
-
 reported = set()
 
 
@@ -308,9 +309,14 @@ def check_controls(where, root, trail, window_id, clickable=(), headings=None):
     """Roles, names and Tab for everything on show under root."""
     shown = walk(root, trail)
     controls = [e for e in shown if actionable(e)]
+    # Something that takes the keyboard but says it is no control (a drawing area, a caption):
+    # a screen reader cannot tell what it is.
+    for entry in shown[1:]:
+        obj, role, name, path = entry
+        if role not in ACTIONABLE and role not in NOT_CONTROLS and focusable(obj):
+            problem(where, role or "(no role)", name, path, "takes the keyboard without the role of a control")
+            controls.append(entry)
     for obj, role, name, path in controls:
-        if role in NO_ROLE:
-            problem(where, role or "(no role)", name, path, "no role")
         if not name:
             problem(where, role, name, path, "no accessible name")
         elif role == "combo box" and name in {name_of(i) for part in children(obj) for i in children(part)}:
