@@ -56,6 +56,8 @@ CLICKABLE = {
     "settings": ["設定を保存", "テキスト出力"],
     "help": ["＜＜戻る", "次のページ＞＞"],
 }
+# The entry page's five "・・・" buttons, by their tips: calendar, time chart, three pick lists.
+PICKERS = ["カレンダーの表示", "時間入力リストの表示", "お話内容リストの表示", "目標リストの表示", "予定リストの表示"]
 # Headings that share a caption with a button of their page.
 HEADINGS = {"settings": {"テキスト出力": 1}}
 
@@ -455,12 +457,9 @@ def run(desktop, program):
 def click_page_button(main, trail, caption):
     """A click of the mouse on the page button with this caption; False when there is none."""
     for obj, role, name, path in walk(main, trail):
-        if squeeze(caption) in squeeze(name) and role in ("label", "push button"):
-            box = safe(lambda: obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
-            if box is not None and box.width > 0:
-                xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1")
-                note(f"page button '{name}' clicked with the mouse")
-                return True
+        if squeeze(caption) in squeeze(name) and role in ("label", "push button") and click(obj):
+            note(f"page button '{name}' clicked with the mouse")
+            return True
     return False
 
 
@@ -480,7 +479,83 @@ def check_entry_input(main, trail, window_id):
         problem("entry (input)", "list", name_of(lst), trail, "a person chosen with the keys and F8 do not open the inputs")
         return
     check_controls("entry (input)", main, trail, window_id, PAGE_BUTTONS + CLICKABLE["entry (input)"])
+    for index, tip in enumerate(PICKERS):
+        check_picker(main, trail, window_id, index, tip)
     press(window_id, "F7")
+
+
+def extents(obj):
+    return safe(lambda: obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+
+
+def overlap(a, b):
+    return (a is not None and b is not None and a.width > 0 and a.height > 0 and b.width > 0 and b.height > 0
+            and a.x < b.x + b.width and b.x < a.x + a.width and a.y < b.y + b.height and b.y < a.y + a.height)
+
+
+def click(obj):
+    box = extents(obj)
+    if box is None or box.width <= 0:
+        return False
+    xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1")
+    return True
+
+
+def check_picker(main, trail, window_id, index, tip):
+    """A pick list, calendar or time chart of the entry page, opened by its button: it is a named
+    control with named parts, and what it covers neither takes the focus nor counts as on show."""
+    where = f"entry ({tip})"
+    shown = walk(main, trail)
+    buttons = [e for e in shown if e[1] == "push button" and e[2] in (tip, "・・・")]
+    button = next((e for e in buttons if e[2] == tip), buttons[index] if len(buttons) == 5 else None)
+    if button is None:
+        problem(where, "push button", tip, trail, "no button opens it")
+        return
+    before = {key_of(e[0]) for e in shown}
+    if tab_to(window_id, lambda o: key_of(o) == key_of(button[0])) is not None:
+        press(window_id, "space")
+    elif click(button[0]):
+        note(f"{where}: opened with the mouse (no key reaches its button)")
+    else:
+        return
+    popup = wait_until(lambda: [e for e in walk(main, trail) if key_of(e[0]) not in before])
+    if not popup:
+        problem(where, button[1], button[2], button[3], "its button shows nothing")
+        return
+    obj, role, name, path = popup[0]
+    note(f"{where}: {role} '{name}' with {len(popup) - 1} parts on show")
+    if role not in ACTIONABLE:
+        problem(where, role, name, path, "takes clicks without the role of a control")
+    if not name:
+        problem(where, role, name, path, "no accessible name")
+    for part, part_role, part_name, part_path in popup[1:]:
+        if not part_name and part_role not in ("filler", "panel", "scroll bar"):
+            problem(where, part_role, part_name, part_path, "a part without a name")
+    if role in ("list", "list box"):
+        for item in children(obj):
+            if showing(item) and not name_of(item):
+                problem(where, role_of(item), "", path, "an entry without a name")
+    area = extents(obj)
+    covered = [e for e in walk(main, trail) if actionable(e) and key_of(e[0]) != key_of(obj)
+               and key_of(e[0]) not in {key_of(p[0]) for p in popup} and overlap(extents(e[0]), area)]
+    for c_obj, c_role, c_name, c_path in covered:
+        note(f"{where}: {c_role} '{c_name}' at {c_path} is covered by it and still reported as on show")
+    reached, stuck = tab_cycle(window_id, limit=60)
+    reached_keys = {key_of(o) for o in reached}
+    note(f"{where}: Tab reaches {len(reached)}: " + ", ".join(f"{role_of(o)} '{name_of(o)}'" for o in reached)
+         + (f" ({stuck})" if stuck else ""))
+    for c_obj, c_role, c_name, c_path in covered:
+        if key_of(c_obj) in reached_keys:
+            problem(where, c_role, c_name, c_path, f"covered by the open {role} of '{tip}', and Tab still gives it the focus")
+    if key_of(obj) not in reached_keys:
+        problem(where, role, name, path, "Tab does not reach it")
+    # Its button again closes it.
+    if tab_to(window_id, lambda o: key_of(o) == key_of(button[0])) is not None:
+        press(window_id, "space")
+    else:
+        click(button[0])
+    if not wait_until(lambda: not showing(obj)):
+        problem(where, role, name, path, "its button does not close it again")
 
 
 def check_key_effects(main, trail, window_id, pages, only_showing):
