@@ -559,6 +559,20 @@ def check_picker(main, trail, window_id, index, tip):
 
 
 def check_key_effects(main, trail, window_id, pages, only_showing):
+    # With no function keys, the page buttons' mnemonics reach every page (Alt+5 is met above,
+    # Alt+7 would end the program). A page switch takes milliseconds: a shorter ceiling will do.
+    for where, key in (("cover", "alt+1"), ("entry", "alt+2"), ("registration", "alt+3"), ("analysis", "alt+4"),
+                       ("help", "alt+6")):
+        if where in pages:
+            # From another page, so that the key's effect cannot be mistaken for where one was.
+            other = "help" if where != "help" else "cover"
+            press(window_id, pages[other][2])
+            wait_until(lambda: only_showing(other))
+            press(window_id, key)
+            if not wait_until(lambda: only_showing(where), ceiling=5.0):
+                problem(where, role_of(pages[where][0]), "", pages[where][1], f"{key} does not show this page")
+    note("the mnemonics tried")
+
     # Space on the page button that has the keyboard switches the page.
     if "analysis" in pages:
         press(window_id, "F1")
