@@ -114,16 +114,18 @@ if ! bus_address; then
   wait_for 10 bus_address || { echo "SKIP: the accessibility bus did not come up"; exit 77; }
 fi
 shift 2
-exec "$@"
+# A walk that hangs is stopped: the walker then ends the program it started.
+exec timeout 150 "$@"
 EOF
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "${run_env[@]}" \
-  timeout 120 dbus-run-session -- bash "$work/session.sh" "$here/common.sh" "$launcher" \
+  dbus-run-session -- bash "$work/session.sh" "$here/common.sh" "$launcher" \
   "$python" "$here/atspi_walk.py" "$folder/revisit" >"$work/walk.log" 2>"$work/app.log"
 status=$?
 grep -v "^SpiRegistry daemon" "$work/walk.log"
 case $status in
   0) pass "the walk through AT-SPI found no problem" ;;
   77) echo "SKIP: $(grep '^SKIP' "$work/walk.log" | head -n 1)"; exit 77 ;;
+  124) fail "the walk through AT-SPI did not end within 150 s and was stopped" ;;
   *) fail "the walk through AT-SPI ended with $status" ;;
 esac
 

@@ -28,6 +28,8 @@ except (ImportError, ValueError) as error:
 TITLE = "再訪問ノート"
 # A step waits for its effect at most this long; it goes on as soon as the effect is there.
 CEILING = 15.0
+# A page switch takes milliseconds; a key that does not switch is found out sooner.
+PAGE_CEILING = 5.0
 
 # Roles a user acts on; a text only when it takes the keyboard or can be edited, a scroll bar only
 # when it takes the keyboard (the ones inside a box belong to the box).
@@ -360,6 +362,8 @@ def main():
         return 77
     pump()
 
+    # Stopped from outside, it still ends the program it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     # The listener is already there when the program starts, as a running screen reader is.
     program = subprocess.Popen(command, stdout=sys.stderr, stderr=sys.stderr, start_new_session=True)
     try:
@@ -433,7 +437,7 @@ def run(desktop, program):
     # Every page, reached by its key.
     for where, (page, path, key) in pages.items():
         press(window_id, key)
-        if not wait_until(lambda: only_showing(where)):
+        if not wait_until(lambda: only_showing(where), ceiling=PAGE_CEILING):
             problem(where, role_of(page), name_of(page), path, f"{key} does not show this page")
             # Still looked at, reached with the mouse, so that its own faults are known too.
             if not (click_page_button(main, trail, PAGE_BUTTONS[[p[0] for p in PAGES].index(where)])
@@ -560,7 +564,7 @@ def check_picker(main, trail, window_id, index, tip):
 
 def check_key_effects(main, trail, window_id, pages, only_showing):
     # With no function keys, the page buttons' mnemonics reach every page (Alt+5 is met above,
-    # Alt+7 would end the program). A page switch takes milliseconds: a shorter ceiling will do.
+    # Alt+7 would end the program).
     for where, key in (("cover", "alt+1"), ("entry", "alt+2"), ("registration", "alt+3"), ("analysis", "alt+4"),
                        ("help", "alt+6")):
         if where in pages:
@@ -569,7 +573,7 @@ def check_key_effects(main, trail, window_id, pages, only_showing):
             press(window_id, pages[other][2])
             wait_until(lambda: only_showing(other))
             press(window_id, key)
-            if not wait_until(lambda: only_showing(where), ceiling=5.0):
+            if not wait_until(lambda: only_showing(where), ceiling=PAGE_CEILING):
                 problem(where, role_of(pages[where][0]), "", pages[where][1], f"{key} does not show this page")
     note("the mnemonics tried")
 
