@@ -124,7 +124,7 @@ status=$?
 grep -v "^SpiRegistry daemon" "$work/walk.log"
 case $status in
   0) pass "the walk through AT-SPI found no problem" ;;
-  77) echo "SKIP: $(grep '^SKIP' "$work/walk.log" | head -n 1)"; exit 77 ;;
+  77) grep '^SKIP' "$work/walk.log" | head -n 1; exit 77 ;;
   124) fail "the walk through AT-SPI did not end within 150 s and was stopped" ;;
   *) fail "the walk through AT-SPI ended with $status" ;;
 esac

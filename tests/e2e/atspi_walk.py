@@ -257,10 +257,23 @@ def tab_once(window_id):
     return focus.current
 
 
-def tab_cycle(window_id, limit):
+def inside(obj, root):
+    target = key_of(root)
+    for _ in range(60):
+        if obj is None:
+            return False
+        if key_of(obj) == target:
+            return True
+        obj = safe(lambda o=obj: o.parent)
+    return False
+
+
+def tab_cycle(window_id, limit, root=None):
     """Every object Tab reaches, in order, from the focused one until the focus comes back to it;
     and what went wrong, if anything."""
     start = focus.current if focus.current is not None and focused_now(focus.current) else None
+    if start is not None and root is not None and not inside(start, root):
+        start = None  # the keyboard of another window
     reached = [start] if start is not None else []
     seen = {key_of(o) for o in reached}
     for _ in range(limit):
@@ -334,7 +347,7 @@ def check_controls(where, root, trail, window_id, clickable=(), headings=None):
         for obj, role, name, path in labels[headings.get(caption, 0):]:
             problem(where, role, name, path, "acts on a click but is not exposed as a button")
         controls += labels[headings.get(caption, 0):]
-    reached, stuck = tab_cycle(window_id, limit=len(controls) + 25)
+    reached, stuck = tab_cycle(window_id, limit=len(controls) + 25, root=root)
     if stuck:
         last = reached[-1] if reached else focus.current
         problem(where, role_of(last) if last is not None else "-", name_of(last) if last is not None else "",
