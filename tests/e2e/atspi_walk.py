@@ -51,7 +51,7 @@ NOT_CONTROLS = {"frame", "dialog", "alert", "window", "application", "list item"
 # caption exposed as anything but a button cannot be pressed by a screen reader.
 PAGE_BUTTONS = ["表紙", "再訪問の記入", "登録 削除", "考察", "設定 出力", "ヘルプ", "終了"]
 CLICKABLE = {
-    "entry": ["＜＜選択へ", "次へ＞＞"],
+    "entry": ["＜＜選択へ", "次へ＞＞", "＋", "○", "－"],
     "entry (input)": ["＜＜選択へ", "次へ＞＞", "＋", "○", "－"],
     "registration": ["登録して次へ＞＞", "一時削除", "完全削除", "再登録"],
     "analysis": ["＜＜戻る", "次へ＞＞"],
