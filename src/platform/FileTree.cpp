@@ -1,5 +1,7 @@
 #include "platform/FileTree.h"
 
+#include "platform/PosixIo.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -81,49 +83,13 @@ std::optional<QByteArray> readAll(int fd, qint64 size)
     bytes.reserve(size + 1);
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = posixio::readOnce(fd, buffer, sizeof buffer);
         if (n < 0)
             return std::nullopt;
         if (n == 0)
             return bytes;
         bytes.append(buffer, n);
     }
-}
-
-// Up to size bytes into buffer, fewer only at the end of the file; -1 with errno set on failure.
-ssize_t readSome(int fd, char* buffer, size_t size)
-{
-    size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, buffer + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        got += size_t(n);
-    }
-    return ssize_t(got);
-}
-
-// 0, or the errno of the failed write; a short write is retried with what is left.
-int writeAll(int fd, const char* data, qsizetype size)
-{
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        done += n;
-    }
-    return 0;
 }
 
 // A piece of a file at a time: a copy or a comparison of a file of any size holds only this much.
@@ -136,14 +102,14 @@ int copyContent(int in, int out, bool& reading)
     std::vector<char> piece(kPiece);
     for (;;) {
         reading = true;
-        const ssize_t n = readSome(in, piece.data(), piece.size());
+        const ssize_t n = posixio::readFull(in, piece.data(), piece.size());
         if (n < 0)
             return errno;
         if (n == 0)
             return 0;
         reading = false;
-        if (const int error = writeAll(out, piece.data(), n))
-            return error;
+        if (!posixio::writeAll(out, piece.data(), n))
+            return errno;
     }
 }
 
@@ -407,8 +373,8 @@ bool sameFile(const QByteArray& a, const QByteArray& b)
         && S_ISREG(two.st_mode) && one.st_size == two.st_size) {
         std::vector<char> x(kPiece), y(kPiece);
         for (;;) {
-            const ssize_t n = readSome(first, x.data(), x.size());
-            const ssize_t m = readSome(second, y.data(), y.size());
+            const ssize_t n = posixio::readFull(first, x.data(), x.size());
+            const ssize_t m = posixio::readFull(second, y.data(), y.size());
             if (n < 0 || m != n || std::memcmp(x.data(), y.data(), size_t(n)) != 0)
                 break;
             if (n == 0) {

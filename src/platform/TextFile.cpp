@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include "Cp932.h"
+#include "PosixIo.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,9 +195,7 @@ std::optional<QString> firstLineOf(int fd)
     QByteArray chunk;
     char buffer[512];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = posixio::readOnce(fd, buffer, sizeof buffer);
         if (n < 0)
             return std::nullopt;
         if (n == 0)
@@ -276,24 +275,6 @@ QByteArray randomSuffix()
     return suffix;
 }
 
-// Writes every byte, going on after a short write; errno is left as the failed call set it.
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC; // nothing taken and no reason given: the disk took no more
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 // Where a write to path lands: the path itself, or for a file the user chose, what its links lead to.
 QString finalPathOf(const QString& path, Destination destination)
 {
@@ -341,9 +322,7 @@ bool forEachLineIn(const QString& path, const std::function<void(const char*, qs
     std::vector<char> piece(1 << 16);
     bool readable = true;
     for (;;) {
-        const ssize_t n = ::read(fd, piece.data(), piece.size());
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = posixio::readOnce(fd, piece.data(), piece.size());
         if (n <= 0) {
             readable = n == 0;
             break;
@@ -390,14 +369,14 @@ bool ByteSink::append(const char* data, qsizetype size)
     if (m_buffer.size() + size > kBufferSize && !flush())
         return false;
     if (size >= kBufferSize)
-        return writeAll(m_fd, data, size);
+        return posixio::writeAll(m_fd, data, size);
     m_buffer.append(data, size);
     return true;
 }
 
 bool ByteSink::flush()
 {
-    const bool written = writeAll(m_fd, m_buffer.constData(), m_buffer.size());
+    const bool written = posixio::writeAll(m_fd, m_buffer.constData(), m_buffer.size());
     m_buffer.clear();
     return written;
 }
