@@ -82,14 +82,11 @@ std::optional<QByteArray> readAll(int fd, qint64 size)
     QByteArray bytes;
     bytes.reserve(size + 1);
     char buffer[65536];
-    for (;;) {
-        const ssize_t n = posixio::readOnce(fd, buffer, sizeof buffer);
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return bytes;
-        bytes.append(buffer, n);
-    }
+    const bool read = posixio::forEachPiece(fd, buffer, sizeof buffer, [&](const char* piece, qsizetype size) {
+        bytes.append(piece, size);
+        return true;
+    });
+    return read ? std::optional(bytes) : std::nullopt;
 }
 
 // A piece of a file at a time: a copy or a comparison of a file of any size holds only this much.

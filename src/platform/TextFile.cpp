@@ -194,17 +194,13 @@ std::optional<QString> firstLineOf(int fd)
 {
     QByteArray chunk;
     char buffer[512];
-    for (;;) {
-        const ssize_t n = posixio::readOnce(fd, buffer, sizeof buffer);
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        const char* end = std::find_if(buffer, buffer + n, [](char c) { return c == '\n' || c == '\r'; });
-        chunk.append(buffer, end < buffer + n ? end - buffer + 1 : n);
-        if (end < buffer + n)
-            break;
-    }
+    const bool read = posixio::forEachPiece(fd, buffer, sizeof buffer, [&](const char* piece, qsizetype n) {
+        const char* end = std::find_if(piece, piece + n, [](char c) { return c == '\n' || c == '\r'; });
+        chunk.append(piece, end < piece + n ? end - piece + 1 : n);
+        return end == piece + n;
+    });
+    if (!read)
+        return std::nullopt;
     if (chunk.isEmpty())
         return std::nullopt; // no line at all
     QString first;
@@ -319,15 +315,8 @@ bool forEachLineIn(const QString& path, const std::function<void(const char*, qs
     // follows, which then belongs to it.
     QByteArray carry;
     bool afterCr = false;
-    std::vector<char> piece(1 << 16);
-    bool readable = true;
-    for (;;) {
-        const ssize_t n = posixio::readOnce(fd, piece.data(), piece.size());
-        if (n <= 0) {
-            readable = n == 0;
-            break;
-        }
-        const char* p = piece.data();
+    std::vector<char> buffer(1 << 16);
+    const bool readable = posixio::forEachPiece(fd, buffer.data(), buffer.size(), [&](const char* p, qsizetype n) {
         const char* const end = p + n;
         if (afterCr) {
             afterCr = false;
@@ -357,7 +346,8 @@ bool forEachLineIn(const QString& path, const std::function<void(const char*, qs
             }
             p = stop + 1;
         }
-    }
+        return true;
+    });
     ::close(fd);
     if (!carry.isEmpty())
         line(carry.constData(), carry.size()); // a last line without terminator
