@@ -443,15 +443,28 @@ bool sameTree(const QString& a, const QString& b, Compare compare)
     return true;
 }
 
-textfile::WriteResult copyTree(const QString& from, const QString& to, const Visitor& visit, Source source,
-                               QList<LeftOut>* leftOut)
+namespace {
+
+// Why a copy to to (target: its native path) cannot begin: the notebook is open read-only, or
+// something is there already; nullopt when it may.
+std::optional<WriteResult> refusedCopyTo(const QString& to, const QByteArray& target)
 {
     if (textfile::isReadOnly())
         return WriteResult::readOnly(to);
-    const QByteArray target = native(to);
     struct stat status;
     if (::lstat(target.constData(), &status) == 0)
         return failed(target, EEXIST);
+    return std::nullopt;
+}
+
+} // namespace
+
+textfile::WriteResult copyTree(const QString& from, const QString& to, const Visitor& visit, Source source,
+                               QList<LeftOut>* leftOut)
+{
+    const QByteArray target = native(to);
+    if (const std::optional<WriteResult> refusal = refusedCopyTo(to, target))
+        return *refusal;
     WriteResult r = copyFolder(native(from), target, QByteArray(), visit, source, leftOut);
     if (r) {
         // One sync of the whole file system rather than one per file: a house is some 900 files.
@@ -476,12 +489,9 @@ QList<LeftOut> uncopyable(const QString& folder)
 
 textfile::WriteResult copyFile(const QString& from, const QString& to)
 {
-    if (textfile::isReadOnly())
-        return WriteResult::readOnly(to);
     const QByteArray target = native(to);
-    struct stat status;
-    if (::lstat(target.constData(), &status) == 0)
-        return failed(target, EEXIST);
+    if (const std::optional<WriteResult> refusal = refusedCopyTo(to, target))
+        return *refusal;
     const WriteResult r = copyRegular(native(from), target, true, {}, QByteArray());
     if (!r && r.path == to)
         ::unlink(target.constData());
