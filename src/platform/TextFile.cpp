@@ -57,11 +57,22 @@ bool isPlainOrAbsent(const QString& path, QString* error)
 
 } // namespace
 
-WriteResult WriteResult::done(const QString& path)
+namespace {
+
+WriteResult resultOf(WriteResult::Status status, const QString& path, const QString& errorString = QString())
 {
     WriteResult r;
+    r.status = status;
     r.path = path;
+    r.errorString = errorString;
     return r;
+}
+
+} // namespace
+
+WriteResult WriteResult::done(const QString& path)
+{
+    return resultOf(Ok, path);
 }
 
 WriteResult WriteResult::unsynced(const QString& path, const QString& errorString, int error)
@@ -73,48 +84,31 @@ WriteResult WriteResult::unsynced(const QString& path, const QString& errorStrin
 
 WriteResult WriteResult::ioError(const QString& path, const QString& errorString, int error)
 {
-    WriteResult r;
-    r.status = IoError;
-    r.path = path;
-    r.errorString = errorString;
+    WriteResult r = resultOf(IoError, path, errorString);
     r.error = error;
     return r;
 }
 
 WriteResult WriteResult::readFailed(const QString& path)
 {
-    WriteResult r;
-    r.status = ReadFailed;
-    r.path = path;
-    r.errorString = QStringLiteral("cannot read the file");
-    return r;
+    return resultOf(ReadFailed, path, QStringLiteral("cannot read the file"));
 }
 
 WriteResult WriteResult::unsavableText(const QString& path, const QString& characters)
 {
-    WriteResult r;
-    r.status = Unsavable;
-    r.path = path;
+    WriteResult r = resultOf(Unsavable, path);
     r.unsavable = characters;
     return r;
 }
 
 WriteResult WriteResult::readOnly(const QString& path)
 {
-    WriteResult r;
-    r.status = ReadOnly;
-    r.path = path;
-    r.errorString = QStringLiteral("the notebook is open read-only");
-    return r;
+    return resultOf(ReadOnly, path, QStringLiteral("the notebook is open read-only"));
 }
 
 WriteResult WriteResult::changedElsewhere(const QString& path)
 {
-    WriteResult r;
-    r.status = ChangedElsewhere;
-    r.path = path;
-    r.errorString = QStringLiteral("the file changed on disk since it was read");
-    return r;
+    return resultOf(ChangedElsewhere, path, QStringLiteral("the file changed on disk since it was read"));
 }
 
 namespace {
