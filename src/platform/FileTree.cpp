@@ -1,5 +1,7 @@
 #include "platform/FileTree.h"
 
+#include "platform/PosixIo.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -80,50 +82,11 @@ std::optional<QByteArray> readAll(int fd, qint64 size)
     QByteArray bytes;
     bytes.reserve(size + 1);
     char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return bytes;
-        bytes.append(buffer, n);
-    }
-}
-
-// Up to size bytes into buffer, fewer only at the end of the file; -1 with errno set on failure.
-ssize_t readSome(int fd, char* buffer, size_t size)
-{
-    size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, buffer + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        got += size_t(n);
-    }
-    return ssize_t(got);
-}
-
-// 0, or the errno of the failed write; a short write is retried with what is left.
-int writeAll(int fd, const char* data, qsizetype size)
-{
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        done += n;
-    }
-    return 0;
+    const bool read = posixio::forEachPiece(fd, buffer, sizeof buffer, [&](const char* piece, qsizetype size) {
+        bytes.append(piece, size);
+        return true;
+    });
+    return read ? std::optional(bytes) : std::nullopt;
 }
 
 // A piece of a file at a time: a copy or a comparison of a file of any size holds only this much.
@@ -136,14 +99,14 @@ int copyContent(int in, int out, bool& reading)
     std::vector<char> piece(kPiece);
     for (;;) {
         reading = true;
-        const ssize_t n = readSome(in, piece.data(), piece.size());
+        const ssize_t n = posixio::readFull(in, piece.data(), piece.size());
         if (n < 0)
             return errno;
         if (n == 0)
             return 0;
         reading = false;
-        if (const int error = writeAll(out, piece.data(), n))
-            return error;
+        if (!posixio::writeAll(out, piece.data(), n))
+            return errno;
     }
 }
 
@@ -407,8 +370,8 @@ bool sameFile(const QByteArray& a, const QByteArray& b)
         && S_ISREG(two.st_mode) && one.st_size == two.st_size) {
         std::vector<char> x(kPiece), y(kPiece);
         for (;;) {
-            const ssize_t n = readSome(first, x.data(), x.size());
-            const ssize_t m = readSome(second, y.data(), y.size());
+            const ssize_t n = posixio::readFull(first, x.data(), x.size());
+            const ssize_t m = posixio::readFull(second, y.data(), y.size());
             if (n < 0 || m != n || std::memcmp(x.data(), y.data(), size_t(n)) != 0)
                 break;
             if (n == 0) {
@@ -480,15 +443,28 @@ bool sameTree(const QString& a, const QString& b, Compare compare)
     return true;
 }
 
-textfile::WriteResult copyTree(const QString& from, const QString& to, const Visitor& visit, Source source,
-                               QList<LeftOut>* leftOut)
+namespace {
+
+// Why a copy to to (target: its native path) cannot begin: the notebook is open read-only, or
+// something is there already; nullopt when it may.
+std::optional<WriteResult> refusedCopyTo(const QString& to, const QByteArray& target)
 {
     if (textfile::isReadOnly())
         return WriteResult::readOnly(to);
-    const QByteArray target = native(to);
     struct stat status;
     if (::lstat(target.constData(), &status) == 0)
         return failed(target, EEXIST);
+    return std::nullopt;
+}
+
+} // namespace
+
+textfile::WriteResult copyTree(const QString& from, const QString& to, const Visitor& visit, Source source,
+                               QList<LeftOut>* leftOut)
+{
+    const QByteArray target = native(to);
+    if (const std::optional<WriteResult> refusal = refusedCopyTo(to, target))
+        return *refusal;
     WriteResult r = copyFolder(native(from), target, QByteArray(), visit, source, leftOut);
     if (r) {
         // One sync of the whole file system rather than one per file: a house is some 900 files.
@@ -513,12 +489,9 @@ QList<LeftOut> uncopyable(const QString& folder)
 
 textfile::WriteResult copyFile(const QString& from, const QString& to)
 {
-    if (textfile::isReadOnly())
-        return WriteResult::readOnly(to);
     const QByteArray target = native(to);
-    struct stat status;
-    if (::lstat(target.constData(), &status) == 0)
-        return failed(target, EEXIST);
+    if (const std::optional<WriteResult> refusal = refusedCopyTo(to, target))
+        return *refusal;
     const WriteResult r = copyRegular(native(from), target, true, {}, QByteArray());
     if (!r && r.path == to)
         ::unlink(target.constData());

@@ -1,7 +1,7 @@
 #include "TextFile.h"
 
 #include "Cp932.h"
-#include "Parallel.h"
+#include "PosixIo.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,11 +57,22 @@ bool isPlainOrAbsent(const QString& path, QString* error)
 
 } // namespace
 
-WriteResult WriteResult::done(const QString& path)
+namespace {
+
+WriteResult resultOf(WriteResult::Status status, const QString& path, const QString& errorString = QString())
 {
     WriteResult r;
+    r.status = status;
     r.path = path;
+    r.errorString = errorString;
     return r;
+}
+
+} // namespace
+
+WriteResult WriteResult::done(const QString& path)
+{
+    return resultOf(Ok, path);
 }
 
 WriteResult WriteResult::unsynced(const QString& path, const QString& errorString, int error)
@@ -73,48 +84,31 @@ WriteResult WriteResult::unsynced(const QString& path, const QString& errorStrin
 
 WriteResult WriteResult::ioError(const QString& path, const QString& errorString, int error)
 {
-    WriteResult r;
-    r.status = IoError;
-    r.path = path;
-    r.errorString = errorString;
+    WriteResult r = resultOf(IoError, path, errorString);
     r.error = error;
     return r;
 }
 
 WriteResult WriteResult::readFailed(const QString& path)
 {
-    WriteResult r;
-    r.status = ReadFailed;
-    r.path = path;
-    r.errorString = QStringLiteral("cannot read the file");
-    return r;
+    return resultOf(ReadFailed, path, QStringLiteral("cannot read the file"));
 }
 
 WriteResult WriteResult::unsavableText(const QString& path, const QString& characters)
 {
-    WriteResult r;
-    r.status = Unsavable;
-    r.path = path;
+    WriteResult r = resultOf(Unsavable, path);
     r.unsavable = characters;
     return r;
 }
 
 WriteResult WriteResult::readOnly(const QString& path)
 {
-    WriteResult r;
-    r.status = ReadOnly;
-    r.path = path;
-    r.errorString = QStringLiteral("the notebook is open read-only");
-    return r;
+    return resultOf(ReadOnly, path, QStringLiteral("the notebook is open read-only"));
 }
 
 WriteResult WriteResult::changedElsewhere(const QString& path)
 {
-    WriteResult r;
-    r.status = ChangedElsewhere;
-    r.path = path;
-    r.errorString = QStringLiteral("the file changed on disk since it was read");
-    return r;
+    return resultOf(ChangedElsewhere, path, QStringLiteral("the file changed on disk since it was read"));
 }
 
 namespace {
@@ -194,19 +188,13 @@ std::optional<QString> firstLineOf(int fd)
 {
     QByteArray chunk;
     char buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        const char* end = std::find_if(buffer, buffer + n, [](char c) { return c == '\n' || c == '\r'; });
-        chunk.append(buffer, end < buffer + n ? end - buffer + 1 : n);
-        if (end < buffer + n)
-            break;
-    }
+    const bool read = posixio::forEachPiece(fd, buffer, sizeof buffer, [&](const char* piece, qsizetype n) {
+        const char* end = std::find_if(piece, piece + n, [](char c) { return c == '\n' || c == '\r'; });
+        chunk.append(piece, end < piece + n ? end - piece + 1 : n);
+        return end == piece + n;
+    });
+    if (!read)
+        return std::nullopt;
     if (chunk.isEmpty())
         return std::nullopt; // no line at all
     QString first;
@@ -234,66 +222,14 @@ std::optional<QString> readFirstLine(const QString& path)
     return readFirstLineAt(QFile::encodeName(path));
 }
 
-namespace {
-
-FileIdentity identityOf(const struct stat& status)
-{
-    // The status change time too: it moves on every write and rename, even where mtime is set back.
-    return FileIdentity{quint64(status.st_dev),         quint64(status.st_ino),         qint64(status.st_size),
-                        qint64(status.st_mtim.tv_sec),  qint64(status.st_mtim.tv_nsec), qint64(status.st_ctim.tv_sec),
-                        qint64(status.st_ctim.tv_nsec), S_ISREG(status.st_mode)};
-}
-
-std::optional<FileIdentity> identityAt(const QByteArray& nativePath)
-{
-    struct stat status;
-    if (::stat(nativePath.constData(), &status) != 0)
-        return std::nullopt;
-    return identityOf(status);
-}
-
-} // namespace
-
-std::optional<FileIdentity> FileIdentity::of(const QString& path)
-{
-    return identityAt(QFile::encodeName(path));
-}
-
-std::vector<std::optional<FileIdentity>> FileIdentity::inFolder(const QString& folder, const QList<QByteArray>& names)
-{
-    std::vector<std::optional<FileIdentity>> identities(size_t(names.size()));
-    const int directory = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0)
-        return identities;
-    // A status call costs more than a microsecond: a long list is shared out among a few threads.
-    parallel::forRuns(size_t(names.size()), 256, [&](size_t, size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            const QByteArray& name = names[qsizetype(i)];
-            struct stat status;
-            // A name holding a slash would look beyond the folder: such a file is none of its own.
-            if (!name.isEmpty() && !name.contains('/') && ::fstatat(directory, name.constData(), &status, 0) == 0)
-                identities[i] = identityOf(status);
-        }
-    });
-    ::close(directory);
-    return identities;
-}
-
 FirstLineCache::FirstLine FirstLineCache::firstLine(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    const std::optional<FileIdentity> identity = identityAt(native);
-    if (!identity) {
-        m_entries.remove(path);
-        return {};
-    }
-    auto it = m_entries.find(path);
-    if (it != m_entries.end() && it->identity == *identity)
-        return it->value;
-    const std::optional<QString> first = readFirstLineAt(native);
-    const FirstLine value{first ? Found::Line : Found::NoLine, first.value_or(QString())};
-    m_entries.insert(path, {*identity, value});
-    return value;
+    const FirstLine* kept = m_lines.value(native, [&] {
+        const std::optional<QString> first = readFirstLineAt(native);
+        return FirstLine{first ? Found::Line : Found::NoLine, first.value_or(QString())};
+    });
+    return kept ? *kept : FirstLine{};
 }
 
 int syncFolder(const QString& folder)
@@ -327,24 +263,6 @@ QByteArray randomSuffix()
     for (char& c : suffix)
         c = characters[QRandomGenerator::global()->bounded(int(sizeof characters - 1))];
     return suffix;
-}
-
-// Writes every byte, going on after a short write; errno is left as the failed call set it.
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC; // nothing taken and no reason given: the disk took no more
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 // Where a write to path lands: the path itself, or for a file the user chose, what its links lead to.
@@ -391,17 +309,8 @@ bool forEachLineIn(const QString& path, const std::function<void(const char*, qs
     // follows, which then belongs to it.
     QByteArray carry;
     bool afterCr = false;
-    std::vector<char> piece(1 << 16);
-    bool readable = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, piece.data(), piece.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            readable = n == 0;
-            break;
-        }
-        const char* p = piece.data();
+    std::vector<char> buffer(1 << 16);
+    const bool readable = posixio::forEachPiece(fd, buffer.data(), buffer.size(), [&](const char* p, qsizetype n) {
         const char* const end = p + n;
         if (afterCr) {
             afterCr = false;
@@ -431,7 +340,8 @@ bool forEachLineIn(const QString& path, const std::function<void(const char*, qs
             }
             p = stop + 1;
         }
-    }
+        return true;
+    });
     ::close(fd);
     if (!carry.isEmpty())
         line(carry.constData(), carry.size()); // a last line without terminator
@@ -443,14 +353,14 @@ bool ByteSink::append(const char* data, qsizetype size)
     if (m_buffer.size() + size > kBufferSize && !flush())
         return false;
     if (size >= kBufferSize)
-        return writeAll(m_fd, data, size);
+        return posixio::writeAll(m_fd, data, size);
     m_buffer.append(data, size);
     return true;
 }
 
 bool ByteSink::flush()
 {
-    const bool written = writeAll(m_fd, m_buffer.constData(), m_buffer.size());
+    const bool written = posixio::writeAll(m_fd, m_buffer.constData(), m_buffer.size());
     m_buffer.clear();
     return written;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileCache.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -73,25 +75,6 @@ std::optional<QStringList> readLines(const QString& path);
 // missing, unreadable or holds no line at all.
 std::optional<QString> readFirstLine(const QString& path);
 
-// What tells one state of a file from another: device, inode, size, modification and status
-// change time. A file whose identity differs, changed outside the program too, is read afresh.
-struct FileIdentity {
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = -1;
-    qint64 modifiedSeconds = 0;
-    qint64 modifiedNanoseconds = 0;
-    qint64 changedSeconds = 0;
-    qint64 changedNanoseconds = 0;
-    bool regularFile = false;
-    bool operator==(const FileIdentity&) const = default;
-    // nullopt when there is no such file.
-    static std::optional<FileIdentity> of(const QString& path);
-    // Of each name (native bytes, as QFile::encodeName gives them) in one folder, looked up from
-    // the folder opened once: a long list costs a third less than by full paths.
-    static std::vector<std::optional<FileIdentity>> inFolder(const QString& folder, const QList<QByteArray>& names);
-};
-
 // The first lines of files read again and again (every record file at each showing of the
 // analysis), each kept with its file's identity.
 class FirstLineCache {
@@ -104,11 +87,7 @@ public:
     FirstLine firstLine(const QString& path);
 
 private:
-    struct Entry {
-        FileIdentity identity;
-        FirstLine value;
-    };
-    QHash<QString, Entry> m_entries;
+    FileCache<FirstLine> m_lines;
 };
 
 // Raw bytes of a file, or nullopt when it is missing or cannot be read.

@@ -249,12 +249,9 @@ std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* mem
 {
     if (!memo)
         return CountWeekdays(path);
-    const auto known = memo->constFind(path);
-    if (known != memo->constEnd())
-        return *known;
-    const std::optional<RecordSummary> summary = CountWeekdays(path);
-    memo->insert(path, summary);
-    return summary;
+    const std::optional<RecordSummary>* summary =
+        memo->value(QFile::encodeName(path), [&] { return CountWeekdays(path); });
+    return summary ? *summary : std::nullopt; // no file, nothing to read
 }
 
 std::optional<RecordSummary> CountWeekdays(const QString& path)

@@ -90,8 +90,9 @@ std::optional<RecordSummary> CountWeekdays(const QString& path, const HeaderVisi
 // character 19 on when the header has no "･･･".
 QStringView headerTime(QStringView line);
 // The summaries of one action that reads the same files twice (an export's category and weekday
-// blocks): each file is read once, by path, for as long as the action runs.
-using SummaryMemo = QHash<QString, std::optional<RecordSummary>>;
+// blocks): each file is read once for as long as the action runs, and again only when it changed
+// meanwhile, so that no block is worked out from a file as it no longer is.
+using SummaryMemo = textfile::FileCache<std::optional<RecordSummary>>;
 std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* memo);
 
 // One visit of a record file: its header and the lines after it up to the next header, as decoded

@@ -238,39 +238,42 @@ bool SearchIndex::refresh()
     m_persons.resize(m_registryPersons); // the conflict copies' entries are found afresh below
 
     const QString folder = datapaths::recordFolder(m_programFolder) + QLatin1Char('/');
-    std::vector<File> files;
-    std::vector<size_t> toRead; // the places in files of those changed since they were read
-    QHash<QString, int> byName;
-    qsizetype decoded = 0;
+    std::vector<QByteArray> paths; // the files of this look, by their place in m_files
+    QHash<QByteArray, int> byPath;
+    struct Unread {
+        size_t place; // in paths
+        textfile::FileIdentity identity;
+        QString path; // as the file is opened
+    };
+    std::vector<Unread> toRead; // those changed since they were read
+    // A file in the index by now, read afresh when its identity is not the one it was read at.
+    const auto look = [&](const QByteArray& path, const textfile::FileIdentity& identity, const QString& opened) {
+        if (!m_cache.find(path, identity)) {
+            toRead.push_back({paths.size(), identity, opened});
+            changed = true;
+        }
+        byPath.insert(path, int(paths.size()));
+        paths.push_back(path);
+        return int(paths.size()) - 1;
+    };
     for (size_t p = 0; p < m_persons.size(); ++p) {
         Person& person = m_persons[p];
         person.file = -1;
         const std::optional<QString> name = records::RecordFileName(personLineToOpen(int(p)));
         if (!name)
             continue;
-        if (const auto known = byName.constFind(*name); known != byName.constEnd()) {
+        const QString decodedPath = folder + *name;
+        const QByteArray path = QFile::encodeName(decodedPath);
+        if (const auto known = byPath.constFind(path); known != byPath.constEnd()) {
             person.file = *known;
             continue;
         }
-        const QString path = folder + *name;
-        const std::optional<textfile::FileIdentity> identity = textfile::FileIdentity::of(path);
-        const auto old = m_fileByName.constFind(*name);
+        const std::optional<textfile::FileIdentity> identity = textfile::FileIdentity::ofNative(path);
         if (!identity || !identity->regularFile) {
-            changed = changed || old != m_fileByName.constEnd();
+            changed = changed || m_cache.kept(path);
             continue;
         }
-        if (old != m_fileByName.constEnd() && m_files[size_t(*old)].identity == *identity) {
-            files.push_back(std::move(m_files[size_t(*old)]));
-        } else {
-            File unread;
-            unread.path = path;
-            unread.identity = *identity;
-            files.push_back(std::move(unread));
-            toRead.push_back(files.size() - 1);
-            changed = true;
-        }
-        person.file = int(files.size()) - 1;
-        byName.insert(*name, person.file);
+        person.file = look(path, *identity, decodedPath);
     }
     // A conflict copy of a record file is searched as its owner's records, each hit marked as the copy's.
     QHash<QString, size_t> ownerOf; // by record file name: the first person it belongs to
@@ -288,20 +291,8 @@ bool SearchIndex::refresh()
         Person entry;
         entry.line = owner != ownerOf.constEnd() ? m_persons[*owner].line : copy.shownData;
         entry.conflictCopy = true;
-        const QString key = QStringLiteral("//") + path; // no record file's name holds a "/"
-        const auto old = m_fileByName.constFind(key);
-        if (old != m_fileByName.constEnd() && m_files[size_t(*old)].identity == *copy.copyIdentity) {
-            files.push_back(std::move(m_files[size_t(*old)]));
-        } else {
-            File unread;
-            unread.path = path;
-            unread.identity = *copy.copyIdentity;
-            files.push_back(std::move(unread));
-            toRead.push_back(files.size() - 1);
-            changed = true;
-        }
-        entry.file = int(files.size()) - 1;
-        byName.insert(key, entry.file);
+        const auto known = byPath.constFind(copy.path);
+        entry.file = known != byPath.constEnd() ? *known : look(copy.path, *copy.copyIdentity, path);
         conflictEntries.push_back({owner != ownerOf.constEnd() ? *owner : SIZE_MAX, m_persons.size()});
         conflictPaths << path;
         m_persons.push_back(std::move(entry));
@@ -323,26 +314,31 @@ bool SearchIndex::refresh()
     for (; next < conflictEntries.size(); ++next)
         m_order.push_back(conflictEntries[next].second);
     // Read, decoded and folded on several threads, each a run of files: a thread holds the
-    // decoded text of one file at a time.
+    // decoded text of one file at a time, and the cache is touched on this thread alone.
     static constexpr size_t kFilesWorthAThread = 16;
+    std::vector<File> read(toRead.size());
     parallel::forRuns(toRead.size(), kFilesWorthAThread, [&](size_t, size_t from, size_t to) {
         // Kept from file to file, so that each reuses the room of the one before.
         QString decoded;
         QByteArray codes;
-        for (size_t k = from; k < to; ++k) {
-            File& file = files[toRead[k]];
-            file = foldFile(readFile(file.path, file.identity, decoded), decoded, codes);
-        }
+        for (size_t k = from; k < to; ++k)
+            read[k] = foldFile(readFile(toRead[k].path, decoded), decoded, codes);
     });
-    for (const File& file : files)
-        decoded += file.decodedSize;
-    changed = changed || files.size() != m_files.size();
-    m_files = std::move(files);
-    m_fileByName = std::move(byName);
-    m_decodedSize = decoded;
+    for (size_t k = 0; k < toRead.size(); ++k)
+        m_cache.keep(paths[toRead[k].place], toRead[k].identity, std::move(read[k]));
+    m_cache.dropUnless([&](const QByteArray& path) { return byPath.contains(path); });
+    changed = changed || paths.size() != m_files.size();
+    m_files.clear();
+    m_files.reserve(paths.size());
+    qsizetype decoded = 0;
     m_recordCount = 0;
-    for (const File& file : m_files)
-        m_recordCount += file.foldedStart.size();
+    for (const QByteArray& path : paths) {
+        const Cache::Entry* kept = m_cache.kept(path);
+        m_files.push_back({path, kept});
+        decoded += kept->value.decodedSize;
+        m_recordCount += kept->value.foldedStart.size();
+    }
+    m_decodedSize = decoded;
     if (changed) {
         m_answers.clear();
         m_search = Search(); // names people and records that may be gone
@@ -350,12 +346,10 @@ bool SearchIndex::refresh()
     return changed;
 }
 
-SearchIndex::Read SearchIndex::readFile(const QString& path, const textfile::FileIdentity& identity, QString& decoded)
+SearchIndex::Read SearchIndex::readFile(const QString& path, QString& decoded)
 {
     Read read;
     File& file = read.file;
-    file.identity = identity;
-    file.path = path;
     file.bytes = textfile::readBytes(path).value_or(QByteArray());
     file.bytes.squeeze(); // kept for as long as the window is open: without the room a read leaves
     cp932::decodeInto(decoded, file.bytes.constData(), file.bytes.size());
@@ -496,7 +490,7 @@ bool SearchIndex::holds(const Hit& hit, const QStringList& words, const Codes& c
     const Person& person = m_persons[size_t(hit.person)];
     if (hit.record < 0)
         return holdsAll(person.folded, words);
-    const File& file = m_files[size_t(person.file)];
+    const File& file = fileAt(person.file);
     return codes
            && holdsAllCodes(file.folded.constData(), file.foldedStart[size_t(hit.record)], recordEnd(file, hit.record),
                             *codes);
@@ -549,7 +543,7 @@ bool SearchIndex::proceed(size_t records)
             m_search.hits.push_back({int(p), -1});
         ++spent;
         if (person.file >= 0 && m_search.codes) {
-            const File& file = m_files[size_t(person.file)];
+            const File& file = fileAt(person.file);
             findIn(file, int(p), *m_search.codes, m_search.hits);
             spent += file.foldedStart.size();
         }
@@ -623,7 +617,7 @@ QString SearchIndex::dateText(const Hit& hit) const
 {
     if (hit.record < 0)
         return {};
-    const File& file = m_files[size_t(m_persons[size_t(hit.person)].file)];
+    const File& file = fileAt(m_persons[size_t(hit.person)].file);
     const qsizetype start = byteStartOf(file, hit.record);
     // The line as read, without its line end; its first characters are enough for the date.
     const qsizetype end = textfile::lineEndAt(file.bytes, start).end;
@@ -642,7 +636,7 @@ SearchIndex::Shown SearchIndex::shownLine(const Hit& hit, const QStringList& wor
                 first = std::min(first, at);
         return shownAround(person.line, first, words, width);
     }
-    const File& file = m_files[size_t(person.file)];
+    const File& file = fileAt(person.file);
     const Codes codes = codesOf(words);
     const LineAt line = matchingLine(file, hit.record, codes);
     qsizetype first = line.foldedEnd;
@@ -662,7 +656,7 @@ int SearchIndex::editorLine(const Hit& hit, const QStringList& words) const
 {
     if (hit.record < 0)
         return 0;
-    const File& file = m_files[size_t(m_persons[size_t(hit.person)].file)];
+    const File& file = fileAt(m_persons[size_t(hit.person)].file);
     const LineAt line = matchingLine(file, hit.record, codesOf(words));
     int shown = 0;
     textfile::forEachLine(QByteArray::fromRawData(file.bytes.constData(), line.byteStart),
@@ -676,16 +670,18 @@ bool SearchIndex::unchanged(const Hit& hit) const
     if (textfile::FileIdentity::of(registry::registryPath(m_programFolder)) != m_registryIdentity)
         return false;
     return hit.record < 0
-           || textfile::FileIdentity::of(m_files[size_t(person.file)].path)
-                  == std::optional(m_files[size_t(person.file)].identity);
+           || textfile::FileIdentity::ofNative(m_files[size_t(person.file)].path)
+                  == std::optional(m_files[size_t(person.file)].kept->identity);
 }
 
 qsizetype SearchIndex::heldBytes() const
 {
     qsizetype bytes = 0;
-    for (const File& file : m_files)
+    for (const Indexed& indexed : m_files) {
+        const File& file = indexed.kept->value;
         bytes += file.bytes.capacity() + file.folded.capacity()
                  + qsizetype((file.foldedStart.capacity() + file.byteStart.capacity() + file.rank.capacity()) * 4);
+    }
     return bytes + SearchAlphabet::kTableBytes;
 }
 

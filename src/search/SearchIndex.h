@@ -73,8 +73,6 @@ public:
 
 private:
     struct File {
-        textfile::FileIdentity identity;
-        QString path;
         QByteArray bytes;                // the file as read, decoded again only for what is shown
         QByteArray folded;               // every line folded in the alphabet's codes, "\n" between lines
         std::vector<qint32> foldedStart; // per record: where it starts in folded
@@ -108,7 +106,7 @@ private:
         std::vector<qsizetype> recordText; // where each record starts in the decoded text
     };
     // decoded receives the text, codes is room for the fold: both kept by a thread from file to file.
-    static Read readFile(const QString& path, const textfile::FileIdentity& identity, QString& decoded);
+    static Read readFile(const QString& path, QString& decoded);
     File foldFile(Read&& read, const QString& decoded, QByteArray& codes);
     void findIn(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
     void findEach(const File& file, int person, const QByteArrayList& codes, std::vector<Hit>& hits) const;
@@ -124,8 +122,15 @@ private:
     size_t m_registryPersons = 0;
     std::vector<size_t> m_order; // the people in the order a search goes through them
     QStringList m_conflictPaths; // the conflict copies indexed, to tell when they change
-    std::vector<File> m_files;
-    QHash<QString, int> m_fileByName;
+    // Every file read, kept with the identity it was read at; those of the last look only.
+    using Cache = textfile::FileCache<File>;
+    Cache m_cache;
+    struct Indexed {
+        QByteArray path;
+        const Cache::Entry* kept = nullptr;
+    };
+    std::vector<Indexed> m_files; // the files of the last look, where the people point
+    const File& fileAt(int index) const { return m_files[size_t(index)].kept->value; }
     qsizetype m_decodedSize = 0;
     size_t m_recordCount = 0;
 

@@ -68,7 +68,8 @@ bool RecordCache::readRegistryIfChanged()
             m_nativeNames.append(QFile::encodeName(*name));
             m_namedAt.append(m_listed.size());
         }
-        m_listed.append({line, name ? m_recordFolder + *name : QString()});
+        const QString path = name ? m_recordFolder + *name : QString();
+        m_listed.append({line, path, QFile::encodeName(path)});
     }
     return true;
 }
@@ -86,8 +87,8 @@ QList<Person> RecordCache::peopleAsRead() const
     QList<Person> people;
     people.reserve(m_listed.size());
     for (const Listed& listed : std::as_const(m_listed)) {
-        const auto known = listed.path.isEmpty() ? m_entries.constEnd() : m_entries.constFind(listed.path);
-        people.append({listed.line, known != m_entries.constEnd() ? std::optional(known->records) : std::nullopt});
+        const auto* known = listed.path.isEmpty() ? nullptr : m_records.kept(listed.native);
+        people.append({listed.line, known ? std::optional(known->value) : std::nullopt});
     }
     return people;
 }
@@ -99,16 +100,15 @@ QList<FileToRead> RecordCache::changedFiles()
         textfile::FileIdentity::inFolder(m_recordFolder, m_nativeNames);
     QList<FileToRead> changed;
     for (qsizetype i = 0; i < m_namedAt.size(); ++i) {
-        const QString& path = m_listed[m_namedAt[i]].path;
+        const Listed& listed = m_listed[m_namedAt[i]];
         const std::optional<textfile::FileIdentity>& identity = identities[size_t(i)];
         if (!identity) {
-            if (m_entries.remove(path))
+            if (m_records.drop(listed.native))
                 ++m_generation;
             continue;
         }
-        const auto known = m_entries.constFind(path);
-        if (known == m_entries.constEnd() || !(known->identity == *identity))
-            changed.append({path, *identity});
+        if (!m_records.find(listed.native, *identity))
+            changed.append({listed.path, *identity});
     }
     return changed;
 }
@@ -123,10 +123,11 @@ void RecordCache::keep(const QString& path, const textfile::FileIdentity& identi
                        const std::optional<PersonRecords>& records)
 {
     ++m_generation;
+    const QByteArray native = QFile::encodeName(path);
     if (records)
-        m_entries.insert(path, {identity, *records});
+        m_records.keep(native, identity, *records);
     else
-        m_entries.remove(path); // unreadable now: tried again next time
+        m_records.drop(native); // unreadable now: tried again next time
 }
 
 } // namespace today

@@ -55,23 +55,20 @@ private:
     bool readRegistryIfChanged();
     void keep(const QString& path, const textfile::FileIdentity& identity, const std::optional<PersonRecords>& records);
 
-    struct Entry {
-        textfile::FileIdentity identity;
-        PersonRecords records;
-    };
     // A person of the list, the record file worked out once per reading of the list.
     struct Listed {
         QString line;
-        QString path; // empty when the line names no record file
+        QString path;      // empty when the line names no record file
+        QByteArray native; // the same path as bytes, the cache's key
     };
     QString m_programFolder;
     QString m_recordFolder;
     std::optional<textfile::FileIdentity> m_registryIdentity;
     QStringList m_personList;
     QList<Listed> m_listed;
-    QList<QByteArray> m_nativeNames; // of the files m_listed names, in its order
-    QList<qsizetype> m_namedAt;      // where in m_listed each of them stands
-    QHash<QString, Entry> m_entries;
+    QList<QByteArray> m_nativeNames;              // of the files m_listed names, in its order
+    QList<qsizetype> m_namedAt;                   // where in m_listed each of them stands
+    textfile::FileCache<PersonRecords> m_records; // a file that could not be read has none, tried again
     int m_lastReads = 0;
     bool m_registryRead = false; // by the last changedFiles
     quint64 m_generation = 0;

@@ -10,6 +10,9 @@
 
 #include <numeric>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(records::VisitEntry)
 
 namespace {
@@ -581,6 +584,40 @@ private slots:
         QVERIFY(!records::CountWeekdays(folder.file(kRecord)));
         QVERIFY(QDir(folder.path()).mkpath(kRecord));
         QVERIFY(!records::CountWeekdays(folder.file(kRecord)));
+    }
+
+    void oneActionReadsAFileOncePerState()
+    {
+        TempProgramFolder folder;
+        folder.write(kRecord, bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌\r\n")));
+        // Each opening of the record file, as the kernel tells it.
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(folder.file("data/hito2")).constData(), IN_OPEN) >= 0);
+        const auto opened = [&] {
+            int count = 0;
+            alignas(inotify_event) char buffer[4096];
+            for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+                for (char* at = buffer; at < buffer + n;
+                     at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+                    count += QByteArray(reinterpret_cast<inotify_event*>(at)->name) == "101" ? 1 : 0;
+            return count;
+        };
+
+        records::SummaryMemo memo;
+        QCOMPARE(records::CountWeekdays(folder.file(kRecord), &memo)->firstRecord,
+                 QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌"));
+        QCOMPARE(records::CountWeekdays(folder.file(kRecord), &memo)->weekdays.total, 1);
+        QCOMPARE(opened(), 1);
+
+        // Saved by another program while the action runs: what follows reads it as it is now.
+        folder.write(kRecord,
+                     bytes::sjis(QStringLiteral("●　　2001/03/09/金･･･\r\n　手紙\r\n●　　2001/03/02/金･･･\r\n")));
+        QCOMPARE(records::CountWeekdays(folder.file(kRecord), &memo)->weekdays.total, 2);
+        QCOMPARE(records::CountWeekdays(folder.file(kRecord), &memo)->firstRecord,
+                 QStringLiteral("●　　2001/03/09/金･･･\r\n　手紙"));
+        QCOMPARE(opened(), 1);
+        ::close(watch);
     }
 
     void aLoneCrEndsALine_data()
