@@ -30,6 +30,12 @@ HelpPage::HelpPage(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     }
     Label13[0]->setCursor(Qt::ArrowCursor);
     Label13[3]->setCursor(Qt::ArrowCursor);
+    Label13[0]->setFocusPolicy(Qt::NoFocus); // the title and the page number are not buttons
+    Label13[3]->setFocusPolicy(Qt::NoFocus);
+    // Enter is the window's page-turning key here (pages 1 to 9); a focused button taking it too
+    // would turn twice. Space presses them.
+    Label13[1]->setClickedByEnter(false);
+    Label13[2]->setClickedByEnter(false);
     QFont titleFont = Label13[0]->font();
     titleFont.setBold(true);
     titleFont.setPointSize(11);
