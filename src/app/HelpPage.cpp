@@ -60,6 +60,8 @@ HelpPage::HelpPage(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     Image4 = new ClickableLabel(QString(), this);
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setGeometry(pictureRect);
+    Image3->setAccessibleName(QStringLiteral("アイコンの絵"));
+    Image4->setAccessibleName(QStringLiteral("笑顔のアイコンの絵"));
     Image5 = new QLabel(this);
     Image5->setObjectName(QStringLiteral("Image5"));
     Image5->setGeometry(twipsRect(480, 4080, 600, 600));
@@ -113,6 +115,9 @@ void HelpPage::ShowHelpPage()
         Label12->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
     Label12->setText(text);
+    // Read out as the page it is: its title, then its text.
+    Label12->setAccessibleName(page ? page->title : QString());
+    Label12->setAccessibleDescription(text);
 }
 
 void HelpPage::Label13_Click(int index)
@@ -151,12 +156,19 @@ void HelpPage::keyReleased(int key)
 
 void HelpPage::Image3_Click()
 {
-    Image3->hide();
-    Image4->show();
+    swapPicture(Image3, Image4);
 }
 
 void HelpPage::Image4_Click()
 {
-    Image4->hide();
-    Image3->show();
+    swapPicture(Image4, Image3);
+}
+
+void HelpPage::swapPicture(ClickableLabel* shown, ClickableLabel* other)
+{
+    const bool hadKeyboard = shown->hasFocus();
+    other->show();
+    shown->hide();
+    if (hadKeyboard)
+        other->setFocus(Qt::OtherFocusReason); // the keyboard stays on the picture
 }

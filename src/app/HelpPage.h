@@ -33,6 +33,7 @@ public:
 private:
     void Image3_Click();
     void Image4_Click();
+    void swapPicture(ClickableLabel* shown, ClickableLabel* other);
 
     AppState& m_state;
 };

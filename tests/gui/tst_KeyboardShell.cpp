@@ -57,6 +57,11 @@ QStringList namesOf(const QList<QWidget*>& widgets)
     return names;
 }
 
+QStringList tabRound()
+{
+    return namesOf(tabRoundOf());
+}
+
 } // namespace
 
 class TestKeyboardShell : public QObject {
@@ -308,6 +313,57 @@ private slots:
         d.key(Qt::Key(key));
         QCOMPARE(d.pageCode(), qint16(to));
         QCOMPARE(w.Frame6->Label13[3]->text(), QString::number(to - 500));
+    }
+
+    void theBackButtonTakesSpace()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        d.key(Qt::Key_F5);
+        w.Frame6->Label13_Click(2);
+        w.Frame6->Label13[1]->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w.Frame6->Label13[1]);
+        d.key(Qt::Key_Space);
+        QCOMPARE(d.pageCode(), qint16(501));
+    }
+
+    void theHelpTextAndPicturesAreNamed()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        HelpPage* help = w.Frame6;
+        d.key(Qt::Key_F5);
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(help->Label12);
+        QCOMPARE(text->text(QAccessible::Name), help->Label13[0]->text());
+        QCOMPARE(text->text(QAccessible::Description), help->Label12->text());
+        QVERIFY(!help->Label12->text().isEmpty());
+        for (int i : {0, 3})
+            QCOMPARE(help->Label13[i]->focusPolicy(), Qt::NoFocus);
+        QAccessibleInterface* next = QAccessible::queryAccessibleInterface(help->Label13[2]);
+        QCOMPARE(next->role(), QAccessible::Button);
+        QCOMPARE(next->text(QAccessible::Name), QStringLiteral("次のページ＞＞"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(help->Label13[1])->text(QAccessible::Name),
+                 QStringLiteral("＜＜戻る"));
+
+        // The picture of the last page takes the keyboard while it shows, and keeps it as it swaps.
+        for (int i = 0; i < 10; ++i)
+            w.Frame6->Label13_Click(2);
+        QCOMPARE(d.pageCode(), qint16(511));
+        QVERIFY(tabRound().contains(QStringLiteral("Image3")));
+        help->Image3->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), help->Image3);
+        QCOMPARE(QAccessible::queryAccessibleInterface(help->Image3)->text(QAccessible::Name),
+                 QStringLiteral("アイコンの絵"));
+        d.key(Qt::Key_Space);
+        QVERIFY(help->Image4->isVisible() && !help->Image3->isVisible());
+        QCOMPARE(QApplication::focusWidget(), help->Image4);
+        QCOMPARE(QAccessible::queryAccessibleInterface(help->Image4)->text(QAccessible::Name),
+                 QStringLiteral("笑顔のアイコンの絵"));
+        d.key(Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), help->Image3);
+        w.Frame6->Label13_Click(1);
+        const QStringList round = tabRound();
+        QVERIFY(!round.contains(QStringLiteral("Image3")) && !round.contains(QStringLiteral("Image4")));
     }
 };
 
