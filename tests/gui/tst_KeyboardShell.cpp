@@ -4,6 +4,7 @@
 
 #include "app/CoverPage.h"
 #include "app/HelpPage.h"
+#include "conflicts/ConflictNotice.h"
 #include "registry/RegistrationPage.h"
 
 #include <QAccessible>
@@ -60,6 +61,11 @@ QStringList namesOf(const QList<QWidget*>& widgets)
 QStringList tabRound()
 {
     return namesOf(tabRoundOf());
+}
+
+QByteArray header(const char* dateAndWeekday)
+{
+    return bytes::sjis(QStringLiteral("●　　%1･･･10:00-11:00\r\n　雑誌\r\n").arg(QString::fromUtf8(dateAndWeekday)));
 }
 
 } // namespace
@@ -364,6 +370,62 @@ private slots:
         w.Frame6->Label13_Click(1);
         const QStringList round = tabRound();
         QVERIFY(!round.contains(QStringLiteral("Image3")) && !round.contains(QStringLiteral("Image4")));
+    }
+
+    void countButtonsAreNamedByCaptionAndCount_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("long unmet") << 0 << QStringLiteral("１ヶ月以上会えていない人 2人");
+        QTest::newRow("weekday") << 1 << QStringLiteral("金曜日によく会える人 1人");
+        QTest::newRow("never visited") << 2 << QStringLiteral("まだ記録のない人 1人");
+        QTest::newRow("planned") << 3 << QStringLiteral("予定（今日より先の記録） 0人");
+    }
+    void countButtonsAreNamedByCaptionAndCount()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, name);
+        WindowDriver d;
+        // Today is Friday 2001-03-02: 101 and 102 were last met over a month ago, 102 on Fridays.
+        d.folder.write("data/hito.kelo", bytes::sjisLines({"101  田中", "102  青木", "103  山本"}));
+        d.folder.write("data/hito2/101", header("2001/01/17/水"));
+        d.folder.write("data/hito2/102", header("2001/01/19/金") + header("2001/01/12/金"));
+        MainWindow& w = d.start();
+        CoverPage* cover = w.Frame1;
+        QVERIFY(QTest::qWaitFor([&] { return cover->summaryCount() > 0; }, 20000));
+        QPushButton* button = cover->CountButton[index];
+        QCOMPARE(cover->CountCaption[index]->text() + QLatin1Char(' ') + button->text(), name);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QCOMPARE(face->text(QAccessible::Name), name);
+
+        // A count that changes is read out anew.
+        d.folder.write("data/hito2/103", header("2001/01/10/水"));
+        w.lookForChanges();
+        QTRY_VERIFY_WITH_TIMEOUT(face->text(QAccessible::Name) != name || index == 1 || index == 3, 20000);
+        QCOMPARE(face->text(QAccessible::Name), cover->CountCaption[index]->text() + QLatin1Char(' ') + button->text());
+    }
+
+    void theCoverIsTabbedInReadingOrder()
+    {
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", bytes::sjisLines({"101  田中", "102  青木"}));
+        // A copy from another computer: the notice under the title shows.
+        d.folder.write("data/hito2/101.sync-conflict-20010302-101000-ABCDEFG", header("2001/03/02/金"));
+        MainWindow& w = d.start();
+        CoverPage* cover = w.Frame1;
+        QVERIFY(
+            QTest::qWaitFor([&] { return cover->summaryCount() > 0 && cover->conflictNotice->isVisible(); }, 20000));
+        cover->conflictNotice->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), cover->conflictNotice);
+        // The counts with nobody in them take no keyboard.
+        QStringList expected = {QStringLiteral("CountButton_2"), QStringLiteral("TableButton"),
+                                QStringLiteral("SearchButton"), QStringLiteral("BackupsButton")};
+        for (int i = 0; i < 7; ++i)
+            expected << QStringLiteral("Label1_%1").arg(i);
+        QCOMPARE(tabRound(), expected);
+        for (QWidget* picture : {static_cast<QWidget*>(cover->Image1), static_cast<QWidget*>(cover->Label2)})
+            QCOMPARE(picture->focusPolicy(), Qt::NoFocus);
     }
 };
 
