@@ -6,6 +6,8 @@
 #include "app/HelpPage.h"
 #include "conflicts/ConflictNotice.h"
 #include "registry/RegistrationPage.h"
+#include "today/PersonListWindow.h"
+#include "today/WhenAtHomeWindow.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -404,6 +406,34 @@ private slots:
         w.lookForChanges();
         QTRY_VERIFY_WITH_TIMEOUT(face->text(QAccessible::Name) != name || index == 1 || index == 3, 20000);
         QCOMPARE(face->text(QAccessible::Name), cover->CountCaption[index]->text() + QLatin1Char(' ') + button->text());
+    }
+
+    void coverButtonsArePressedBySpaceAndEnter_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+    void coverButtonsArePressedBySpaceAndEnter()
+    {
+        QFETCH(int, key);
+        WindowDriver d;
+        d.folder.write("data/hito.kelo", bytes::sjisLines({"101  田中"}));
+        MainWindow& w = d.start();
+        CoverPage* cover = w.Frame1;
+        QVERIFY(QTest::qWaitFor([&] { return cover->summaryCount() > 0; }, 20000));
+        cover->CountButton[2]->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), cover->CountButton[2]);
+        d.key(Qt::Key(key));
+        QVERIFY(cover->listWindow() && cover->listWindow()->isVisible());
+        cover->listWindow()->close();
+        QApplication::setActiveWindow(&w);
+        cover->TableButton->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), cover->TableButton);
+        d.key(Qt::Key(key));
+        QVERIFY(cover->tableWindow() && cover->tableWindow()->isVisible());
+        QVERIFY(d.dialogs.calls().isEmpty());
     }
 
     void theCoverIsTabbedInReadingOrder()
