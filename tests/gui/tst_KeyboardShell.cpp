@@ -32,6 +32,17 @@ void addPageRows()
         QTest::newRow(kPages[i].name) << i;
 }
 
+// The keys that reach a control, pressed or released.
+struct KeySpy : QObject {
+    QList<int> keys;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            keys << static_cast<QKeyEvent*>(event)->key();
+        return false;
+    }
+};
+
 QImage look(QWidget* widget)
 {
     return widget->grab().toImage();
@@ -151,12 +162,15 @@ private slots:
         name->setFocus();
         name->setText(QStringLiteral("田中"));
         d.dialogs.answerQuestion(false);
+        KeySpy spy;
+        name->installEventFilter(&spy);
         QTest::keyClick(name, Qt::Key_4, Qt::AltModifier);
+        QVERIFY(!spy.keys.contains(Qt::Key_4)); // neither the press nor the release reaches the box
         QCOMPARE(d.dialogs.calls(),
                  QList<ScriptedDialogs::Call>({{ScriptedDialogs::Call::Question, "新しい人を保存しますか", "ご確認"}}));
         QCOMPARE(d.visibleFrame(), 4);
         QCOMPARE(d.pageCode(), qint16(401));
-        QVERIFY(name->text().isEmpty()); // emptied by the Cancel, and the digit typed nowhere
+        QVERIFY(name->text().isEmpty()); // emptied by the Cancel
         QVERIFY(!d.folder.exists("data/hito.kelo"));
     }
 
