@@ -126,10 +126,10 @@ void HelpPage::Label13_Click(int index)
     if (index == 1 && code > pagecode::HelpFirst && code <= pagecode::HelpLast) {
         const bool wasLast = code == pagecode::HelpLast;
         --code;
-        if (code == pagecode::HelpFirst)
-            Label13[1]->hide();
         if (wasLast)
             Label13[2]->show();
+        if (code == pagecode::HelpFirst)
+            showInstead(Label13[1], Label13[2]);
         ShowHelpPage();
     } else if (index == 2 && code >= pagecode::HelpFirst && code < pagecode::HelpLast) {
         const bool wasFirst = code == pagecode::HelpFirst;
@@ -137,7 +137,7 @@ void HelpPage::Label13_Click(int index)
         if (wasFirst)
             Label13[1]->show();
         if (code == pagecode::HelpLast)
-            Label13[2]->hide();
+            showInstead(Label13[2], Label13[1]);
         ShowHelpPage();
     }
 }
@@ -156,19 +156,19 @@ void HelpPage::keyReleased(int key)
 
 void HelpPage::Image3_Click()
 {
-    swapPicture(Image3, Image4);
+    showInstead(Image3, Image4);
 }
 
 void HelpPage::Image4_Click()
 {
-    swapPicture(Image4, Image3);
+    showInstead(Image4, Image3);
 }
 
-void HelpPage::swapPicture(ClickableLabel* shown, ClickableLabel* other)
+void HelpPage::showInstead(ClickableLabel* hidden, ClickableLabel* shown)
 {
-    const bool hadKeyboard = shown->hasFocus();
-    other->show();
-    shown->hide();
+    const bool hadKeyboard = hidden->hasFocus();
+    shown->show();
+    hidden->hide();
     if (hadKeyboard)
-        other->setFocus(Qt::OtherFocusReason); // the keyboard stays on the picture
+        shown->setFocus(Qt::OtherFocusReason); // else Qt would hand it to whatever comes next
 }

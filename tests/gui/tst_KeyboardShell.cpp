@@ -349,6 +349,26 @@ private slots:
         QCOMPARE(d.pageCode(), qint16(501));
     }
 
+    void theKeyboardStaysOnTheHelpButtonsAtEitherEnd()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        HelpPage* help = w.Frame6;
+        d.key(Qt::Key_F5);
+        for (int i = 0; i < 9; ++i)
+            help->Label13_Click(2);
+        QCOMPARE(QApplication::focusWidget(), help->Label13[2]);
+        d.key(Qt::Key_Space); // onto the last page, where there is no next button
+        QCOMPARE(d.pageCode(), qint16(511));
+        QCOMPARE(QApplication::focusWidget(), help->Label13[1]);
+        for (int i = 0; i < 9; ++i)
+            d.key(Qt::Key_Space);
+        QCOMPARE(d.pageCode(), qint16(502));
+        d.key(Qt::Key_Space); // onto the first page, where there is no back button
+        QCOMPARE(d.pageCode(), qint16(501));
+        QCOMPARE(QApplication::focusWidget(), help->Label13[2]);
+    }
+
     void theHelpTextAndPicturesAreNamed()
     {
         WindowDriver d;
