@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -144,6 +145,18 @@ int main(int argc, char** argv)
         window.Form_KeyUp(Qt::Key_Right);
         ok = save(window, out, QStringLiteral("5-help-%1").arg(page)) && ok;
     }
+
+    // The keyboard on a caption and on a page button, and the page keys shown while Alt is held.
+    QApplication::setActiveWindow(&window);
+    window.Label1_Click(5);
+    ok = save(window, out, QStringLiteral("5-help-focus")) && ok; // on 次のページ＞＞
+    window.Label1[3]->setFocus(Qt::TabFocusReason);
+    ok = save(window, out, QStringLiteral("5-help-page-button-focus")) && ok;
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(window.Label1[3], &altDown);
+    ok = save(window, out, QStringLiteral("5-help-page-keys")) && ok;
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(window.Label1[3], &altUp);
 
     window.Label1_Click(4);
     const char* lists[] = {"4-settings-area", "4-settings-talk", "4-settings-goal", "4-settings-plan"};

@@ -82,7 +82,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
-    button->setAutoDefault(false);
+    button->setAutoDefault(true); // Enter presses it, as Space does
     return button;
 }
 
@@ -145,6 +145,12 @@ CoverPage::CoverPage(const QString& programFolder, const Clock& clock, QWidget* 
 
     Line1 = makeLine(this, "Line1", QFrame::HLine, twipsRect(240, 3225, 3735, 45));
 
+    // Made in reading order, which is the order of Tab: the notice under the title, the counts,
+    // the buttons at the foot. It lies over the picture.
+    conflictNotice = new ConflictNotice(programFolder, this);
+    conflictNotice->setGeometry(twipsRect(240, 1335, 3735, 360));
+    connect(conflictNotice, &QPushButton::clicked, this, &CoverPage::conflictsRequested);
+
     TodayDate = new QLabel(this);
     TodayDate->setObjectName(QStringLiteral("TodayDate"));
     TodayDate->setGeometry(twipsRect(240, 3315, 3735, 345));
@@ -160,9 +166,9 @@ CoverPage::CoverPage(const QString& programFolder, const Clock& clock, QWidget* 
         CountCaption[i]->setObjectName(QStringLiteral("CountCaption_%1").arg(i));
         CountCaption[i]->setGeometry(twipsRect(300, top, 2805, 330));
         setTextColour(CountCaption[i], kInk);
-        CountButton[i] = makeButton(this, "", QStringLiteral("－"), twipsRect(3135, top, 840, 330));
+        CountButton[i] = makeButton(this, "", QString(), twipsRect(3135, top, 840, 330));
         CountButton[i]->setObjectName(QStringLiteral("CountButton_%1").arg(i));
-        CountButton[i]->setEnabled(false);
+        CountCaption[i]->setBuddy(CountButton[i]);
         connect(CountButton[i], &QPushButton::clicked, this, [this, i] { openList(i); });
     }
     CountCaption[0]->setText(QStringLiteral("１ヶ月以上会えていない人"));
@@ -176,9 +182,8 @@ CoverPage::CoverPage(const QString& programFolder, const Clock& clock, QWidget* 
     connect(SearchButton, &QPushButton::clicked, this, &CoverPage::searchRequested);
     connect(BackupsButton, &QPushButton::clicked, this, &CoverPage::backupsRequested);
 
-    conflictNotice = new ConflictNotice(programFolder, this);
-    conflictNotice->setGeometry(twipsRect(240, 1335, 3735, 360));
-    connect(conflictNotice, &QPushButton::clicked, this, &CoverPage::conflictsRequested);
+    for (int i = 0; i < 4; ++i)
+        showCount(i, QStringLiteral("－"), false);
 }
 
 void CoverPage::showEvent(QShowEvent* event)
@@ -269,10 +274,16 @@ void CoverPage::showCounting()
 {
     m_showingCounting = true;
     showToday();
-    for (QPushButton* button : CountButton) {
-        button->setText(QStringLiteral("－"));
-        button->setEnabled(false);
-    }
+    for (int i = 0; i < 4; ++i)
+        showCount(i, QStringLiteral("－"), false);
+}
+
+void CoverPage::showCount(int index, const QString& count, bool enabled)
+{
+    CountButton[index]->setText(count);
+    CountButton[index]->setEnabled(enabled);
+    // Named by what it counts, as it reads on the page: "１ヶ月以上会えていない人 3人".
+    CountButton[index]->setAccessibleName(CountCaption[index]->text() + QLatin1Char(' ') + count);
 }
 
 void CoverPage::showSummary()
@@ -281,10 +292,8 @@ void CoverPage::showSummary()
     m_summary = today::summarizeToday(m_cache.peopleAsRead(), m_clock.today());
     const std::array<const QList<today::ListedPerson>*, 4> lists = {&m_summary.longUnmet, &m_summary.todaysWeekday,
                                                                     &m_summary.neverVisited, &m_summary.planned};
-    for (int i = 0; i < 4; ++i) {
-        CountButton[i]->setText(QStringLiteral("%1人").arg(lists[i]->size()));
-        CountButton[i]->setEnabled(!lists[i]->isEmpty());
-    }
+    for (int i = 0; i < 4; ++i)
+        showCount(i, QStringLiteral("%1人").arg(lists[i]->size()), !lists[i]->isEmpty());
     m_countedGeneration = m_cache.generation();
     m_countedDay = m_clock.today();
     m_showingCounting = false;

@@ -79,6 +79,8 @@ private:
     void showToday();
     void showSummary();
     void showCounting();
+    // A count's text, whether it opens its list, and its name for a screen reader, in one place.
+    void showCount(int index, const QString& count, bool enabled);
     // The people of one count into the list window: opening it, or keeping the user's place.
     void showList(int index, bool opening);
 

@@ -30,6 +30,12 @@ HelpPage::HelpPage(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     }
     Label13[0]->setCursor(Qt::ArrowCursor);
     Label13[3]->setCursor(Qt::ArrowCursor);
+    Label13[0]->setFocusPolicy(Qt::NoFocus); // the title and the page number are not buttons
+    Label13[3]->setFocusPolicy(Qt::NoFocus);
+    // Enter is the window's page-turning key here (pages 1 to 9); a focused button taking it too
+    // would turn twice. Space presses them.
+    Label13[1]->setClickedByEnter(false);
+    Label13[2]->setClickedByEnter(false);
     QFont titleFont = Label13[0]->font();
     titleFont.setBold(true);
     titleFont.setPointSize(11);
@@ -54,6 +60,8 @@ HelpPage::HelpPage(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     Image4 = new ClickableLabel(QString(), this);
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setGeometry(pictureRect);
+    Image3->setAccessibleName(QStringLiteral("アイコンの絵"));
+    Image4->setAccessibleName(QStringLiteral("笑顔のアイコンの絵"));
     Image5 = new QLabel(this);
     Image5->setObjectName(QStringLiteral("Image5"));
     Image5->setGeometry(twipsRect(480, 4080, 600, 600));
@@ -107,6 +115,9 @@ void HelpPage::ShowHelpPage()
         Label12->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
     Label12->setText(text);
+    // Read out as the page it is: its title, then its text.
+    Label12->setAccessibleName(page ? page->title : QString());
+    Label12->setAccessibleDescription(text);
 }
 
 void HelpPage::Label13_Click(int index)
@@ -115,10 +126,10 @@ void HelpPage::Label13_Click(int index)
     if (index == 1 && code > pagecode::HelpFirst && code <= pagecode::HelpLast) {
         const bool wasLast = code == pagecode::HelpLast;
         --code;
-        if (code == pagecode::HelpFirst)
-            Label13[1]->hide();
         if (wasLast)
             Label13[2]->show();
+        if (code == pagecode::HelpFirst)
+            showInstead(Label13[1], Label13[2]);
         ShowHelpPage();
     } else if (index == 2 && code >= pagecode::HelpFirst && code < pagecode::HelpLast) {
         const bool wasFirst = code == pagecode::HelpFirst;
@@ -126,7 +137,7 @@ void HelpPage::Label13_Click(int index)
         if (wasFirst)
             Label13[1]->show();
         if (code == pagecode::HelpLast)
-            Label13[2]->hide();
+            showInstead(Label13[2], Label13[1]);
         ShowHelpPage();
     }
 }
@@ -145,12 +156,19 @@ void HelpPage::keyReleased(int key)
 
 void HelpPage::Image3_Click()
 {
-    Image3->hide();
-    Image4->show();
+    showInstead(Image3, Image4);
 }
 
 void HelpPage::Image4_Click()
 {
-    Image4->hide();
-    Image3->show();
+    showInstead(Image4, Image3);
+}
+
+void HelpPage::showInstead(ClickableLabel* hidden, ClickableLabel* shown)
+{
+    const bool hadKeyboard = hidden->hasFocus();
+    shown->show();
+    hidden->hide();
+    if (hadKeyboard)
+        shown->setFocus(Qt::OtherFocusReason); // else Qt would hand it to whatever comes next
 }

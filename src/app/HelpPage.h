@@ -33,6 +33,8 @@ public:
 private:
     void Image3_Click();
     void Image4_Click();
+    // One control hidden and another shown in its place, which takes the keyboard if it had it.
+    void showInstead(ClickableLabel* hidden, ClickableLabel* shown);
 
     AppState& m_state;
 };

@@ -38,11 +38,13 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
 struct PageButton {
     const char* caption;
+    const char* name; // what the button is called by a screen reader and in its tool tip
     QColor color;
     QRect box;
     QRect caption_rect;
@@ -51,15 +53,32 @@ struct PageButton {
 const std::array<PageButton, 7>& pageButtons()
 {
     static const std::array<PageButton, 7> buttons = {{
-        {"表紙", QColor(192, 192, 255), twipsRect(4200, 0, 855, 495), twipsRect(4200, 120, 855, 375)},
-        {"再訪問の記入", QColor(219, 249, 233), twipsRect(4200, 480, 855, 1455), twipsRect(4260, 1035, 735, 615)},
-        {" 登録 削除", QColor(249, 208, 253), twipsRect(4200, 1920, 855, 1335), twipsRect(4245, 2400, 735, 615)},
-        {"考察", QColor(236, 207, 237), twipsRect(4200, 3240, 855, 735), twipsRect(4200, 3480, 855, 375)},
-        {" 設定 出力", QColor(219, 253, 221), twipsRect(4200, 3960, 855, 735), twipsRect(4200, 4080, 855, 495)},
-        {"ヘルプ", QColor(252, 240, 186), twipsRect(4200, 4680, 855, 735), twipsRect(4200, 4920, 855, 375)},
-        {"終了", QColor(), twipsRect(4200, 5400, 855, 495), twipsRect(4200, 5520, 855, 375)},
+        {"表紙", "表紙", QColor(192, 192, 255), twipsRect(4200, 0, 855, 495), twipsRect(4200, 120, 855, 375)},
+        {"再訪問の記入", "再訪問の記入", QColor(219, 249, 233), twipsRect(4200, 480, 855, 1455),
+         twipsRect(4260, 1035, 735, 615)},
+        {" 登録 削除", "登録・削除", QColor(249, 208, 253), twipsRect(4200, 1920, 855, 1335),
+         twipsRect(4245, 2400, 735, 615)},
+        {"考察", "考察", QColor(236, 207, 237), twipsRect(4200, 3240, 855, 735), twipsRect(4200, 3480, 855, 375)},
+        {" 設定 出力", "設定・出力", QColor(219, 253, 221), twipsRect(4200, 3960, 855, 735),
+         twipsRect(4200, 4080, 855, 495)},
+        {"ヘルプ", "ヘルプ", QColor(252, 240, 186), twipsRect(4200, 4680, 855, 735), twipsRect(4200, 4920, 855, 375)},
+        {"終了", "終了", QColor(), twipsRect(4200, 5400, 855, 495), twipsRect(4200, 5520, 855, 375)},
     }};
     return buttons;
+}
+
+// Alt+1 to Alt+7 click page buttons 0 to 6, for keyboards without function keys; -1 for any other key.
+int pageButtonOfKey(const QKeyEvent* event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return -1;
+    const int index = event->key() - Qt::Key_1;
+    return index >= 0 && index < 7 ? index : -1;
+}
+
+QKeySequence pageButtonKey(int index)
+{
+    return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(Qt::Key_1 + index)));
 }
 
 // Window edges in twips as the 16-bit settings hold them.
@@ -94,12 +113,18 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
 
     for (int i = 0; i < 7; ++i) {
         const PageButton& b = pageButtons()[i];
+        const QString toolTip =
+            QStringLiteral("%1（%2）")
+                .arg(QString::fromUtf8(b.name), pageButtonKey(i).toString(QKeySequence::NativeText));
         Label3[i] = new ClickableLabel(QString(), this);
         Label3[i]->setObjectName(QStringLiteral("Label3_%1").arg(i));
         Label3[i]->setGeometry(b.box);
         Label3[i]->setFrameShape(QFrame::Box);
         if (b.color.isValid())
             Label3[i]->setBackgroundColor(b.color);
+        Label3[i]->setTextColor(QColor(0, 0, 255)); // the colour of its key tip
+        Label3[i]->setFocusPolicy(Qt::NoFocus);     // the box behind the caption: one button per page
+        Label3[i]->setToolTip(toolTip);
         Label1[i] = new ClickableLabel(QString::fromUtf8(b.caption), this);
         Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
         Label1[i]->setGeometry(b.caption_rect);
@@ -107,6 +132,10 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
         Label1[i]->setAlignment(Qt::AlignCenter);
         Label1[i]->setWordWrap(true);
         Label1[i]->setLineBreakAtSpaces(true);
+        Label1[i]->setAccessibleName(QString::fromUtf8(b.name));
+        Label1[i]->setToolTip(toolTip);
+        Label1[i]->setShortcutKey(pageButtonKey(i));
+        Label1[i]->setClickedByEnter(false); // the window clicks it on Enter's release, after its own Enter rule
         connect(Label1[i], &ClickableLabel::clicked, this, [this, i] { Label1_Click(i); });
         connect(Label3[i], &ClickableLabel::clicked, this, [this, i] { Label1_Click(i); });
     }
@@ -126,6 +155,11 @@ bool MainWindow::event(QEvent* event)
     // Back to the front: what another program or computer changed meanwhile shows.
     if (event->type() == QEvent::WindowActivate)
         lookForChanges();
+    // Alt let go in another window leaves no key tips behind.
+    if (event->type() == QEvent::WindowDeactivate) {
+        showKeyTips(false);
+        m_enterOnPageButton = -1;
+    }
     return QWidget::event(event);
 }
 
@@ -209,6 +243,14 @@ void MainWindow::ensurePages()
     // The list buttons of the other pages share the entry page's opening steps.
     connect(Frame3, &RegistrationPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
     connect(Frame5, &SettingsExportPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
+
+    // Tab goes through the page's own controls, then down the page buttons.
+    QWidget* last = previousInFocusChain();
+    for (ClickableLabel* button : Label1) {
+        if (button != last)
+            setTabOrder(last, button);
+        last = button;
+    }
 
     Frame5->startUp();
     updateWatching();
@@ -574,17 +616,36 @@ bool MainWindow::Form_KeyUp(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+int MainWindow::pageButtonIndex(const QObject* object) const
+{
+    for (int i = 0; i < 7; ++i)
+        if (object == Label1[i])
+            return i;
+    return -1;
+}
+
+void MainWindow::showKeyTips(bool on)
+{
+    for (int i = 0; i < 7; ++i)
+        Label3[i]->setKeyTip(on ? QString::number(i + 1) : QString());
+}
+
 void MainWindow::keepKeyboardOnShow(QWidget* page)
 {
     // Qt moves the focus off a control being hidden only onto one on show at that moment, and a
     // page switch hides every page first: the control of the page left would keep the keyboard.
+    // A page button that switched the page hands the keyboard on to the page.
     const QWidget* focus = focusWidget();
-    if (focus && focus != this && focus->isVisible())
+    if (focus && focus != this && focus->isVisible() && pageButtonIndex(focus) < 0)
         return;
-    for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
-        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
+    // The keyboard lands where it did before the captions took it: on the first other control.
+    for (const bool captions : {false, true}) {
+        for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+            if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+                && (captions || !qobject_cast<ClickableLabel*>(w))) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
         }
     }
     setFocus(Qt::OtherFocusReason); // a page without such a control leaves the keyboard to the window
@@ -619,6 +680,27 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (!key || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
     auto* keyEvent = static_cast<QKeyEvent*>(event);
+    // The page buttons show their keys while Alt is held down, as the desktop shows mnemonics.
+    if (keyEvent->key() == Qt::Key_Alt)
+        showKeyTips(event->type() == QEvent::KeyPress);
+    else if (event->type() == QEvent::KeyPress && !(keyEvent->modifiers() & Qt::AltModifier))
+        showKeyTips(false);
+    // Alt+digit is a click on a page button, on its press as mnemonics are; its release goes nowhere.
+    if (const int index = pageButtonOfKey(keyEvent);
+        index >= 0 || (m_pageKeyDown != 0 && keyEvent->key() == m_pageKeyDown)) {
+        if (event->type() == QEvent::KeyPress && index >= 0) {
+            if (!keyEvent->isAutoRepeat()) {
+                m_pageKeyDown = keyEvent->key();
+                Label1_Click(index);
+            }
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease && keyEvent->key() == m_pageKeyDown) {
+            if (!keyEvent->isAutoRepeat())
+                m_pageKeyDown = 0;
+            return true;
+        }
+    }
     // Ctrl+F on any page opens the search, and neither its press nor its release reaches a box.
     if (keyEvent->key() == Qt::Key_F && (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
         if (event->type() == QEvent::KeyPress && !keyEvent->isAutoRepeat())
@@ -633,17 +715,27 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     auto* widget = static_cast<QWidget*>(watched);
+    const bool enter = keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
+    // Enter on a page button clicks it on the release, once the window's Enter rule has run: else
+    // "ヘルプ" would open help page 1 on the press and the release would turn it to page 2.
+    if (enter && event->type() == QEvent::KeyPress && pageButtonIndex(watched) >= 0) {
+        if (!keyEvent->isAutoRepeat())
+            m_enterOnPageButton = pageButtonIndex(watched);
+        return true;
+    }
     if (event->type() != QEvent::KeyRelease) {
+        m_enterOnPageButton = -1; // another key came between Enter's press and its release
         // A control not on show takes no key, and the function keys are the window's, on their
         // release: a drop-down would open its list on F4 and keep the release from the window.
         const bool functionKey = keyEvent->key() >= Qt::Key_F1 && keyEvent->key() <= Qt::Key_F8;
         return (widget != this && (functionKey || !widget->isVisible())) || QWidget::eventFilter(watched, event);
     }
-    const bool enter = keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
     bool consumed = enter;
     if (!onItsWay && !keyEvent->isAutoRepeat()) {
         const QPointer<QObject> alive(watched);
         consumed = Form_KeyUp(keyEvent->key());
+        if (enter && m_enterOnPageButton >= 0)
+            Label1_Click(std::exchange(m_enterOnPageButton, -1));
         if (!alive)
             return true; // nothing left to deliver to
     }

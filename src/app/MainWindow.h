@@ -111,6 +111,10 @@ private:
     void hidePages();
     // The keyboard onto the page just shown when what held it is no longer on show.
     void keepKeyboardOnShow(QWidget* page);
+    // Which page button this is, 0..6, or -1.
+    int pageButtonIndex(const QObject* object) const;
+    // The page keys' digits drawn on the page buttons, while Alt is held down.
+    void showKeyTips(bool on);
     void ensurePages();
     void enterInputStateForNewPerson(const QString& personLine);
     // The registry read again only when its file is no longer the one last read.
@@ -124,6 +128,8 @@ private:
     Dialogs& m_dialogs;
     const QEvent* m_release = nullptr;      // the key release being delivered, once handled
     const QObject* m_releaseNext = nullptr; // where that release goes next
+    int m_enterOnPageButton = -1;           // the page button Enter was pressed on, clicked on the release
+    int m_pageKeyDown = 0;                  // the digit of an Alt+digit taken, whose release goes nowhere
     bool m_pagesQueued = false;             // the pages' build waits for the event loop
     BackupRunner* m_copier;                 // the copies' thread, waited for when the window goes
     QPointer<BackupWindow> m_backups;
