@@ -53,8 +53,6 @@ AnalysisPage::AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs
     Label10[0]->setAlignment(Qt::AlignCenter);
     Label10[0]->setCursor(Qt::ArrowCursor);
     Label10[0]->setFocusPolicy(Qt::NoFocus); // the heading of the list, read but not pressed
-    Label10[1]->setFocusPolicy(Qt::StrongFocus);
-    Label10[2]->setFocusPolicy(Qt::StrongFocus);
     Label10[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     List3 = new QListWidget(this);

@@ -68,7 +68,6 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
     Label15->setGeometry(twipsRect(2640, 2460, 1455, 255));
     Label15->setTextColor(kBlue);
     Label15->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label15->setFocusPolicy(Qt::StrongFocus); // a button, named by its caption
 
     Label14[1]->setGeometry(twipsRect(120, 2880, 1935, 255));
 
@@ -112,7 +111,6 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
     Label16->setGeometry(twipsRect(2640, 2880, 1455, 255));
     Label16->setTextColor(kBlue);
     Label16->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label16->setFocusPolicy(Qt::StrongFocus); // a button, named by its caption
 
     // Beside the export's heading, where its caption leaves room.
     handoutsButton = new QToolButton(this);

@@ -463,14 +463,15 @@ conflicts_are() { [ "$(last_conflicts "$1")" = "$2" ]; }
 wait_for 30 conflicts_are B 1 || abort "B's window never listed the conflict copy (last 'conflicts listed:' line: '$(last_conflicts B)')"
 pass "B's window lists the conflict copy"
 
-# B's conflict window by keys: list → こちらを残す → あちらを残す → 両方の記録をまとめる, Space presses it.
+# B's conflict window by keys: list → こちらの内容 → あちらの内容 → こちらを残す → あちらを残す
+# → 両方の記録をまとめる, Space presses it.
 focus "${window[B]}"
 xdotool key ctrl+shift+k
 box=$(timeout 15 xdotool search --all --sync --onlyvisible --pid "${app_pid[B]}" --name "^${conflict_title}\$" 2>/dev/null | head -n 1)
 [ -n "$box" ] || abort "Ctrl+Shift+K did not open B's window '$conflict_title'"
 pass "B's conflict window $box opened"
 wait_for 3 has_focus "$box" || focus "$box"
-xdotool key Tab Tab Tab space
+xdotool key Tab Tab Tab Tab Tab space
 resolved() { grep -qx '[^ ]* revisit\.conflicts: resolved: merged data/hito2/101' "$work/app-B.log"; }
 wait_for 30 resolved || abort "B never logged 'resolved: merged data/hito2/101'"
 merged=$(mtime "$work/B/data/hito2/101")

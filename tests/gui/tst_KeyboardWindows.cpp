@@ -124,11 +124,6 @@ QWidget* child(QWidget* window, const QString& name)
 }
 
 // Whether ClickableLabel is a real button yet (focus, keys, role), as the page buttons need it.
-bool captionsAreButtons()
-{
-    return ClickableLabel().focusPolicy() != Qt::NoFocus;
-}
-
 // Runs look on the box once it is open, from inside its own event loop.
 void whenOpen(const std::function<void(QWidget*)>& look)
 {
@@ -205,8 +200,7 @@ private slots:
         // A caption used as a button is a button whatever the label underneath; the heading never one.
         if (role == QAccessible::Button) {
             QVERIFY(widget->focusPolicy() & Qt::TabFocus);
-            if (captionsAreButtons())
-                QCOMPARE(iface->role(), QAccessible::Button);
+            QCOMPARE(iface->role(), QAccessible::Button);
         } else
             QCOMPARE(iface->role(), QAccessible::Role(role));
         if (control == QLatin1String("Label10_0"))
@@ -234,8 +228,6 @@ private slots:
     void spaceAndEnterTurnTheCategory()
     {
         QFETCH(int, key);
-        if (!captionsAreButtons())
-            QSKIP("a caption used as a button takes no keys yet");
         WindowDriver d;
         writeHouse(d.folder);
         MainWindow& w = d.start();
