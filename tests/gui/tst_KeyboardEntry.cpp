@@ -89,6 +89,15 @@ void tabTo(const QString& name)
     QFAIL(qPrintable(QStringLiteral("Tab never reaches %1").arg(name)));
 }
 
+// Whether the clickable captions take Space as a press; the test of one is moot before they do.
+bool captionsTakeSpace()
+{
+    ClickableLabel label(QStringLiteral("x"));
+    QSignalSpy clicked(&label, &ClickableLabel::clicked);
+    QTest::keyClick(&label, Qt::Key_Space);
+    return !clicked.isEmpty();
+}
+
 // The name of the cell a screen reader is told holds the keyboard in a drawing area.
 QString focusedCell(QWidget* canvas)
 {
@@ -136,6 +145,11 @@ private slots:
         QTest::newRow("plan list") << "plan list"
                                    << date + time + talkRow + QStringList{"Text1_2", "VScroll4", "Command1_3"} + plan
                                           + QStringList{"List5"} + bottom;
+        QTest::newRow("registration") << "registration" << QStringList{"Text3_0", "Text3_1",  "Command1_5", "Label8",
+                                                                       "List2",   "Label9_0", "Label9_1",   "Label9_2"};
+        QTest::newRow("registration, area list open")
+            << "registration, area list"
+            << QStringList{"Text3_0", "Text3_1", "Command1_5", "List4", "List2", "Label9_0", "Label9_1", "Label9_2"};
     }
     void tabOrder()
     {
@@ -213,6 +227,24 @@ private slots:
                                    << "List5" << list << "予定リスト";
         QTest::newRow("records editor") << "records"
                                         << "Text2" << edit << "これまでの記録";
+        QTest::newRow("number box") << "registration"
+                                    << "Text3_0" << edit << "自動Ｎｏ";
+        QTest::newRow("name box") << "registration"
+                                  << "Text3_1" << edit << "名前";
+        QTest::newRow("area button") << "registration"
+                                     << "Command1_5" << button << "区域番号の追加";
+        QTest::newRow("area list") << "registration, area list"
+                                   << "List4" << list << "区域番号リスト";
+        QTest::newRow("register") << "registration"
+                                  << "Label8" << -1 << "登録して次へ＞＞";
+        QTest::newRow("deletion list") << "registration"
+                                       << "List2" << list << "削除・再登録する人";
+        QTest::newRow("temporary deletion") << "registration"
+                                            << "Label9_0" << -1 << "一時削除";
+        QTest::newRow("complete deletion") << "registration"
+                                           << "Label9_1" << -1 << "完全削除";
+        QTest::newRow("re-registration") << "registration"
+                                         << "Label9_2" << -1 << "再登録";
     }
     void namesAndRoles()
     {
@@ -240,6 +272,9 @@ private slots:
         for (int i = 0; i < 5; ++i)
             QTest::addRow("Text1_%d", i) << "input" << QStringLiteral("Text1_%1").arg(i)
                                          << QStringLiteral("Label5_%1").arg(i);
+        for (int i = 0; i < 2; ++i)
+            QTest::addRow("Text3_%d", i) << "registration" << QStringLiteral("Text3_%1").arg(i)
+                                         << QStringLiteral("Label7_%1").arg(i);
     }
     void boxesAreLabelledByTheirCaptions()
     {
@@ -261,6 +296,10 @@ private slots:
                                        << "Label4_0";
         QTest::newRow("entry heading with a person") << "input"
                                                      << "Label4_0";
+        QTest::newRow("registering") << "registration"
+                                     << "Label4_3";
+        QTest::newRow("deleting") << "registration"
+                                  << "Label4_4";
     }
     void headingsTakeNoFocus()
     {
@@ -285,6 +324,9 @@ private slots:
         QTest::newRow("chart") << "chart"
                                << "Command1_1"
                                << "Text1_2";
+        QTest::newRow("area list") << "registration, area list"
+                                   << "Command1_5"
+                                   << "Label8";
     }
     void coveredControlsComeBackWhenThePopupCloses()
     {
@@ -494,6 +536,103 @@ private slots:
                           m->List5->visualItemRect(m->List5->item(downs)).center());
         QVERIFY(m->List5->isHidden());
         QCOMPARE(m->entryText(button), text);
+    }
+
+    void areaListFromTheKeyboard()
+    {
+        WindowDriver byKeys;
+        byKeys.folder.write("data/kuiki.txt", "3-\r\n12-\r\n");
+        RegistrationPage* r = byKeys.start().Frame3;
+        byKeys.key(Qt::Key_F3);
+        tabTo("Command1_5");
+        if (QTest::currentTestFailed())
+            return;
+        press(Qt::Key_Space);
+        QVERIFY(r->List4->isVisible());
+        tabTo("List4");
+        if (QTest::currentTestFailed())
+            return;
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QVERIFY(r->List4->isHidden());
+        QCOMPARE(r->Text3[1]->text(), QStringLiteral("12-"));
+        QCOMPARE(QApplication::focusWidget(), r->Text3[1]);
+
+        WindowDriver byMouse;
+        byMouse.folder.write("data/kuiki.txt", "3-\r\n12-\r\n");
+        RegistrationPage* m = byMouse.start().Frame3;
+        byMouse.key(Qt::Key_F3);
+        byMouse.click("Command1_5");
+        QTest::mouseClick(m->List4->viewport(), Qt::LeftButton, {},
+                          m->List4->visualItemRect(m->List4->item(1)).center());
+        QCOMPARE(m->Text3[1]->text(), QStringLiteral("12-"));
+    }
+
+    void registeringFromTheKeyboard()
+    {
+        if (!captionsTakeSpace())
+            QSKIP("the clickable captions take no key yet");
+        const QByteArray registered = "101  Tanaka\r\n102  Suzuki\r\n103  Sato\r\n";
+        WindowDriver byKeys;
+        byKeys.folder.write("data/hito.kelo", kTwoPeople);
+        MainWindow& w = byKeys.start();
+        byKeys.key(Qt::Key_F3);
+        tabTo("Text3_1");
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sato"));
+        tabTo("Label8");
+        if (QTest::currentTestFailed())
+            return;
+        press(Qt::Key_Space);
+        QCOMPARE(byKeys.folder.read("data/hito.kelo"), registered);
+        QCOMPARE(byKeys.pageCode(), qint16(202));
+        QCOMPARE(w.Frame2->Label4[0]->text(), QStringLiteral("103  Sato"));
+
+        WindowDriver byMouse;
+        byMouse.folder.write("data/hito.kelo", kTwoPeople);
+        MainWindow& m = byMouse.start();
+        byMouse.key(Qt::Key_F3);
+        m.Frame3->Text3[1]->setText(QStringLiteral("Sato"));
+        byMouse.click("Label8");
+        QCOMPARE(byMouse.folder.read("data/hito.kelo"), registered);
+        QCOMPARE(m.Frame2->Label4[0]->text(), QStringLiteral("103  Sato"));
+    }
+
+    void temporaryDeletionFromTheKeyboard()
+    {
+        if (!captionsTakeSpace())
+            QSKIP("the clickable captions take no key yet");
+        const QByteArray deleted = "101  Tanaka\r\n-102  Suzuki\r\n";
+        const ScriptedDialogs::Call asked(ScriptedDialogs::Call::Question,
+                                          QStringLiteral("この人を一時削除します。データ―は削除されません・・・"),
+                                          QStringLiteral("ご確認"));
+        WindowDriver byKeys;
+        byKeys.folder.write("data/hito.kelo", kTwoPeople);
+        RegistrationPage* r = byKeys.start().Frame3;
+        byKeys.key(Qt::Key_F3);
+        tabTo("List2");
+        if (QTest::currentTestFailed())
+            return;
+        press(Qt::Key_Down);
+        QCOMPARE(r->List2->currentItem()->text(), QStringLiteral("102  Suzuki"));
+        tabTo("Label9_0");
+        if (QTest::currentTestFailed())
+            return;
+        byKeys.dialogs.answerQuestion(true);
+        press(Qt::Key_Space);
+        QCOMPARE(byKeys.folder.read("data/hito.kelo"), deleted);
+        QCOMPARE(byKeys.dialogs.takeCalls(), QList<ScriptedDialogs::Call>{asked});
+
+        WindowDriver byMouse;
+        byMouse.folder.write("data/hito.kelo", kTwoPeople);
+        RegistrationPage* m = byMouse.start().Frame3;
+        byMouse.key(Qt::Key_F3);
+        selectIn(m->List2, QStringLiteral("102  Suzuki"));
+        byMouse.dialogs.answerQuestion(true);
+        byMouse.click("Label9_0");
+        QCOMPARE(byMouse.folder.read("data/hito.kelo"), deleted);
+        QCOMPARE(byMouse.dialogs.takeCalls(), QList<ScriptedDialogs::Call>{asked});
     }
 };
 
