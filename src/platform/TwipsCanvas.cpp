@@ -258,10 +258,10 @@ void TwipsCanvas::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, m_image);
     if (hasFocus() && m_current >= 0 && m_current < m_cells.size()) {
         // The keyboard cursor lies over the drawing, never in it: the not-xor marks stay as drawn.
-        const QRectF area = pixelArea(m_cells[m_current].area) & QRectF(rect()).adjusted(1, 1, -1, -1);
-        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(area);
+        const QRectF area = pixelArea(m_cells[m_current].area) & QRectF(rect());
+        QColor tint = palette().color(QPalette::Highlight);
+        tint.setAlpha(96); // the text of the cell shows through
+        p.fillRect(area, tint);
     }
 }
 
