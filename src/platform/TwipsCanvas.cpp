@@ -202,7 +202,11 @@ void TwipsCanvas::printAt(float x, float y, const QString& text, const QColor& c
     const QFont f = twipsFont();
     p.setFont(f);
     p.setPen(color);
-    p.drawText(QPointF(x, y + QFontMetricsF(f).ascent()), text);
+    // The text's cell is the font's height from y, as on a form: a font that declares a tall
+    // ascent would otherwise set its glyphs below the cell the clicks and marks take it to fill.
+    const QFontMetricsF metrics(f);
+    const qreal baseline = f.pixelSize() * metrics.ascent() / (metrics.ascent() + metrics.descent());
+    p.drawText(QPointF(x, y + baseline), text);
     update();
 }
 

@@ -475,6 +475,41 @@ private slots:
         QCOMPARE(timeBox(m)->palette().color(QPalette::Text), color);
     }
 
+    void textLiesInTheCellItIsPrintedAt_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("the chart's slots") << 12 << true;
+        QTest::newRow("the calendar's days") << 9 << false;
+    }
+    void textLiesInTheCellItIsPrintedAt()
+    {
+        // The click areas and the marks of the drawings take a text's cell to be its font's height
+        // from where it is printed: the glyphs lie there, whatever ascent the font declares.
+        QFETCH(int, points);
+        QFETCH(bool, bold);
+        TwipsCanvas canvas;
+        canvas.setBackground(Qt::white);
+        canvas.setTwipsSize(1500, 1500);
+        canvas.setTextFont(points, bold);
+        const int top = 300;
+        canvas.printAt(150, top, QStringLiteral("8時gy"), Qt::black);
+        const QImage& drawn = canvas.image();
+        int first = -1, last = -1;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (drawn.pixel(x, y) != QColor(Qt::white).rgb()) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        QVERIFY(first >= 0);
+        QCOMPARE_GE(first * 15, top - 15); // a pixel either side for the smoothing of the edges
+        QCOMPARE_LE((last + 1) * 15, top + points * 20 + 15);
+    }
+
     void chartSlotsToTheScreenReader()
     {
         WindowDriver d;
