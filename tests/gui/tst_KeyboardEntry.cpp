@@ -536,15 +536,17 @@ private slots:
     void pickListsFromTheKeyboard_data()
     {
         QTest::addColumn<int>("button");
+        QTest::addColumn<int>("key"); // presses the button and picks the entry
         QTest::addColumn<int>("downs");
         QTest::addColumn<QString>("text");
-        QTest::newRow("talk") << 2 << 1 << "インターホン・";
-        QTest::newRow("goal") << 3 << 0 << "研究";
-        QTest::newRow("plan") << 4 << 2 << "２週間以内に行く";
+        QTest::newRow("talk, Space") << 2 << int(Qt::Key_Space) << 1 << "インターホン・";
+        QTest::newRow("goal, Enter") << 3 << int(Qt::Key_Return) << 0 << "研究";
+        QTest::newRow("plan, keypad Enter") << 4 << int(Qt::Key_Enter) << 2 << "２週間以内に行く";
     }
     void pickListsFromTheKeyboard()
     {
         QFETCH(int, button);
+        QFETCH(int, key);
         QFETCH(int, downs);
         QFETCH(QString, text);
         WindowDriver byKeys;
@@ -552,14 +554,14 @@ private slots:
         tabTo(QStringLiteral("Command1_%1").arg(button));
         if (QTest::currentTestFailed())
             return;
-        press(Qt::Key_Space);
+        press(Qt::Key(key));
         QVERIFY(e->List5->isVisible());
         tabTo("List5");
         if (QTest::currentTestFailed())
             return;
         for (int i = 0; i < downs; ++i)
             press(Qt::Key_Down);
-        press(Qt::Key_Space);
+        press(Qt::Key(key));
         QVERIFY(e->List5->isHidden());
         QCOMPARE(e->entryText(button), text);
         QCOMPARE(QApplication::focusWidget(), e->Text1[button]); // on to the box it went into
