@@ -67,6 +67,11 @@ void MonthCalendar::DispCalender()
     for (int day = l.monthLength + 1; day <= l.lastCellDay; ++day)
         printCell(l.cellOfDay(day), dayText(day - l.monthLength), kGrey);
 
+    QList<TwipsCanvas::Cell> cells;
+    for (int day = l.firstCellDay; day <= l.lastCellDay; ++day)
+        cells.append({calendar::dayArea(l, m_geometry, day), calendar::dayName(l.dateOfDay(day))});
+    m_surface->setCells(cells, 7, m_state.calendarDate.day() - l.firstCellDay);
+
     MarkMarkDay(m_state.calendarDate.day());
 }
 

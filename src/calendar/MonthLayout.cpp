@@ -55,4 +55,21 @@ std::optional<int> dayAt(const MonthLayout& layout, const CellGeometry& g, float
     return day;
 }
 
+QRectF dayArea(const MonthLayout& layout, const CellGeometry& g, int day)
+{
+    const int cell = layout.cellOfDay(day);
+    const float left = static_cast<float>(cell % 7) * g.cellWidth + g.xOffset - 0.2f * g.cellWidth;
+    const float top = static_cast<float>(cell / 7 + 1) * g.cellHeight + g.yOffset - 0.1f * g.cellHeight;
+    return {left, top, g.cellWidth, g.cellHeight};
+}
+
+QString dayName(const QDate& date)
+{
+    return QStringLiteral("%1年%2月%3日（%4）")
+        .arg(date.year())
+        .arg(date.month())
+        .arg(date.day())
+        .arg(datetext::weekdayCharacter(datetext::weekdayNumber(date)));
+}
+
 } // namespace calendar

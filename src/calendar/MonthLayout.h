@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QRectF>
+#include <QString>
 
 #include <optional>
 
@@ -43,5 +45,11 @@ struct CellGeometry {
 // The day number under a click, when it hits a drawn cell. A cell's click area starts 0.1 cell
 // heights above and 0.2 cell widths left of its text.
 std::optional<int> dayAt(const MonthLayout& layout, const CellGeometry& geometry, float x, float y);
+
+// The click area of a drawn day, the one dayAt finds that day in.
+QRectF dayArea(const MonthLayout& layout, const CellGeometry& geometry, int day);
+
+// A day as a screen reader says it: "2001年3月2日（金）".
+QString dayName(const QDate& date);
 
 } // namespace calendar

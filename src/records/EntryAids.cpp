@@ -30,6 +30,11 @@ int chartRowAt(float y)
     return static_cast<int>(std::floor((y - 20.0f) / 220.0f)) + 1;
 }
 
+QRectF chartRowArea(int row, float width)
+{
+    return {0.0, 20.0 + 220.0 * (row - 1), width, 220.0};
+}
+
 int stepListCursor(Target target, int cursor, int delta)
 {
     const int next = cursor + delta;

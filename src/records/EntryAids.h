@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QString>
 
 #include <array>
@@ -23,6 +24,8 @@ const std::array<TimeSlot, 14>& timeSlots();
 
 // Chart row under a click y twips from the chart's top: 1..14 on a row, anything else beside.
 int chartRowAt(float y);
+// The band of a chart row (1..14) that chartRowAt finds it in, across a chart this wide.
+QRectF chartRowArea(int row, float width);
 
 // Pick-list targets: 1 time chart, 2 talk, 3 goal, 4 plan, 5 area list, 6 export folder.
 enum Target : qint16 { TimeChart = 1, TalkList = 2, GoalList = 3, PlanList = 4, AreaList = 5, ExportFolder = 6 };

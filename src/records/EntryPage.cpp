@@ -8,6 +8,7 @@
 #include "notebook/PageCodes.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
+#include "platform/CoveredFocus.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintButton.h"
 #include "platform/Twips.h"
@@ -46,6 +47,7 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twipsRect(120, 480, 3975, 5100));
+    List1->setAccessibleName(QStringLiteral("記入したい人"));
     widgetstyle::limitShownText(List1);
 
     const QStringList label4Captions = {QStringLiteral("記入したい人を選択してください"), QStringLiteral("＜＜選択へ"),
@@ -59,6 +61,9 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
         Label4[i]->setTextColor(QColor(0, 0, 255));
     }
     Label4[0]->setCursor(Qt::ArrowCursor);
+    Label4[0]->setFocusPolicy(Qt::NoFocus); // a heading, not a button
+    Label4[1]->setFocusPolicy(Qt::StrongFocus);
+    Label4[2]->setFocusPolicy(Qt::StrongFocus);
     Label4[1]->hide();
 
     const QStringList label5Captions = {QStringLiteral("日付"), QStringLiteral("時間"),
@@ -81,6 +86,7 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
         box->setObjectName(QStringLiteral("Text1_%1").arg(i));
         box->setGeometry(boxRects[i]);
         Text1[i] = box;
+        Label5[i]->setBuddy(box); // the box is named by its caption
     }
     dateBox()->setReadOnly(true);
     for (int i : {1, 3, 4})
@@ -96,12 +102,18 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
                               QStringLiteral("予定リストの表示")};
     const std::array<int, 5> buttonTops = {600, 960, 1365, 4560, 4920};
     const std::array<int, 5> scrollerLefts = {3360, 3360, 3375, 3360, 3360};
+    const QStringList scrollerNames = {QStringLiteral("日付を一日ずらす"), QStringLiteral("時間を順に選ぶ"),
+                                       QStringLiteral("お話ししたこと"), QStringLiteral("目標を順に選ぶ"),
+                                       QStringLiteral("予定を順に選ぶ")};
     for (int i = 0; i < 5; ++i) {
         Command1[i] = new QPushButton(QStringLiteral("・・・"), this);
         Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
         Command1[i]->setToolTip(tips[i]);
         Command1[i]->setGeometry(twipsRect(3480, buttonTops[i], 495, 255));
-        Command1[i]->setFocusPolicy(Qt::NoFocus);
+        Command1[i]->setAccessibleName(tips[i]);
+        // Reached by Tab, pressed by Space or Enter; a click leaves the keyboard where it was.
+        Command1[i]->setFocusPolicy(Qt::TabFocus);
+        Command1[i]->setAutoDefault(true);
 
         VScroll[i] = new QScrollBar(Qt::Vertical, this);
         VScroll[i]->setObjectName(QStringLiteral("VScroll%1").arg(i + 1));
@@ -111,6 +123,7 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
         VScroll[i]->setPageStep(1);
         VScroll[i]->setValue(0);
         VScroll[i]->setFocusPolicy(Qt::StrongFocus);
+        VScroll[i]->setAccessibleName(scrollerNames[i]);
         VScroll[i]->installEventFilter(this);
         connect(VScroll[i], &QScrollBar::valueChanged, this, [this, i](int value) { scrollerChanged(i, value); });
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
@@ -123,10 +136,15 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
     Picture1->setBackground(kPageColor);
     Picture1->move(twips(1080), twips(840));
     Picture1->setTwipsSize(2175, 1455);
+    Picture1->setAccessibleName(QStringLiteral("カレンダー"));
+    Picture1->setFocusPolicy(Qt::TabFocus); // the arrows walk its days
     Picture1->hide();
     m_calendar = std::make_unique<MonthCalendar>(m_state, dateBox());
     connect(Picture1, &TwipsCanvas::mouseDown, this, [this](Qt::MouseButton, float x, float y) {
+        const bool hadKeyboard = Picture1->hasFocus();
         m_calendar->GetDay(x, y);
+        if (hadKeyboard)
+            focusScroller(0); // the keyboard goes back to the date it set, not on to the next box
         Picture1->hide();
     });
 
@@ -135,13 +153,16 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
     Picture2->setBackground(kPageColor);
     Picture2->move(twips(840), twips(1200));
     Picture2->setTwipsSize(2535, 3200);
+    Picture2->setAccessibleName(QStringLiteral("時間入力リスト"));
+    Picture2->setFocusPolicy(Qt::TabFocus);
     Picture2->hide();
     connect(Picture2, &TwipsCanvas::mouseDown, this,
             [this](Qt::MouseButton, float, float y) { Picture2_MouseDown(y); });
 
     List5 = new QListWidget(this);
     List5->setObjectName(QStringLiteral("List5"));
-    List5->setFocusPolicy(Qt::NoFocus); // a pick leaves the focus where it was
+    List5->setFocusPolicy(Qt::TabFocus); // a click leaves the focus where it was
+    List5->installEventFilter(this);
     setBackground(List5, kPageColor);
     setTextColor(List5, QColor(0, 128, 0));
     List5->hide();
@@ -150,6 +171,7 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
     Text2 = new QPlainTextEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(twipsRect(120, 360, 3975, 5055));
+    Text2->setAccessibleName(QStringLiteral("これまでの記録"));
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     widgetstyle::letTabMoveOn(Text2);
     setTextColor(Text2, QColor(0, 0, 192));
@@ -177,6 +199,8 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
         Label6[i] = new ClickableLabel(sizeCaptions[i], this);
         Label6[i]->setObjectName(QStringLiteral("Label6_%1").arg(i));
         Label6[i]->setToolTip(sizeTips[i]);
+        Label6[i]->setAccessibleName(sizeTips[i]);
+        Label6[i]->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard in the text it sizes
         Label6[i]->setAlignment(Qt::AlignCenter);
         Label6[i]->setGeometry(twipsRect(sizeLefts[i], 5520, sizeWidths[i], 255));
     }
@@ -198,6 +222,31 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
     connect(Print, &PrintButton::printChosen, this, [this] { emit recordsRequested(chosenPersonLine(), false); });
     connect(Print, &PrintButton::pdfChosen, this, [this] { emit recordsRequested(chosenPersonLine(), true); });
     showUncoveredInputs();
+
+    orderTabs(entryaids::TalkList);
+    QList<QWidget*> coverable = {Print};
+    for (int i = 0; i < 5; ++i)
+        coverable << Text1[i] << VScroll[i] << Command1[i];
+    new CoveredFocus({Picture1, Picture2, List5}, coverable, this);
+}
+
+void EntryPage::orderTabs(int listButton)
+{
+    // Reading order, row by row; a pop-up comes straight after the button that opens it.
+    const std::array<QWidget*, 5> popups = {Picture1, Picture2, nullptr, nullptr, nullptr};
+    QList<QWidget*> chain = {List1};
+    for (int i = 0; i < 5; ++i) {
+        chain << (i == 2 ? static_cast<QWidget*>(Print) : Text1[i]) << VScroll[i] << Command1[i];
+        if (popups[i])
+            chain << popups[i];
+        if (i == listButton)
+            chain << List5;
+        if (i == 2)
+            chain << Text1[2]; // the talk box lies below its caption's row
+    }
+    chain << Text2 << Label4[1] << Label6[0] << Label6[1] << Label6[2] << Label4[2];
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void EntryPage::showUncoveredInputs()
@@ -228,7 +277,16 @@ bool EntryPage::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == List5 && (enter || key == Qt::Key_Space)) {
+            if (QListWidgetItem* item = List5->currentItem()) {
+                // Picked from the keyboard: the keyboard follows the entry into its box.
+                Text1[m_target == entryaids::GoalList ? 3 : m_target == entryaids::PlanList ? 4 : 2]->setFocus();
+                List5_Click(item->text());
+            }
+            return true;
+        }
+        if (enter)
             return enterPressedIn(watched);
     }
     return QWidget::eventFilter(watched, event);
@@ -379,6 +437,8 @@ void EntryPage::Command1_Click(int index)
         break;
     default: break;
     }
+    if (index >= entryaids::TalkList && index <= entryaids::PlanList)
+        orderTabs(index);
 }
 
 void EntryPage::draw_rutin(TwipsCanvas* area, int leftMargin)
@@ -388,17 +448,27 @@ void EntryPage::draw_rutin(TwipsCanvas* area, int leftMargin)
         area->setTwipsSize(2535, 3200);
         area->setTextFont(12, true);
         const auto& table = entryaids::timeSlots();
+        QList<TwipsCanvas::Cell> rows;
+        int current = 0; // the keyboard starts on the slot the time box holds
         for (int k = 1; k <= 14; ++k) {
             const entryaids::Rgb c = table[k - 1].chartColor;
-            area->printAt(static_cast<float>(leftMargin), static_cast<float>(20 + 220 * (k - 1)),
-                          QString::fromLatin1(table[k - 1].text), QColor(c.red, c.green, c.blue));
+            const QString text = QString::fromLatin1(table[k - 1].text);
+            area->printAt(static_cast<float>(leftMargin), static_cast<float>(20 + 220 * (k - 1)), text,
+                          QColor(c.red, c.green, c.blue));
+            rows.append({entryaids::chartRowArea(k, static_cast<float>(area->twipsWidth())), text});
+            if (lineBox(1)->text() == text)
+                current = k - 1;
         }
+        area->setCells(rows, 1, current);
         break;
     }
     case entryaids::TalkList:
     case entryaids::GoalList:
     case entryaids::PlanList: {
         widgetstyle::setPointSize(List5, 9);
+        static const QStringList listNames = {QStringLiteral("お話内容リスト"), QStringLiteral("目標リスト"),
+                                              QStringLiteral("予定リスト")};
+        List5->setAccessibleName(listNames[m_target - entryaids::TalkList]);
         const ChoiceList list = m_target == entryaids::TalkList   ? ChoiceList::Talk
                                 : m_target == entryaids::GoalList ? ChoiceList::Goal
                                                                   : ChoiceList::Plan;

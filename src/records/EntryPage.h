@@ -133,6 +133,8 @@ private:
     // The entry boxes, their captions, buttons and scrollers are on show only while neither the
     // person list nor the editor lies over them: covered, they would still take the keyboard.
     void showUncoveredInputs();
+    // The Tab order of the page, the pick list after the list button that last filled it.
+    void orderTabs(int listButton);
     records::VisitEntry visitEntry() const;
 
     AppState& m_state;

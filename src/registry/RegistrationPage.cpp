@@ -5,6 +5,7 @@
 #include "notebook/AppState.h"
 #include "notebook/PageCodes.h"
 #include "platform/ClickableLabel.h"
+#include "platform/CoveredFocus.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "platform/WidgetStyle.h"
@@ -38,6 +39,7 @@ RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* p
     Label4_3 = makeLabel(this, QStringLiteral("Label4_3"), QStringLiteral("新しい人を登録します"),
                          twipsRect(120, 120, 3975, 255));
     Label4_3->setCursor(Qt::ArrowCursor);
+    Label4_3->setFocusPolicy(Qt::NoFocus); // a heading, not a button
 
     const QStringList captions = {QStringLiteral("自動Ｎｏ"), QStringLiteral("名前")};
     for (int i = 0; i < 2; ++i) {
@@ -46,6 +48,7 @@ RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* p
         Label7[i]->setGeometry(twipsRect(240, 480 + 400 * i, 855, 270));
         Text3[i] = new QLineEdit(this);
         Text3[i]->setObjectName(QStringLiteral("Text3_%1").arg(i));
+        Label7[i]->setBuddy(Text3[i]); // the box is named by its caption
     }
     Text3[0]->setGeometry(twipsRect(1140, 480, 855, 270));
     Text3[0]->setReadOnly(true);
@@ -56,20 +59,26 @@ RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* p
     Command1_5->setObjectName(QStringLiteral("Command1_5"));
     Command1_5->setToolTip(QStringLiteral("区域番号の追加"));
     Command1_5->setGeometry(twipsRect(3600, 880, 495, 270));
-    Command1_5->setFocusPolicy(Qt::NoFocus);
+    Command1_5->setAccessibleName(Command1_5->toolTip());
+    // Reached by Tab, pressed by Space or Enter; a click leaves the keyboard in the name box.
+    Command1_5->setFocusPolicy(Qt::TabFocus);
+    Command1_5->setAutoDefault(true);
 
     Label8 =
         makeLabel(this, QStringLiteral("Label8"), QStringLiteral("登録して次へ＞＞"), twipsRect(1800, 1320, 2295, 255));
     Label8->setTextColor(kBlue);
     Label8->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label8->setFocusPolicy(Qt::StrongFocus);
 
     Label4_4 = makeLabel(this, QStringLiteral("Label4_4"), QStringLiteral("削除・再登録します"),
                          twipsRect(120, 1920, 3975, 255));
     Label4_4->setCursor(Qt::ArrowCursor);
+    Label4_4->setFocusPolicy(Qt::NoFocus);
 
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
     List2->setGeometry(twipsRect(240, 2280, 3735, 2880));
+    List2->setAccessibleName(QStringLiteral("削除・再登録する人"));
     widgetstyle::limitShownText(List2);
 
     const QStringList actions = {QStringLiteral("一時削除"), QStringLiteral("完全削除"), QStringLiteral("再登録")};
@@ -78,12 +87,23 @@ RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* p
             makeLabel(this, QStringLiteral("Label9_%1").arg(i), actions[i], twipsRect(240 + 1260 * i, 5400, 1215, 255));
         Label9[i]->setTextColor(kBlue);
         Label9[i]->setAlignment(Qt::AlignCenter);
+        Label9[i]->setFocusPolicy(Qt::StrongFocus);
     }
 
     List4 = new QListWidget(this);
     List4->setObjectName(QStringLiteral("List4"));
     List4->setGeometry(twipsRect(2400, 1160, 1695, 2400));
+    List4->setAccessibleName(QStringLiteral("区域番号リスト"));
+    List4->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard in the name box
     List4->hide();
+    List4->installEventFilter(this);
+
+    // Reading order; the area list comes straight after the button that opens it.
+    const QList<QWidget*> chain = {Text3[0], Text3[1],  Command1_5, List4,    Label8,
+                                   List2,    Label9[0], Label9[1],  Label9[2]};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    new CoveredFocus({List4}, chain, this);
 
     connect(Command1_5, &QPushButton::clicked, this, [this] {
         emit listButtonClicked(5);
@@ -98,6 +118,17 @@ RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* p
 
 bool RegistrationPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == List4 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
+            return QWidget::eventFilter(watched, event);
+        if (QListWidgetItem* item = List4->currentItem()) {
+            // Picked from the keyboard: the keyboard follows the entry into the name box.
+            Text3[1]->setFocus();
+            List4_Click(item->text());
+        }
+        return true;
+    }
     // Text3_KeyDown: Enter in an empty name box goes on to the deletion list.
     if (watched == Text3[1] && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -581,11 +581,11 @@ private slots:
             d.key(Qt::Key(key));
             QWidget* focus = QApplication::focusWidget();
             QVERIFY(focus && focus->isVisible());
-            // Nothing on the page lies under the control that holds the keyboard (a caption whose
-            // edge it overlaps still shows).
+            // Nothing on the page lies under the control that holds the keyboard (the bottom row's
+            // buttons only touch the list's lower edge).
             for (QWidget* other : w.Frame2->findChildren<QWidget*>())
                 if (other->isVisible() && other != covering && !covering->isAncestorOf(other)
-                    && other->geometry().intersects(covering->geometry()) && other->visibleRegion().isEmpty())
+                    && covering->geometry().contains(other->geometry().center()))
                     QVERIFY2(!other->isAncestorOf(focus) && other != focus, qPrintable(other->objectName()));
             d.key(Qt::Key_1);
         }

@@ -108,6 +108,44 @@ private slots:
         const std::optional<int> got = calendar::dayAt(l, g, x, y);
         QCOMPARE(got.value_or(99), day);
     }
+
+    void dayAreasAreWhereClicksFindTheirDays_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::newRow("March 2001, from a Thursday") << 2001 << 3;
+        QTest::newRow("February 2009, from a Sunday") << 2009 << 2;
+        QTest::newRow("September 2001, from a Saturday") << 2001 << 9;
+    }
+    void dayAreasAreWhereClicksFindTheirDays()
+    {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        const MonthLayout l = calendar::layoutFor(year, month);
+        const CellGeometry g{2175.0f / 7, 1455.0f / 8, 75, 1455.0f / 16};
+        for (int day = l.firstCellDay; day <= l.lastCellDay; ++day) {
+            const QRectF area = calendar::dayArea(l, g, day);
+            QCOMPARE(area.size(), QSizeF(g.cellWidth, g.cellHeight));
+            const QRectF inside = area.adjusted(0.5, 0.5, -0.5, -0.5);
+            for (const QPointF& p : {inside.topLeft(), inside.bottomRight(), area.center()})
+                QCOMPARE(calendar::dayAt(l, g, float(p.x()), float(p.y())).value_or(99), day);
+        }
+    }
+
+    void dayNames_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a Friday") << QDate(2001, 3, 2) << "2001年3月2日（金）";
+        QTest::newRow("a leap day") << QDate(2000, 2, 29) << "2000年2月29日（火）";
+        QTest::newRow("a Sunday in December") << QDate(2001, 12, 30) << "2001年12月30日（日）";
+    }
+    void dayNames()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, name);
+        QCOMPARE(calendar::dayName(date), name);
+    }
 };
 
 REVISIT_TEST(TestMonthLayout)

@@ -26,6 +26,16 @@ private slots:
         QCOMPARE(chartRowAt(y), row);
     }
 
+    void chartRowAreasAreWhereClicksFindTheirRows()
+    {
+        for (int row = 1; row <= 14; ++row) {
+            const QRectF area = chartRowArea(row, 2535);
+            QCOMPARE(area, QRectF(0, 20 + 220 * (row - 1), 2535, 220));
+            QCOMPARE(chartRowAt(float(area.top())), row);
+            QCOMPARE(chartRowAt(float(area.bottom()) - 0.01f), row);
+        }
+    }
+
     void cursorSteps_data()
     {
         QTest::addColumn<int>("target");
