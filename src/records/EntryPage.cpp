@@ -62,8 +62,6 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
     }
     Label4[0]->setCursor(Qt::ArrowCursor);
     Label4[0]->setFocusPolicy(Qt::NoFocus); // a heading, not a button
-    Label4[1]->setFocusPolicy(Qt::StrongFocus);
-    Label4[2]->setFocusPolicy(Qt::StrongFocus);
     Label4[1]->hide();
 
     const QStringList label5Captions = {QStringLiteral("日付"), QStringLiteral("時間"),

@@ -68,7 +68,6 @@ RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* p
         makeLabel(this, QStringLiteral("Label8"), QStringLiteral("登録して次へ＞＞"), twipsRect(1800, 1320, 2295, 255));
     Label8->setTextColor(kBlue);
     Label8->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label8->setFocusPolicy(Qt::StrongFocus);
 
     Label4_4 = makeLabel(this, QStringLiteral("Label4_4"), QStringLiteral("削除・再登録します"),
                          twipsRect(120, 1920, 3975, 255));

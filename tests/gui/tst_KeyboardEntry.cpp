@@ -89,15 +89,6 @@ void tabTo(const QString& name)
     QFAIL(qPrintable(QStringLiteral("Tab never reaches %1").arg(name)));
 }
 
-// Whether the clickable captions take Space as a press; the test of one is moot before they do.
-bool captionsTakeSpace()
-{
-    ClickableLabel label(QStringLiteral("x"));
-    QSignalSpy clicked(&label, &ClickableLabel::clicked);
-    QTest::keyClick(&label, Qt::Key_Space);
-    return !clicked.isEmpty();
-}
-
 // The name of the cell a screen reader is told holds the keyboard in a drawing area.
 QString focusedCell(QWidget* canvas)
 {
@@ -607,8 +598,6 @@ private slots:
 
     void registeringFromTheKeyboard()
     {
-        if (!captionsTakeSpace())
-            QSKIP("the clickable captions take no key yet");
         const QByteArray registered = "101  Tanaka\r\n102  Suzuki\r\n103  Sato\r\n";
         WindowDriver byKeys;
         byKeys.folder.write("data/hito.kelo", kTwoPeople);
@@ -638,8 +627,6 @@ private slots:
 
     void temporaryDeletionFromTheKeyboard()
     {
-        if (!captionsTakeSpace())
-            QSKIP("the clickable captions take no key yet");
         const QByteArray deleted = "101  Tanaka\r\n-102  Suzuki\r\n";
         const ScriptedDialogs::Call asked(ScriptedDialogs::Call::Question,
                                           QStringLiteral("この人を一時削除します。データ―は削除されません・・・"),
