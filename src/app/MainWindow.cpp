@@ -16,6 +16,7 @@
 #include "notebook/DataPaths.h"
 #include "notebook/DateText.h"
 #include "notebook/PageCodes.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/ChangeWatcher.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Clock.h"
@@ -99,6 +100,7 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     setWindowTitle(textfile::isReadOnly() ? QStringLiteral("再訪問ノート（読み取り専用）")
                                           : QStringLiteral("再訪問ノート"));
     setWindowIcon(pictures::appIcon());
+    accessibleroles::exposeAsWindow(this);
     setFixedSize(twips(5055), twips(5895));
 
     Frame1 = new CoverPage(programFolder, m_clock, this);

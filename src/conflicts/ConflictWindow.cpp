@@ -92,6 +92,7 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
     setObjectName(QStringLiteral("ConflictWindow"));
     setWindowTitle(kTitle);
     accessibleroles::exposeAsWindow(this);
+    widgetstyle::closeOnEscape(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(760, 560);
 
@@ -139,6 +140,7 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
     accessibleroles::exposeAsStatus(outcomeLabel); // what a resolution did is read as it lands
     outcomeLabel->setWordWrap(true);
     outcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outcomeLabel->setFocusPolicy(Qt::NoFocus); // read as it changes, never a stop of Tab
 
     const auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);

@@ -94,6 +94,12 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->setGeometry(twipsRect(480, 4980, 3615, 315));
     Combo2->setAccessibleName(QStringLiteral("出力する人"));
+    // On screen the check box above says what it chooses; a screen reader on Linux names a
+    // drop-down by its label alone, so it has one that is never drawn.
+    auto* combo2Label = new QLabel(QStringLiteral("出力する人"), this);
+    combo2Label->setObjectName(QStringLiteral("Combo2Label"));
+    combo2Label->setBuddy(Combo2);
+    combo2Label->hide();
 
     Text6 = new QLineEdit(this);
     Text6->setObjectName(QStringLiteral("Text6"));

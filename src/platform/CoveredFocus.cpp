@@ -15,11 +15,16 @@ CoveredFocus::CoveredFocus(const QList<QWidget*>& popups, const QList<QWidget*>&
 
 bool CoveredFocus::isCovered(const QWidget* control) const
 {
-    const QPoint middle = control->mapToGlobal(control->rect().center());
+    // A pop-up that only touches a control's edge (the layout lets some overlap by a pixel or
+    // two) leaves it in sight; one that lies over more of it covers it.
+    constexpr int kEdge = 4;
+    const QRect area(control->mapToGlobal(QPoint(0, 0)), control->size());
     for (const QWidget* popup : m_popups) {
         // Shown to its page, whether or not the page is on show just now.
-        if (popup != control && !popup->isHidden()
-            && QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()).contains(middle))
+        if (popup == control || popup->isHidden())
+            continue;
+        const QRect shared = area.intersected(QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()));
+        if (shared.width() > kEdge && shared.height() > kEdge)
             return true;
     }
     return false;

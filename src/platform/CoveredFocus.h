@@ -6,8 +6,8 @@
 
 class QWidget;
 
-// Keeps what an open pop-up lies over off the keyboard: a control whose middle is under a pop-up
-// on show takes no focus until the pop-up closes or moves away.
+// Keeps what an open pop-up lies over off the keyboard: a control a pop-up on show lies over
+// (more than its edge) takes no focus until the pop-up closes or moves away.
 class CoveredFocus : public QObject {
 public:
     // The controls' focus policies as they are now are the ones they get back.

@@ -51,7 +51,7 @@ public:
         const QRect area = pixelArea(m_canvas->cells()[m_index].area).toAlignedRect() & m_canvas->rect();
         return {m_canvas->mapToGlobal(area.topLeft()), area.size()};
     }
-    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
@@ -83,7 +83,7 @@ private:
 // The canvas with its cells as children, made when first asked for.
 class CanvasAccessible : public QAccessibleWidget {
 public:
-    explicit CanvasAccessible(TwipsCanvas* canvas) : QAccessibleWidget(canvas, QAccessible::Grouping) {}
+    explicit CanvasAccessible(TwipsCanvas* canvas) : QAccessibleWidget(canvas, QAccessible::List) {}
     ~CanvasAccessible() override
     {
         for (QAccessible::Id id : std::as_const(m_children))

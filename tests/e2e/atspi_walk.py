@@ -293,6 +293,21 @@ def tab_cycle(window_id, limit, root=None):
     return reached, f"Tab did not come back to the first control within {limit} presses"
 
 
+def reached_with_holders(reached):
+    """The objects Tab reached and what holds them: the keyboard on a calendar's day is on the
+    calendar too."""
+    keys = set()
+    for obj in reached:
+        for _ in range(60):
+            if obj is None or key_of(obj) in keys:
+                break
+            keys.add(key_of(obj))
+            if role_of(obj) in ("frame", "dialog", "window", "application"):
+                break
+            obj = safe(lambda o=obj: o.parent)
+    return keys
+
+
 def tab_to(window_id, test, limit=60):
     """Presses Tab until the focused object passes the test; it, or None."""
     if focus.current is not None and test(focus.current) and focused_now(focus.current):
@@ -336,8 +351,10 @@ def check_controls(where, root, trail, window_id, clickable=(), headings=None):
     for obj, role, name, path in controls:
         if not name:
             problem(where, role, name, path, "no accessible name")
-        elif role == "combo box" and name in {name_of(i) for part in children(obj) for i in children(part)}:
-            # Qt names a drop-down by its current entry unless it is given a name of its own.
+        elif (role == "combo box" and not labelled(obj)
+              and name in {name_of(i) for part in children(obj) for i in children(part)}):
+            # On Linux Qt names a drop-down by its current entry; a screen reader says what it
+            # chooses from the label it is linked to.
             problem(where, role, name, path, "named only by its current entry, not by what it chooses")
         if role in ("text", "entry") and editable(obj) and not labelled(obj):
             note(f"{where}: {role} '{name}' at {path} is not linked to a label (labelled-by)")
@@ -352,7 +369,7 @@ def check_controls(where, root, trail, window_id, clickable=(), headings=None):
         last = reached[-1] if reached else focus.current
         problem(where, role_of(last) if last is not None else "-", name_of(last) if last is not None else "",
                 "-", stuck)
-    reached_keys = {key_of(o) for o in reached}
+    reached_keys = reached_with_holders(reached)
     for obj, role, name, path in controls:
         states = states_of(obj)
         # A control that cannot be used now is rightly passed over.
@@ -505,9 +522,15 @@ def extents(obj):
     return safe(lambda: obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
 
 
+EDGE = 4  # pixels: a pop-up that only touches a control's edge leaves it in sight
+
+
 def overlap(a, b):
-    return (a is not None and b is not None and a.width > 0 and a.height > 0 and b.width > 0 and b.height > 0
-            and a.x < b.x + b.width and b.x < a.x + a.width and a.y < b.y + b.height and b.y < a.y + a.height)
+    if a is None or b is None or min(a.width, a.height, b.width, b.height) <= 0:
+        return False
+    shared_width = min(a.x + a.width, b.x + b.width) - max(a.x, b.x)
+    shared_height = min(a.y + a.height, b.y + b.height) - max(a.y, b.y)
+    return shared_width > EDGE and shared_height > EDGE
 
 
 def click(obj):
@@ -558,7 +581,7 @@ def check_picker(main, trail, window_id, index, tip):
     for c_obj, c_role, c_name, c_path in covered:
         note(f"{where}: {c_role} '{c_name}' at {c_path} is covered by it and still reported as on show")
     reached, stuck = tab_cycle(window_id, limit=60)
-    reached_keys = {key_of(o) for o in reached}
+    reached_keys = reached_with_holders(reached)
     note(f"{where}: Tab reaches {len(reached)}: " + ", ".join(f"{role_of(o)} '{name_of(o)}'" for o in reached)
          + (f" ({stuck})" if stuck else ""))
     for c_obj, c_role, c_name, c_path in covered:

@@ -122,8 +122,7 @@ private slots:
         QTest::newRow("records") << "records" << QStringList{"Text2", "Label4_1", "Label6_0", "Label6_1", "Label6_2"};
         // An open pop-up comes after its button; what lies under it is passed over.
         QTest::newRow("calendar") << "calendar"
-                                  << date + QStringList{"Picture1", "VScroll2",   "Command1_1",
-                                                        "VScroll3", "Command1_2", "Text1_2"}
+                                  << date + QStringList{"Picture1", "VScroll2", "Command1_1", "VScroll3", "Command1_2"}
                                          + goal + plan + bottom;
         QTest::newRow("chart") << "chart"
                                << date + time + QStringList{"Picture2", "VScroll3", "Command1_2"} + goal + plan
@@ -131,16 +130,16 @@ private slots:
         QTest::newRow("talk list") << "talk list"
                                    << date + time + talkRow + QStringList{"List5"} + goal + plan + bottom;
         QTest::newRow("goal list") << "goal list"
-                                   << date + time + talkRow + QStringList{"Text1_2", "VScroll4", "Command1_3", "List5"}
-                                          + plan + bottom;
+                                   << date + time + talkRow + QStringList{"VScroll4", "Command1_3", "List5"} + plan
+                                          + bottom;
         QTest::newRow("plan list") << "plan list"
-                                   << date + time + talkRow + QStringList{"Text1_2", "VScroll4", "Command1_3"} + plan
+                                   << date + time + talkRow + QStringList{"VScroll4", "Command1_3"} + plan
                                           + QStringList{"List5"} + bottom;
         QTest::newRow("registration") << "registration" << QStringList{"Text3_0", "Text3_1",  "Command1_5", "Label8",
                                                                        "List2",   "Label9_0", "Label9_1",   "Label9_2"};
         QTest::newRow("registration, area list open")
             << "registration, area list"
-            << QStringList{"Text3_0", "Text3_1", "Command1_5", "List4", "List2", "Label9_0", "Label9_1", "Label9_2"};
+            << QStringList{"Text3_0", "Text3_1", "Command1_5", "List4", "Label9_0", "Label9_1", "Label9_2"};
     }
     void tabOrder()
     {
@@ -207,9 +206,9 @@ private slots:
         QTest::newRow("shrink") << "input"
                                 << "Label6_2" << -1 << "テキスト欄の文字の縮小";
         QTest::newRow("calendar") << "calendar"
-                                  << "Picture1" << int(QAccessible::Grouping) << "カレンダー";
+                                  << "Picture1" << int(QAccessible::List) << "カレンダー";
         QTest::newRow("chart") << "chart"
-                               << "Picture2" << int(QAccessible::Grouping) << "時間入力リスト";
+                               << "Picture2" << int(QAccessible::List) << "時間入力リスト";
         QTest::newRow("talk list") << "talk list"
                                    << "List5" << list << "お話内容リスト";
         QTest::newRow("goal list") << "goal list"
@@ -393,7 +392,7 @@ private slots:
         QCOMPARE(calendar->child(0)->text(QAccessible::Name), QStringLiteral("2001年2月25日（日）"));
         QCOMPARE(calendar->child(5)->text(QAccessible::Name), QStringLiteral("2001年3月2日（金）"));
         QCOMPARE(calendar->child(41)->text(QAccessible::Name), QStringLiteral("2001年4月7日（土）"));
-        QCOMPARE(calendar->child(5)->role(), QAccessible::Button);
+        QCOMPARE(calendar->child(5)->role(), QAccessible::ListItem);
         QCOMPARE(calendar->indexOfChild(calendar->child(9)), 9);
 
         const QImage drawn = e->Picture1->image();
@@ -515,7 +514,7 @@ private slots:
         QCOMPARE(chart->childCount(), 14);
         QCOMPARE(chart->child(0)->text(QAccessible::Name), QStringLiteral("6:00-9:00"));
         QCOMPARE(chart->child(13)->text(QAccessible::Name), QStringLiteral("21:00-24:00"));
-        QCOMPARE(chart->child(13)->role(), QAccessible::Button);
+        QCOMPARE(chart->child(13)->role(), QAccessible::ListItem);
         e->Picture2->setFocus();
         // The keyboard starts on the slot the time box holds.
         QTRY_COMPARE(focusedCell(e->Picture2), QStringLiteral("9:00-10:00"));

@@ -272,6 +272,9 @@ private slots:
         QCOMPARE(iface->role(), QAccessible::Window);
         QCOMPARE(iface->text(QAccessible::Name), title);
         QCOMPARE(tabWalk(window), order);
+        // Escape closes it, wherever its keyboard is, as it closes a box.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
     }
 
     void windowsNames_data()
