@@ -505,8 +505,6 @@ int main(int argc, char** argv)
     // Every timed sample, for the check from outside: row, just before the input was sent, the end
     // of the quiet after it, ms, frames.
     QStringList sampleLines;
-    // From the input sent (written to the X server; nothing of it is handled before the event loop
-    // turns again) to the last frame of its burst.
     // Under --profile, the row whose bursts the counts since the last dump belong to.
     QString profiledRow;
     const auto dumpProfile = [&] {
@@ -514,6 +512,8 @@ int main(int argc, char** argv)
             CALLGRIND_DUMP_STATS_AT(profiledRow.toUtf8().constData());
         profiledRow.clear();
     };
+    // From the input sent (written to the X server; nothing of it is handled before the event loop
+    // turns again) to the last frame of its burst.
     const auto timed = [&](const QString& name, const std::function<void()>& send) {
         if (profile && name != profiledRow) {
             dumpProfile();
