@@ -2,15 +2,19 @@
 // X server (XTest, on a connection of the bench's own) and the time runs to the last frame of the
 // burst it causes, a frame being a window's flush to the display and the burst ending when no
 // frame has come for 100 ms. Run on an X server (make bench starts Xvfb when there is no display).
-//   revisit_window_bench <program folder> [--runs N] [--only TEXT]
+//   revisit_window_bench <program folder> [--runs N] [--only TEXT] [--profile]
 // Each row prints its median with, where one applies, the floor it cannot beat (reading and
 // decoding the bytes it must touch), measured alternately with the action in the same run; and
 // each timed sample, so that the figures can be checked against the X connection seen from outside.
+// --profile, under valgrind --tool=callgrind --instr-atstart=no, counts the instructions of the
+// timed bursts alone (the steps that set up an action are left out), one dump a row, named after it;
+// the data watchers' timed look, which no action causes, is switched off then.
 #include "Floors.h"
 #include "XInput.h"
 
 #include "app/CoverPage.h"
 #include "app/MainWindow.h"
+#include "platform/ChangeWatcher.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
@@ -45,6 +49,14 @@
 #include <QWindow>
 
 #include <X11/keysym.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else // without valgrind's headers --profile has nothing to talk to
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(name) static_cast<void>(name)
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -392,7 +404,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: revisit_window_bench <program folder> [--runs N] [--only TEXT]\n");
+        std::fprintf(stderr, "usage: revisit_window_bench <program folder> [--runs N] [--only TEXT] [--profile]\n"
+                             "  --only TEXT  the rows whose name holds TEXT, each action repeated --runs times\n"
+                             "  --profile    under valgrind --tool=callgrind --instr-atstart=no: only the timed\n"
+                             "               bursts are counted, one dump a row (callgrind.out.<pid>.<n>)\n");
         return 2;
     }
     const QString folder = args[1];
@@ -404,6 +419,9 @@ int main(int argc, char** argv)
         if (args[i] == QLatin1String("--only"))
             only = args[i + 1];
     }
+    const bool profile = args.contains(QLatin1String("--profile"));
+    if (profile && !RUNNING_ON_VALGRIND)
+        std::fprintf(stderr, "window bench: --profile outside valgrind counts nothing\n");
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         std::fprintf(stderr, "window bench: platform %s: the input goes through an X server, run it on one\n",
                      qPrintable(QGuiApplication::platformName()));
@@ -426,7 +444,10 @@ int main(int argc, char** argv)
 
     BenchClock clock;
     BenchDialogs dialogs;
-    const auto settle = [&](int quietMs = 100) { watch.waitQuiet(watch.frames, false, quietMs); };
+    // Under --profile the set-up runs slower too, and its late frames are kept out of the next burst.
+    const auto settle = [&](int quietMs = 100) {
+        watch.waitQuiet(watch.frames, false, profile && quietMs == 100 ? 1000 : quietMs);
+    };
     // The window the keys go to, as the window system makes it the active one.
     const auto activate = [&](QWidget* window) {
         if (QApplication::activeWindow() == window)
@@ -484,14 +505,35 @@ int main(int argc, char** argv)
     // Every timed sample, for the check from outside: row, just before the input was sent, the end
     // of the quiet after it, ms, frames.
     QStringList sampleLines;
+    // Under --profile, the row whose bursts the counts since the last dump belong to.
+    QString profiledRow;
+    const auto dumpProfile = [&] {
+        if (!profiledRow.isEmpty())
+            CALLGRIND_DUMP_STATS_AT(profiledRow.toUtf8().constData());
+        profiledRow.clear();
+    };
     // From the input sent (written to the X server; nothing of it is handled before the event loop
     // turns again) to the last frame of its burst.
     const auto timed = [&](const QString& name, const std::function<void()>& send) {
+        if (profile && name != profiledRow) {
+            dumpProfile();
+            profiledRow = name;
+        }
         const int before = watch.frames;
         const qint64 sending = nowNs();
+        if (profile) {
+            // The watchers' look every few seconds comes of no action, and the long quiet would catch it.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                for (ChangeWatcher* watcher : w->findChildren<ChangeWatcher*>())
+                    watcher->setFallbackInterval(0);
+            CALLGRIND_START_INSTRUMENTATION;
+        }
         send();
         const qint64 start = nowNs();
-        const FrameWatch::Burst b = watch.waitQuiet(before, true);
+        // Under valgrind a burst's frames come far apart: a long quiet keeps its late work in the count.
+        const FrameWatch::Burst b = watch.waitQuiet(before, true, profile ? 3000 : 100);
+        if (profile)
+            CALLGRIND_STOP_INSTRUMENTATION;
         const qint64 last = b.lastFrameNs > 0 ? b.lastFrameNs : b.endNs;
         sampleLines << QStringLiteral("sample\t%1\t%2\t%3\t%4\t%5")
                            .arg(name)
@@ -814,6 +856,8 @@ int main(int argc, char** argv)
         rows.push_back({name, floors::median(samples), QString(), 0});
     }
 
+    if (profile)
+        dumpProfile();
     // One line a row, for the benchmark that runs this one: name, median, floor name, floor.
     for (const Row& r : rows)
         std::printf("row\t%s\t%.3f\t%s\t%.3f\n", qPrintable(r.name), r.medianMs, qPrintable(r.floorName), r.floorMs);
