@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QTimer;
@@ -27,6 +28,15 @@ public:
 
     // Reads again what changed since the last look and shows the query's hits afresh.
     void refresh();
+    // Whether the index is still being built; the box takes keystrokes meanwhile and its text is
+    // searched once the index is there.
+    bool preparing() const { return m_build != nullptr; }
+
+    // How a window's first index is built, on a thread of the pool: reads every file. Replaceable,
+    // so that a build can be held at will (a window closed, or typed in, before its index lands).
+    using IndexBuilder = std::function<void(search::SearchIndex&)>;
+    // Returns the builder it replaces.
+    static IndexBuilder setIndexBuilder(IndexBuilder builder);
     // Opens the hit of the current row (Enter, a double click).
     void openCurrent();
 
@@ -47,6 +57,12 @@ private:
     // Shows the query's first hits now and searches on in the turns of the event loop after.
     void search(const std::function<void()>& start);
 
-    search::SearchIndex m_index;
+    // Takes the index built off this window's thread.
+    void adoptIndex();
+
+    struct Build;
+    std::shared_ptr<Build> m_build;   // the first index under way, shared with the thread building it
+    bool m_refreshAfterBuild = false; // the window came back while the index was being built
+    std::unique_ptr<search::SearchIndex> m_index;
     QTimer* m_more; // the next turn of a search under way
 };

@@ -100,7 +100,10 @@ QWidget* openAnalysis(WindowDriver& d)
 QWidget* openSearch(WindowDriver& d)
 {
     d.window->openSearchWindow();
-    return focusIn(d.window->searchWindow());
+    SearchWindow* search = d.window->searchWindow();
+    if (!QTest::qWaitFor([search] { return !search->preparing(); }, 20000)) // its index built
+        return nullptr;
+    return focusIn(search);
 }
 
 QWidget* openBackups(WindowDriver& d)

@@ -10,8 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QSemaphore>
 #include <QTextBlock>
+#include <QThreadPool>
 #include <QTreeView>
+
+#include <memory>
 
 namespace {
 
@@ -26,12 +31,45 @@ void writeFixture(const TempProgramFolder& folder)
                  bytes::sjisLines({QStringLiteral("●　　2001/01/05/金･･･"), QStringLiteral("　にわの手入れ")}));
 }
 
-SearchWindow* pressCtrlF(WindowDriver& d)
+SearchWindow* pressCtrlFAsBuilding(WindowDriver& d)
 {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : d.window.get();
     QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
     return d.window->searchWindow();
 }
+
+// The search window with its index built.
+SearchWindow* pressCtrlF(WindowDriver& d)
+{
+    SearchWindow* search = pressCtrlFAsBuilding(d);
+    if (search)
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!search->preparing(), 20000); }();
+    return search;
+}
+
+// Holds every index build until opened: the build waits where it would read the files.
+class HeldBuilds {
+public:
+    HeldBuilds()
+        : m_previous(SearchWindow::setIndexBuilder([gate = m_gate](search::SearchIndex& index) {
+              gate->acquire();
+              gate->release();
+              index.refresh();
+          }))
+    {
+    }
+    ~HeldBuilds()
+    {
+        open();
+        SearchWindow::setIndexBuilder(m_previous);
+        QThreadPool::globalInstance()->waitForDone(20000);
+    }
+    void open() { m_gate->release(); }
+
+private:
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>(0);
+    SearchWindow::IndexBuilder m_previous;
+};
 
 QStringList shownRows(SearchWindow* s)
 {
@@ -68,6 +106,64 @@ private slots:
         search->searchBox->setText(QStringLiteral("庭"));
         QTRY_COMPARE_WITH_TIMEOUT(search->countLabel->text(), QStringLiteral("1 件"), 20000);
         d.window.reset(); // the search window, still open with its hits, goes with it
+    }
+
+    void keystrokesWhileTheIndexIsBuiltAreSearched()
+    {
+        WindowDriver d;
+        writeFixture(d.folder);
+        d.start();
+        HeldBuilds held;
+        SearchWindow* search = pressCtrlFAsBuilding(d);
+        QVERIFY(search);
+        QVERIFY(search->isVisible());
+        QVERIFY(search->preparing());
+        QCOMPARE(search->countLabel->text(), QStringLiteral("準備しています…"));
+        for (const QString& typed : {QStringLiteral("花"), QStringLiteral("の")})
+            commit(search->searchBox, typed);
+        QCoreApplication::processEvents();
+        QCOMPARE(search->searchBox->text(), QStringLiteral("花の"));
+        QCOMPARE(search->countLabel->text(), QStringLiteral("準備しています…"));
+        QCOMPARE(search->model->rowCount(), 0);
+        held.open();
+        QTRY_COMPARE_WITH_TIMEOUT(search->countLabel->text(), QStringLiteral("1 件"), 20000);
+        QCOMPARE(shownRows(search), QStringList{QStringLiteral("101  田中|2001/02/23|　庭の花の話")});
+    }
+
+    void closedBeforeItsIndexIsBuilt_data()
+    {
+        QTest::addColumn<bool>("program"); // the whole program closed, else the search window
+        QTest::newRow("the search window") << false;
+        QTest::newRow("the program") << true;
+    }
+    void closedBeforeItsIndexIsBuilt()
+    {
+        QFETCH(bool, program);
+        WindowDriver d;
+        writeFixture(d.folder);
+        d.start();
+        const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.file("data"));
+        HeldBuilds held;
+        QPointer<SearchWindow> search = pressCtrlFAsBuilding(d);
+        QVERIFY(search);
+        commit(search->searchBox, QStringLiteral("庭"));
+        if (program) {
+            d.window.reset();
+        } else {
+            search->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!search, 20000);
+        }
+        QVERIFY(!search);
+        held.open();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (!program) {
+            SearchWindow* again = pressCtrlF(d);
+            commit(again->searchBox, QStringLiteral("庭"));
+            QCOMPARE(again->countLabel->text(), QStringLiteral("1 件"));
+        }
+        QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
     }
 
     void ctrlFOpensOneSearchFromEveryPage_data()
