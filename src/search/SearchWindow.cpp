@@ -12,20 +12,11 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <mutex>
-
 namespace {
-
-SearchWindow::IndexBuilder& indexBuilder()
-{
-    static SearchWindow::IndexBuilder builder = [](search::SearchIndex& index) { index.refresh(); };
-    return builder;
-}
 
 // Paints the matching line with its matches on a yellow ground.
 class MarkedTextDelegate final : public QStyledItemDelegate {
@@ -75,19 +66,6 @@ public:
 };
 
 } // namespace
-
-// The index is built on its own and only handed over whole, so no two threads ever touch one index;
-// a window that goes first leaves the build to end on its own and the index to go with it.
-struct SearchWindow::Build {
-    std::mutex lock;
-    SearchWindow* window = nullptr; // under lock: cleared as the window goes
-    std::unique_ptr<search::SearchIndex> index;
-};
-
-SearchWindow::IndexBuilder SearchWindow::setIndexBuilder(IndexBuilder builder)
-{
-    return std::exchange(indexBuilder(), std::move(builder));
-}
 
 SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window), m_index(std::make_unique<search::SearchIndex>(programFolder))
@@ -154,40 +132,27 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     connect(resultView, &QAbstractItemView::activated, this, [this] { openCurrent(); });
     searchBox->installEventFilter(this);
 
-    m_build = std::make_shared<Build>();
-    m_build->window = this;
-    m_build->index = std::make_unique<search::SearchIndex>(programFolder);
-    // The pool's threads are waited for as the program ends, so a build outlives no one it uses.
-    QThreadPool::globalInstance()->start([build = m_build, builder = indexBuilder()] {
-        builder(*build->index);
-        const std::lock_guard<std::mutex> held(build->lock);
-        if (build->window)
-            QMetaObject::invokeMethod(build->window, &SearchWindow::adoptIndex, Qt::QueuedConnection);
-    });
+    // Built whole on its own and only then handed over, so no two threads ever touch one index.
+    m_landing.start<std::unique_ptr<search::SearchIndex>>(
+        [programFolder] {
+            auto index = std::make_unique<search::SearchIndex>(programFolder);
+            index->refresh();
+            return index;
+        },
+        [this](std::unique_ptr<search::SearchIndex>& built) { adoptIndex(built); });
     showCount();
 }
 
 SearchWindow::~SearchWindow()
 {
-    if (m_build) {
-        const std::lock_guard<std::mutex> held(m_build->lock);
-        m_build->window = nullptr; // what was posted to this window goes with it
-    }
     // The view and its model go before the index they read: closing the window as it is destroyed
     // lays the view out once more, and the index is gone by then.
     delete resultView;
     delete model;
 }
 
-void SearchWindow::adoptIndex()
+void SearchWindow::adoptIndex(std::unique_ptr<search::SearchIndex>& built)
 {
-    std::unique_ptr<search::SearchIndex> built;
-    {
-        const std::lock_guard<std::mutex> held(m_build->lock);
-        built = std::move(m_build->index);
-        m_build->window = nullptr;
-    }
-    m_build.reset();
     model->setQuery(searchBox->text());
     model->setIndex(*built); // before the empty index goes: the model reads no index that is gone
     m_index = std::move(built);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Landing.h"
 #include "search/SearchIndex.h"
 
 #include <QWidget>
@@ -28,15 +29,9 @@ public:
 
     // Reads again what changed since the last look and shows the query's hits afresh.
     void refresh();
-    // Whether the index is still being built; the box takes keystrokes meanwhile and its text is
-    // searched once the index is there.
-    bool preparing() const { return m_build != nullptr; }
-
-    // How a window's first index is built, on a thread of the pool: reads every file. Replaceable,
-    // so that a build can be held at will (a window closed, or typed in, before its index lands).
-    using IndexBuilder = std::function<void(search::SearchIndex&)>;
-    // Returns the builder it replaces.
-    static IndexBuilder setIndexBuilder(IndexBuilder builder);
+    // Whether the index is still being built, on a thread of the pool; the box takes keystrokes
+    // meanwhile and its text is searched once the index is there.
+    bool preparing() const { return m_landing.underWay(); }
     // Opens the hit of the current row (Enter, a double click).
     void openCurrent();
 
@@ -58,11 +53,10 @@ private:
     void search(const std::function<void()>& start);
 
     // Takes the index built off this window's thread.
-    void adoptIndex();
+    void adoptIndex(std::unique_ptr<search::SearchIndex>& built);
 
-    struct Build;
-    std::shared_ptr<Build> m_build;   // the first index under way, shared with the thread building it
     bool m_refreshAfterBuild = false; // the window came back while the index was being built
     std::unique_ptr<search::SearchIndex> m_index;
-    QTimer* m_more; // the next turn of a search under way
+    QTimer* m_more;                   // the next turn of a search under way
+    landing::Landing m_landing{this}; // the first index, built off this thread
 };

@@ -1,4 +1,5 @@
 #include "Bytes.h"
+#include "HeldWork.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSemaphore>
 #include <QTextBlock>
 #include <QThreadPool>
 #include <QTreeView>
@@ -46,30 +46,6 @@ SearchWindow* pressCtrlF(WindowDriver& d)
         [&] { QTRY_VERIFY_WITH_TIMEOUT(!search->preparing(), 20000); }();
     return search;
 }
-
-// Holds every index build until opened: the build waits where it would read the files.
-class HeldBuilds {
-public:
-    HeldBuilds()
-        : m_previous(SearchWindow::setIndexBuilder([gate = m_gate](search::SearchIndex& index) {
-              gate->acquire();
-              gate->release();
-              index.refresh();
-          }))
-    {
-    }
-    ~HeldBuilds()
-    {
-        open();
-        SearchWindow::setIndexBuilder(m_previous);
-        QThreadPool::globalInstance()->waitForDone(20000);
-    }
-    void open() { m_gate->release(); }
-
-private:
-    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>(0);
-    SearchWindow::IndexBuilder m_previous;
-};
 
 QStringList shownRows(SearchWindow* s)
 {
@@ -113,7 +89,7 @@ private slots:
         WindowDriver d;
         writeFixture(d.folder);
         d.start();
-        HeldBuilds held;
+        HeldWork held;
         SearchWindow* search = pressCtrlFAsBuilding(d);
         QVERIFY(search);
         QVERIFY(search->isVisible());
@@ -143,7 +119,7 @@ private slots:
         writeFixture(d.folder);
         d.start();
         const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.file("data"));
-        HeldBuilds held;
+        HeldWork held;
         QPointer<SearchWindow> search = pressCtrlFAsBuilding(d);
         QVERIFY(search);
         commit(search->searchBox, QStringLiteral("庭"));
