@@ -112,7 +112,10 @@ QWidget* openBackups(WindowDriver& d)
     if (!QTest::qWaitFor([&d] { return !d.window->copying(); }, 30000))
         return nullptr;
     d.window->openBackupsWindow();
-    return focusIn(d.window->backupsWindow());
+    BackupWindow* backups = d.window->backupsWindow();
+    if (!QTest::qWaitFor([backups] { return !backups->filling(); }, 20000)) // what it shows read
+        return nullptr;
+    return focusIn(backups);
 }
 
 QWidget* openConflicts(WindowDriver& d)
