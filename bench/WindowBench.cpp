@@ -11,6 +11,7 @@
 
 #include "app/CoverPage.h"
 #include "app/MainWindow.h"
+#include "backup/BackupWindow.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
@@ -235,13 +236,18 @@ public:
 
     int frames = 0;
     qint64 lastFrameNs = 0;
+    QPointer<QWidget> lastFrameWindow; // null when the frame's window is not known
+    // When set, the window an opening starts from: a burst's first frame is then the first of
+    // another window, since a window opened by a click comes after the button's own repaint.
+    QPointer<QWidget> openedFrom;
     int fadeFramesLeftOut = 0;
     int keyReleases = 0;
     int buttonReleases = 0;
 
     struct Burst {
-        qint64 lastFrameNs = 0; // 0: no frame came
-        qint64 endNs = 0;       // when the quiet had lasted long enough
+        qint64 firstFrameNs = 0; // 0: no frame came
+        qint64 lastFrameNs = 0;  // 0: no frame came
+        qint64 endNs = 0;        // when the quiet had lasted long enough
         int frames = 0;
     };
 
@@ -262,7 +268,12 @@ public:
             timedOut = true;
             loop.quit();
         });
-        m_onFrame = [&] { quiet.start(); };
+        qint64 first = 0;
+        m_onFrame = [&] {
+            if (first == 0 && (!openedFrom || (lastFrameWindow && lastFrameWindow != openedFrom)))
+                first = lastFrameNs;
+            quiet.start();
+        };
         if (!needFrame || frames > before)
             quiet.start();
         ceiling.start(needFrame ? 20000 : 10000);
@@ -275,6 +286,7 @@ public:
         b.endNs = nowNs();
         b.frames = frames - before;
         b.lastFrameNs = b.frames > 0 ? lastFrameNs : 0;
+        b.firstFrameNs = first;
         return b;
     }
 
@@ -318,7 +330,7 @@ protected:
         if (window && onlyClearButtons(window))
             ++fadeFramesLeftOut;
         else
-            frame();
+            frame(window);
         return true;
     }
 
@@ -332,9 +344,10 @@ private:
         return !buttons.isEmpty() && m_paintedRegion.subtracted(buttons).isEmpty();
     }
 
-    void frame()
+    void frame(QWidget* window = nullptr)
     {
         lastFrameNs = nowNs();
+        lastFrameWindow = window;
         ++frames;
         if (m_onFrame)
             m_onFrame();
@@ -486,12 +499,15 @@ int main(int argc, char** argv)
     QStringList sampleLines;
     // From the input sent (written to the X server; nothing of it is handled before the event loop
     // turns again) to the last frame of its burst.
+    // A window's opening that fills in: to its first frame as well, the window shown.
+    double shownMs = 0;
     const auto timed = [&](const QString& name, const std::function<void()>& send) {
         const int before = watch.frames;
         const qint64 sending = nowNs();
         send();
         const qint64 start = nowNs();
         const FrameWatch::Burst b = watch.waitQuiet(before, true);
+        shownMs = static_cast<double>((b.firstFrameNs > 0 ? b.firstFrameNs : b.endNs) - start) / 1e6;
         const qint64 last = b.lastFrameNs > 0 ? b.lastFrameNs : b.endNs;
         sampleLines << QStringLiteral("sample\t%1\t%2\t%3\t%4\t%5")
                            .arg(name)
@@ -652,7 +668,7 @@ int main(int argc, char** argv)
         settle();
         peakWithoutSearchKiB = peakRssKiB();
         const QString openName = QStringLiteral("search: open (Ctrl+F), index built");
-        std::vector<double> opening;
+        std::vector<double> opening, shown;
         for (int i = 0; i < runs; ++i) {
             if (SearchWindow* old = windowPtr->searchWindow())
                 old->close();
@@ -661,11 +677,15 @@ int main(int argc, char** argv)
             activate(windowPtr.get());
             settle();
             opening.push_back(timed(openName, [&] { xin.key(XK_f, true); }));
+            shown.push_back(shownMs);
             if (!windowPtr->searchWindow()) {
                 std::fprintf(stderr, "window bench: no search window\n");
                 std::exit(1);
             }
+            if (!QTest::qWaitFor([&] { return !windowPtr->searchWindow()->preparing(); }, 20000))
+                std::fprintf(stderr, "window bench: the search index never landed\n");
         }
+        rows.push_back({QStringLiteral("window shown: search (Ctrl+F)"), floors::median(shown), QString(), 0});
         std::vector<double> allFloor;
         for (int i = 0; i < runs; ++i)
             allFloor.push_back(timedFloor(allFiles));
@@ -688,6 +708,36 @@ int main(int argc, char** argv)
         peakWithSearchKiB = peakRssKiB();
         search->close();
         std::fprintf(stderr, "  search\n");
+    }
+    // The 控え window's opening, each time a new window: it appears, then fills in with the copies
+    // counted and what restoring the newest would change.
+    if (QStringLiteral("控え: first opening").contains(only)) {
+        const QString name = QStringLiteral("控え: first opening, filled in");
+        const QString copies = QDir(folder).filePath(QStringLiteral("控え"));
+        windowPtr->takeDailyBackup();
+        windowPtr->finishCopies();
+        std::vector<double> filled, shown;
+        for (int i = 0; i < runs; ++i) {
+            if (BackupWindow* old = windowPtr->backupsWindow())
+                old->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            cover();
+            aim(widget("BackupsButton"));
+            settle();
+            watch.openedFrom = windowPtr.get();
+            filled.push_back(timed(name, clickHere));
+            watch.openedFrom = nullptr;
+            shown.push_back(shownMs);
+            if (!windowPtr->backupsWindow() || windowPtr->backupsWindow()->filling())
+                std::fprintf(stderr, "window bench: the 控え window was not filled in within its burst\n");
+        }
+        rows.push_back({QStringLiteral("window shown: 控え"), floors::median(shown), QString(), 0});
+        rows.push_back({name, floors::median(filled), QString(), 0});
+        if (BackupWindow* old = windowPtr->backupsWindow())
+            old->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir(copies).removeRecursively();
+        std::fprintf(stderr, "  控え\n");
     }
     // The selection export of a new file, from the click until its notice is painted.
     if (QStringLiteral("selection export, click to notice").contains(only)) {
