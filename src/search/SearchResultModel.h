@@ -13,9 +13,10 @@
 class SearchResultModel : public QAbstractTableModel {
 public:
     static constexpr int kShownRows = 1000;
-    // Records searched in one turn of the event loop: a few milliseconds on a full house, so the
-    // first hits are on screen within a frame of the keystroke.
-    static constexpr size_t kRecordsPerTurn = 100000;
+    // Records searched in one turn of the event loop: a full house (899 people, 520 records each) in
+    // about 10 ms, so that its hits and their count are final in the keystroke's frame rather than
+    // drawn afresh turn after turn; a larger one shows its first hits as soon and searches on after.
+    static constexpr size_t kRecordsPerTurn = 500000;
     static constexpr qsizetype kShownWidth = 120; // characters of a matching line around its match
     enum Role { MarksRole = Qt::UserRole + 1 };   // QList<int>: start, end, start, end, ...
 

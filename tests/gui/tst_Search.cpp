@@ -142,6 +142,32 @@ private slots:
         QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
     }
 
+    // A full house's records are searched in the keystroke's own turn: its hit list and count are
+    // final in the frame that follows it.
+    void aFullHouseIsSearchedInTheKeystrokesTurn()
+    {
+        WindowDriver d;
+        constexpr int kPeople = 899;
+        constexpr int kRecords = 520;
+        QByteArray registry;
+        for (int p = 0; p < kPeople; ++p)
+            registry += QByteArray::number(100 + p) + "  a\r\n";
+        d.folder.write("data/hito.kelo", registry);
+        QByteArray records;
+        for (int r = 0; r < kRecords; ++r)
+            records += bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　x\r\n"));
+        for (int p = 0; p < kPeople; ++p)
+            d.folder.write(QStringLiteral("data/hito2/%1").arg(100 + p),
+                           p == kPeople - 1 ? records + bytes::sjis(QStringLiteral("●　　2001/02/16/金･･･\r\n　庭\r\n"))
+                                            : records);
+        d.start();
+        SearchWindow* search = pressCtrlF(d);
+        QVERIFY(search);
+        search->searchBox->setText(QStringLiteral("庭"));
+        QCOMPARE(search->countLabel->text(), QStringLiteral("1 件"));
+        QCOMPARE(shownRows(search), QStringList{QStringLiteral("998  a|2001/02/16|　庭")});
+    }
+
     void ctrlFOpensOneSearchFromEveryPage_data()
     {
         QTest::addColumn<int>("page");
