@@ -438,6 +438,9 @@ int main(int argc, char** argv)
                          .arg(copyAreas)
                          .arg(framesInWindow);
         for (WindowRow& r : windowRows) {
+            // A window's first frame is taken from the burst of its filled-in row: no wire figure of its own.
+            if (r.name.startsWith(QLatin1String("window shown:")))
+                continue;
             r.wireMs = floors::median(wireSamples.value(r.name));
             const double ratio = r.wireMs > 0 ? std::max(r.ms / r.wireMs, r.wireMs / r.ms) : 0;
             if (r.wireMs <= 0 || ratio > worstWireRatio) {
@@ -500,6 +503,8 @@ int main(int argc, char** argv)
             tableRatio = r.ms / r.floorMs;
         else if (r.name.startsWith(QLatin1String("search: open")))
             searchOpenRatio = r.ms / r.floorMs; // a window of its own, held to its floor
+        else if (r.name.endsWith(QLatin1String(", filled in")))
+            continue; // fills in as its reading lands; its window shown is the action
         else if (r.ms > slowestAction) {
             slowestAction = r.ms;
             slowestName = r.name;

@@ -14,6 +14,7 @@
 
 #include "app/CoverPage.h"
 #include "app/MainWindow.h"
+#include "backup/BackupWindow.h"
 #include "platform/ChangeWatcher.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
@@ -247,13 +248,18 @@ public:
 
     int frames = 0;
     qint64 lastFrameNs = 0;
+    QPointer<QWidget> lastFrameWindow; // null when the frame's window is not known
+    // When set, the window an opening starts from: a burst's first frame is then the first of
+    // another window, since a window opened by a click comes after the button's own repaint.
+    QPointer<QWidget> openedFrom;
     int fadeFramesLeftOut = 0;
     int keyReleases = 0;
     int buttonReleases = 0;
 
     struct Burst {
-        qint64 lastFrameNs = 0; // 0: no frame came
-        qint64 endNs = 0;       // when the quiet had lasted long enough
+        qint64 firstFrameNs = 0; // 0: no frame came
+        qint64 lastFrameNs = 0;  // 0: no frame came
+        qint64 endNs = 0;        // when the quiet had lasted long enough
         int frames = 0;
     };
 
@@ -274,7 +280,12 @@ public:
             timedOut = true;
             loop.quit();
         });
-        m_onFrame = [&] { quiet.start(); };
+        qint64 first = 0;
+        m_onFrame = [&] {
+            if (first == 0 && (!openedFrom || (lastFrameWindow && lastFrameWindow != openedFrom)))
+                first = lastFrameNs;
+            quiet.start();
+        };
         if (!needFrame || frames > before)
             quiet.start();
         ceiling.start(needFrame ? 20000 : 10000);
@@ -287,6 +298,7 @@ public:
         b.endNs = nowNs();
         b.frames = frames - before;
         b.lastFrameNs = b.frames > 0 ? lastFrameNs : 0;
+        b.firstFrameNs = first;
         return b;
     }
 
@@ -330,7 +342,7 @@ protected:
         if (window && onlyClearButtons(window))
             ++fadeFramesLeftOut;
         else
-            frame();
+            frame(window);
         return true;
     }
 
@@ -344,9 +356,10 @@ private:
         return !buttons.isEmpty() && m_paintedRegion.subtracted(buttons).isEmpty();
     }
 
-    void frame()
+    void frame(QWidget* window = nullptr)
     {
         lastFrameNs = nowNs();
+        lastFrameWindow = window;
         ++frames;
         if (m_onFrame)
             m_onFrame();
@@ -514,6 +527,8 @@ int main(int argc, char** argv)
     };
     // From the input sent (written to the X server; nothing of it is handled before the event loop
     // turns again) to the last frame of its burst.
+    // A window's opening that fills in: to its first frame as well, the window shown.
+    double shownMs = 0;
     const auto timed = [&](const QString& name, const std::function<void()>& send) {
         if (profile && name != profiledRow) {
             dumpProfile();
@@ -534,6 +549,7 @@ int main(int argc, char** argv)
         const FrameWatch::Burst b = watch.waitQuiet(before, true, profile ? 3000 : 100);
         if (profile)
             CALLGRIND_STOP_INSTRUMENTATION;
+        shownMs = static_cast<double>((b.firstFrameNs > 0 ? b.firstFrameNs : b.endNs) - start) / 1e6;
         const qint64 last = b.lastFrameNs > 0 ? b.lastFrameNs : b.endNs;
         sampleLines << QStringLiteral("sample\t%1\t%2\t%3\t%4\t%5")
                            .arg(name)
@@ -694,7 +710,7 @@ int main(int argc, char** argv)
         settle();
         peakWithoutSearchKiB = peakRssKiB();
         const QString openName = QStringLiteral("search: open (Ctrl+F), index built");
-        std::vector<double> opening;
+        std::vector<double> opening, shown;
         for (int i = 0; i < runs; ++i) {
             if (SearchWindow* old = windowPtr->searchWindow())
                 old->close();
@@ -703,11 +719,15 @@ int main(int argc, char** argv)
             activate(windowPtr.get());
             settle();
             opening.push_back(timed(openName, [&] { xin.key(XK_f, true); }));
+            shown.push_back(shownMs);
             if (!windowPtr->searchWindow()) {
                 std::fprintf(stderr, "window bench: no search window\n");
                 std::exit(1);
             }
+            if (!QTest::qWaitFor([&] { return !windowPtr->searchWindow()->preparing(); }, 20000))
+                std::fprintf(stderr, "window bench: the search index never landed\n");
         }
+        rows.push_back({QStringLiteral("window shown: search (Ctrl+F)"), floors::median(shown), QString(), 0});
         std::vector<double> allFloor;
         for (int i = 0; i < runs; ++i)
             allFloor.push_back(timedFloor(allFiles));
@@ -730,6 +750,36 @@ int main(int argc, char** argv)
         peakWithSearchKiB = peakRssKiB();
         search->close();
         std::fprintf(stderr, "  search\n");
+    }
+    // The 控え window's opening, each time a new window: it appears, then fills in with the copies
+    // counted and what restoring the newest would change.
+    if (QStringLiteral("控え: first opening").contains(only)) {
+        const QString name = QStringLiteral("控え: first opening, filled in");
+        const QString copies = QDir(folder).filePath(QStringLiteral("控え"));
+        windowPtr->takeDailyBackup();
+        windowPtr->finishCopies();
+        std::vector<double> filled, shown;
+        for (int i = 0; i < runs; ++i) {
+            if (BackupWindow* old = windowPtr->backupsWindow())
+                old->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            cover();
+            aim(widget("BackupsButton"));
+            settle();
+            watch.openedFrom = windowPtr.get();
+            filled.push_back(timed(name, clickHere));
+            watch.openedFrom = nullptr;
+            shown.push_back(shownMs);
+            if (!windowPtr->backupsWindow() || windowPtr->backupsWindow()->filling())
+                std::fprintf(stderr, "window bench: the 控え window was not filled in within its burst\n");
+        }
+        rows.push_back({QStringLiteral("window shown: 控え"), floors::median(shown), QString(), 0});
+        rows.push_back({name, floors::median(filled), QString(), 0});
+        if (BackupWindow* old = windowPtr->backupsWindow())
+            old->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir(copies).removeRecursively();
+        std::fprintf(stderr, "  控え\n");
     }
     // The selection export of a new file, from the click until its notice is painted.
     if (QStringLiteral("selection export, click to notice").contains(only)) {

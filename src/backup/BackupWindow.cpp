@@ -179,7 +179,32 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
     connect(takeNowButton, &QPushButton::clicked, this, &BackupWindow::takeNow);
     connect(saveElsewhere, &QPushButton::clicked, this, &BackupWindow::saveNewestElsewhere);
     connect(restoreButton, &QPushButton::clicked, this, &BackupWindow::restoreChosen);
-    refresh();
+
+    // The window is there at once; the copies, each read to count it, fill it in as they land.
+    saveElsewhere->setEnabled(false);
+    restoreButton->setEnabled(false);
+    previewLabel->setText(QStringLiteral("控えを読んでいます…"));
+    m_landing.start<Filled>([folder = m_folder] { return readFill(folder); }, [this](Filled& filled) { fill(filled); });
+}
+
+BackupWindow::Filled BackupWindow::readFill(const QString& programFolder)
+{
+    Filled filled;
+    filled.copies = backups::listBackups(programFolder);
+    if (!filled.copies.isEmpty())
+        filled.newest = backupcomparison::compare(programFolder, filled.copies.first().path);
+    return filled;
+}
+
+void BackupWindow::fill(Filled& filled)
+{
+    if (m_listed)
+        return; // read afresh meanwhile
+    m_copies = std::move(filled.copies);
+    if (filled.newest)
+        m_compared.emplace(m_copies.first().path, std::move(*filled.newest));
+    showCopies(QString());
+    m_compared.reset();
 }
 
 void BackupWindow::refresh()
@@ -187,6 +212,12 @@ void BackupWindow::refresh()
     const backups::BackupInfo* before = chosen();
     const QString chosenName = before ? before->name : QString();
     m_copies = backups::listBackups(m_folder);
+    showCopies(chosenName);
+}
+
+void BackupWindow::showCopies(const QString& chosenName)
+{
+    m_listed = true;
     copyList->clear();
     for (const backups::BackupInfo& copy : m_copies) {
         auto* item = new QTreeWidgetItem(copyList, {whenText(copy.taken), countText(copy.persons),
@@ -225,7 +256,9 @@ void BackupWindow::showPreview()
         previewLabel->setText(QStringLiteral("控えはまだありません。"));
         return;
     }
-    const backupcomparison::Comparison c = backupcomparison::compare(m_folder, copy->path);
+    const backupcomparison::Comparison c = m_compared && m_compared->first == copy->path
+                                               ? m_compared->second
+                                               : backupcomparison::compare(m_folder, copy->path);
     if (c.identical()) {
         previewLabel->setText(QStringLiteral("この控えは今のデータと同じです。"));
         return;

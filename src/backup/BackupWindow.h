@@ -1,10 +1,13 @@
 #pragma once
 
+#include "backup/BackupComparison.h"
 #include "backup/Backups.h"
+#include "platform/Landing.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class BackupRunner;
 class Clock;
@@ -49,6 +52,9 @@ public:
 
     // The list read afresh; the chosen copy stays chosen while it is there.
     void refresh();
+    // Whether the list and the newest copy's changes are still being read, off this window's thread,
+    // as they are when it first opens.
+    bool filling() const { return m_landing.underWay(); }
     // A copy started, on the runner's thread; the window stays usable and shows it when it lands.
     void takeNow();
     // A copy of the runner ended (this window's or the day's): the list shows it, the button is back.
@@ -61,6 +67,14 @@ signals:
     void restored();
 
 private:
+    // What the first opening reads: the copies, and what restoring the newest would change.
+    struct Filled {
+        QList<backups::BackupInfo> copies;
+        std::optional<backupcomparison::Comparison> newest;
+    };
+    static Filled readFill(const QString& programFolder);
+    void fill(Filled& filled);
+    void showCopies(const QString& chosenName);
     void showPreview();
     void showRecords();
     const backups::BackupInfo* chosen() const;
@@ -70,4 +84,8 @@ private:
     Dialogs& m_dialogs;
     BackupRunner& m_runner;
     QList<backups::BackupInfo> m_copies;
+    bool m_listed = false; // the list shows what was read, not yet nothing
+    // What the first opening read of the copy now chosen, shown instead of reading it again.
+    std::optional<std::pair<QString, backupcomparison::Comparison>> m_compared;
+    landing::Landing m_landing{this}; // the first opening's reading
 };

@@ -68,7 +68,7 @@ public:
 } // namespace
 
 SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_index(programFolder)
+    : QWidget(parent, Qt::Window), m_index(std::make_unique<search::SearchIndex>(programFolder))
 {
     setObjectName(QStringLiteral("SearchWindow"));
     widgetstyle::closeOnEscape(this);
@@ -87,7 +87,7 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     countLabel->setObjectName(QStringLiteral("countLabel"));
     accessibleroles::exposeAsStatus(countLabel); // "N 件" is read as it changes
 
-    model = new SearchResultModel(m_index, this);
+    model = new SearchResultModel(*m_index, this);
     resultView = new QTreeView(this);
     resultView->setObjectName(QStringLiteral("resultView"));
     resultView->setAccessibleName(QStringLiteral("検索結果"));
@@ -115,8 +115,12 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     // A keystroke searches what the index holds: while this window has the focus nothing in the
     // program saves, and files changed elsewhere are read when it is opened or comes back, and
     // when the main window looks at the files while this one is on show.
-    connect(searchBox, &QLineEdit::textChanged, this,
-            [this](const QString& text) { search([this, text] { model->setQuery(text); }); });
+    connect(searchBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (preparing())
+            showCount(); // the text is searched as the index lands
+        else
+            search([this, text] { model->setQuery(text); });
+    });
     m_more = new QTimer(this);
     m_more->setSingleShot(true);
     m_more->setInterval(0);
@@ -128,7 +132,14 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     connect(resultView, &QAbstractItemView::activated, this, [this] { openCurrent(); });
     searchBox->installEventFilter(this);
 
-    m_index.refresh();
+    // Built whole on its own and only then handed over, so no two threads ever touch one index.
+    m_landing.start<std::unique_ptr<search::SearchIndex>>(
+        [programFolder] {
+            auto index = std::make_unique<search::SearchIndex>(programFolder);
+            index->refresh();
+            return index;
+        },
+        [this](std::unique_ptr<search::SearchIndex>& built) { adoptIndex(built); });
     showCount();
 }
 
@@ -140,9 +151,25 @@ SearchWindow::~SearchWindow()
     delete model;
 }
 
+void SearchWindow::adoptIndex(std::unique_ptr<search::SearchIndex>& built)
+{
+    model->setQuery(searchBox->text());
+    model->setIndex(*built); // before the empty index goes: the model reads no index that is gone
+    m_index = std::move(built);
+    search([] {});
+    if (m_refreshAfterBuild) {
+        m_refreshAfterBuild = false;
+        refresh();
+    }
+}
+
 void SearchWindow::refresh()
 {
-    if (!m_index.refresh())
+    if (preparing()) {
+        m_refreshAfterBuild = true;
+        return;
+    }
+    if (!m_index->refresh())
         return;
     search([this] { model->rerun(); });
 }
@@ -161,7 +188,9 @@ void SearchWindow::showCount()
 {
     const qsizetype count = model->hitCount();
     QString text;
-    if (model->words().isEmpty())
+    if (preparing())
+        text = QStringLiteral("準備しています…");
+    else if (model->words().isEmpty())
         text = QStringLiteral("探したい言葉を入れてください");
     else if (model->searching())
         text = QStringLiteral("%1 件（探しています）").arg(count);
@@ -181,20 +210,20 @@ void SearchWindow::openCurrent()
         return;
     const search::SearchIndex::Hit hit = model->hitAt(current.row());
     // A file changed since it was read: show what it holds now rather than open a line that moved.
-    if (!m_index.unchanged(hit)) {
+    if (!m_index->unchanged(hit)) {
         refresh();
         return;
     }
     // A conflict copy's record is no line of the person's file: it is dealt with where the copies are.
-    if (m_index.conflictCopy(hit.person)) {
+    if (m_index->conflictCopy(hit.person)) {
         emit conflictChosen();
         return;
     }
-    const QString personLine = m_index.personLineToOpen(hit.person);
+    const QString personLine = m_index->personLineToOpen(hit.person);
     if (hit.record < 0)
         emit personChosen(personLine);
     else
-        emit recordChosen(personLine, m_index.editorLine(hit, model->words()));
+        emit recordChosen(personLine, m_index->editorLine(hit, model->words()));
 }
 
 bool SearchWindow::event(QEvent* event)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Landing.h"
 #include "search/SearchIndex.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QTimer;
@@ -27,6 +29,9 @@ public:
 
     // Reads again what changed since the last look and shows the query's hits afresh.
     void refresh();
+    // Whether the index is still being built, on a thread of the pool; the box takes keystrokes
+    // meanwhile and its text is searched once the index is there.
+    bool preparing() const { return m_landing.underWay(); }
     // Opens the hit of the current row (Enter, a double click).
     void openCurrent();
 
@@ -47,6 +52,11 @@ private:
     // Shows the query's first hits now and searches on in the turns of the event loop after.
     void search(const std::function<void()>& start);
 
-    search::SearchIndex m_index;
-    QTimer* m_more; // the next turn of a search under way
+    // Takes the index built off this window's thread.
+    void adoptIndex(std::unique_ptr<search::SearchIndex>& built);
+
+    bool m_refreshAfterBuild = false; // the window came back while the index was being built
+    std::unique_ptr<search::SearchIndex> m_index;
+    QTimer* m_more;                   // the next turn of a search under way
+    landing::Landing m_landing{this}; // the first index, built off this thread
 };

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPushButton>
 #include <QStaticText>
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcTable, "revisit.table", QtWarningMsg)
 
 constexpr int kTodayRole = Qt::UserRole + 1;
 const QColor kShade(64, 96, 200);
@@ -258,14 +261,29 @@ void WhenAtHomeWindow::readAgainIfChanged()
         readAgain();
 }
 
+bool WhenAtHomeWindow::upToDate() const
+{
+    const QTime now = m_clock.now().time();
+    return m_counted && m_cache.generation() == m_readGeneration && m_clock.today() == m_today
+           && (now.isValid() ? today::slotOfHour(now.hour()) : -1) == m_todaySlot;
+}
+
 void WhenAtHomeWindow::refresh()
 {
-    readPeople();
+    // Opened again with nothing changed, the counts on show stand: only the place goes back to today.
+    m_cache.absorb(today::readRecordFiles(m_cache.changedFiles()));
+    const bool fresh = upToDate();
+    if (!fresh)
+        readPeople();
     const int row = m_todaySlot >= 0 ? m_todaySlot : 0;
-    if (Table->currentRow() == row && Table->currentColumn() == m_todayColumn)
-        recount(); // lists the cell's people too
-    else {
-        countCells();
+    if (Table->currentRow() == row && Table->currentColumn() == m_todayColumn) {
+        if (!fresh)
+            recount(); // lists the cell's people too
+        else if (!m_listedCell)
+            showCell(row, m_todayColumn);
+    } else {
+        if (!fresh)
+            countCells();
         Table->setCurrentCell(row, m_todayColumn); // lists them on the change
     }
     Table->setFocus();
@@ -280,6 +298,8 @@ void WhenAtHomeWindow::recount()
 
 void WhenAtHomeWindow::countCells()
 {
+    qCInfo(lcTable, "table counted");
+    m_counted = true;
     const today::VisitTable table = today::countVisits(m_people, m_today, LongUnmetOnly->isChecked());
     for (int slot = 0; slot < today::kSlots; ++slot) {
         for (int day = 0; day < 7; ++day) {
@@ -355,7 +375,7 @@ bool WhenAtHomeWindow::event(QEvent* event)
 {
     // Visits stored meanwhile, here or by another program, are counted when the window comes
     // back to the front, the user's cell or list kept.
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate && !upToDate())
         readAgain();
     return QWidget::event(event);
 }

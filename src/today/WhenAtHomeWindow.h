@@ -52,6 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the counts on show are those of the cache and of the day and hour as they are now.
+    bool upToDate() const;
     // Reads what changed and marks today's cell; the counts follow.
     void readPeople();
     // Reads and counts again where the user is: the same cell, or the same list.
@@ -69,6 +71,7 @@ private:
     int m_todayColumn = 0;
     QList<today::Person> m_people;
     quint64 m_readGeneration = 0; // of the cache, when m_people was read
+    bool m_counted = false;       // the cells hold the counts of m_people
     QStringList m_neverVisited;   // the lines of the people without a dated record, as last read
     // The cell's people the list shows; nullopt while it shows another list.
     std::optional<QList<today::CellPerson>> m_listedCell;

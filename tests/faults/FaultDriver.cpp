@@ -224,6 +224,8 @@ int main(int argc, char** argv)
             const int before = dialogs.warnings;
             window->openBackupsWindow();
             BackupWindow* backups = window->backupsWindow();
+            while (backups->filling()) // what it lists is read off the window's thread
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (name == QLatin1String("backupnow")) {
                 backups->takeNow();
                 window->finishCopies();

@@ -1,4 +1,5 @@
 #include "Bytes.h"
+#include "HeldWork.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
@@ -7,6 +8,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -46,6 +48,14 @@ QStringList rowsOf(const QTreeWidget* list)
     return rows;
 }
 
+// The 控え window as it shows once what it reads has landed.
+BackupWindow* openBackups(MainWindow& w)
+{
+    w.openBackupsWindow();
+    BackupWindow* window = w.backupsWindow();
+    return window && QTest::qWaitFor([window] { return !window->filling(); }, 20000) ? window : nullptr;
+}
+
 } // namespace
 
 class TestBackupWindow : public QObject {
@@ -64,8 +74,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
         QCOMPARE(backups::listBackups(d.folder.path()).size(), 1);
 
-        w.openBackupsWindow();
-        BackupWindow* window = w.backupsWindow();
+        BackupWindow* window = openBackups(w);
         QVERIFY(window && window->isVisible());
         w.openBackupsWindow();
         QCOMPARE(w.findChildren<BackupWindow*>().size(), 1); // one at a time
@@ -96,6 +105,64 @@ private slots:
         QCOMPARE(notebookOf(d.folder.path()), before);
     }
 
+    void theWindowIsThereAtOnceAndFillsIn()
+    {
+        WindowDriver d;
+        writeHouse(d.folder);
+        MainWindow& w = d.start();
+        w.takeDailyBackup();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
+        HeldWork held;
+        w.openBackupsWindow();
+        BackupWindow* window = w.backupsWindow();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(window->filling());
+        QCOMPARE(window->previewLabel->text(), QStringLiteral("控えを読んでいます…"));
+        QCOMPARE(rowsOf(window->copyList), QStringList());
+        QVERIFY(!window->restoreButton->isEnabled());
+        QVERIFY(!window->saveElsewhere->isEnabled());
+        held.open();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->filling(), 20000);
+        QCOMPARE(rowsOf(window->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
+        QCOMPARE(window->previewLabel->text(), QStringLiteral("この控えは今のデータと同じです。"));
+        QVERIFY(window->restoreButton->isEnabled());
+        QVERIFY(window->saveElsewhere->isEnabled());
+    }
+
+    void closedBeforeItIsFilledIn_data()
+    {
+        QTest::addColumn<bool>("program"); // the whole program closed, else the 控え window
+        QTest::newRow("the window") << false;
+        QTest::newRow("the program") << true;
+    }
+    void closedBeforeItIsFilledIn()
+    {
+        QFETCH(bool, program);
+        WindowDriver d;
+        writeHouse(d.folder);
+        MainWindow& w = d.start();
+        w.takeDailyBackup();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
+        const auto before = bytes::snapshot(d.folder.path());
+        HeldWork held;
+        w.openBackupsWindow();
+        QPointer<BackupWindow> window = w.backupsWindow();
+        QVERIFY(window && window->filling());
+        if (program) {
+            d.window.reset();
+        } else {
+            window->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!window, 20000);
+        }
+        held.open();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(bytes::snapshot(d.folder.path()), before);
+        if (!program)
+            QCOMPARE(rowsOf(openBackups(*d.window)->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
+    }
+
     void restoreShowsWhatItChangesAndGoesBack_data()
     {
         QTest::addColumn<bool>("ok");
@@ -121,8 +188,7 @@ private slots:
         w.Label1_Click(1);
         QCOMPARE(w.state().personList.size(), 3);
 
-        w.openBackupsWindow();
-        BackupWindow* window = w.backupsWindow();
+        BackupWindow* window = openBackups(w);
         QCOMPARE(window->previewLabel->text(),
                  QStringLiteral("この控えに戻すと：増える人 0、いなくなる人 1、名前の変わる人 0、記録の変わる人 1"
                                 "（入力用の一覧か設定も変わります）"));
@@ -169,8 +235,7 @@ private slots:
         writeHouse(d.folder);
         MainWindow& w = d.start();
         w.takeDailyBackup();
-        w.openBackupsWindow();
-        BackupWindow* window = w.backupsWindow();
+        BackupWindow* window = openBackups(w);
         QVERIFY(!window->takeNowButton->isEnabled()); // the day's copy is under way
         QTRY_VERIFY_WITH_TIMEOUT(window->takeNowButton->isEnabled(), 30000);
         QCOMPARE(rowsOf(window->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
@@ -200,8 +265,7 @@ private slots:
         d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n103  中村\r\n")));
         const auto worked = notebookOf(d.folder.path());
 
-        w.openBackupsWindow();
-        BackupWindow* window = w.backupsWindow();
+        BackupWindow* window = openBackups(w);
         QTest::mouseClick(window->takeNowButton, Qt::LeftButton);
         QVERIFY(w.copying());
         d.dialogs.answerQuestion(true);
@@ -242,8 +306,7 @@ private slots:
                  bytes::readFile(d.folder.file("data/hito.kelo")));
         QVERIFY(!QFileInfo::exists(d.folder.file(kCopy + "/data/hito2/101")));
         QVERIFY(!QFileInfo(d.folder.file(kCopy + "/data/hito2/101")).isSymLink());
-        w.openBackupsWindow();
-        QCOMPARE(rowsOf(w.backupsWindow()->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
+        QCOMPARE(rowsOf(openBackups(w)->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
     }
 
     void closingWaitsForTheCopy()

@@ -1,4 +1,5 @@
 #include "Bytes.h"
+#include "LogCapture.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
@@ -94,32 +95,6 @@ CoverPage* startCounted(WindowDriver& d, int fallback)
         [&] { return w.Frame1->summaryCount() > 0 && !w.Frame1->counting() && w.changeWatcher()->active(); }, kWait);
     return ready ? w.Frame1 : nullptr;
 }
-
-// The lines the program logs in one category while it lives.
-struct LogCapture {
-    explicit LogCapture(const char* category) : m_previous(qInstallMessageHandler(&LogCapture::handle))
-    {
-        s_category = category;
-        s_lines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("%1.info=true").arg(QLatin1String(category)));
-    }
-    ~LogCapture()
-    {
-        QLoggingCategory::setFilterRules(QString());
-        qInstallMessageHandler(m_previous);
-    }
-    static QStringList lines() { return s_lines; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtInfoMsg && context.category && qstrcmp(context.category, s_category) == 0)
-            s_lines << message;
-    }
-    QtMessageHandler m_previous;
-    static inline const char* s_category = nullptr;
-    static inline QStringList s_lines;
-};
 
 QString perUserFolder()
 {
@@ -409,6 +384,7 @@ private slots:
         QCOMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（1人）"));
         d.window->openSearchWindow();
         SearchWindow* search = d.window->searchWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!search->preparing(), kWait);
         search->searchBox->setText(QStringLiteral("小林"));
         QCOMPARE(search->countLabel->text(), QStringLiteral("0 件"));
         // Neither window coming to the front reads what is written next.

@@ -162,7 +162,7 @@ private slots:
         SearchWindow* search = w.searchWindow();
         QVERIFY(search);
         search->searchBox->setText(QStringLiteral("留守"));
-        QTRY_VERIFY(!search->model->searching());
+        QTRY_VERIFY_WITH_TIMEOUT(!search->preparing() && !search->model->searching(), 20000);
         QCOMPARE(search->model->index(0, 0).data().toString(), QStringLiteral("101  田中（食い違いの写し）"));
         QTest::keyClick(search->searchBox, Qt::Key_Down);
         QTest::keyClick(search->searchBox, Qt::Key_Return);

@@ -100,7 +100,10 @@ QWidget* openAnalysis(WindowDriver& d)
 QWidget* openSearch(WindowDriver& d)
 {
     d.window->openSearchWindow();
-    return focusIn(d.window->searchWindow());
+    SearchWindow* search = d.window->searchWindow();
+    if (!QTest::qWaitFor([search] { return !search->preparing(); }, 20000)) // its index built
+        return nullptr;
+    return focusIn(search);
 }
 
 QWidget* openBackups(WindowDriver& d)
@@ -109,7 +112,10 @@ QWidget* openBackups(WindowDriver& d)
     if (!QTest::qWaitFor([&d] { return !d.window->copying(); }, 30000))
         return nullptr;
     d.window->openBackupsWindow();
-    return focusIn(d.window->backupsWindow());
+    BackupWindow* backups = d.window->backupsWindow();
+    if (!QTest::qWaitFor([backups] { return !backups->filling(); }, 20000)) // what it shows read
+        return nullptr;
+    return focusIn(backups);
 }
 
 QWidget* openConflicts(WindowDriver& d)

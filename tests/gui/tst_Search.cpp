@@ -1,4 +1,5 @@
 #include "Bytes.h"
+#include "HeldWork.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
@@ -10,8 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
+#include <QThreadPool>
 #include <QTreeView>
+
+#include <memory>
 
 namespace {
 
@@ -26,11 +31,20 @@ void writeFixture(const TempProgramFolder& folder)
                  bytes::sjisLines({QStringLiteral("●　　2001/01/05/金･･･"), QStringLiteral("　にわの手入れ")}));
 }
 
-SearchWindow* pressCtrlF(WindowDriver& d)
+SearchWindow* pressCtrlFAsBuilding(WindowDriver& d)
 {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : d.window.get();
     QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
     return d.window->searchWindow();
+}
+
+// The search window with its index built.
+SearchWindow* pressCtrlF(WindowDriver& d)
+{
+    SearchWindow* search = pressCtrlFAsBuilding(d);
+    if (search)
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!search->preparing(), 20000); }();
+    return search;
 }
 
 QStringList shownRows(SearchWindow* s)
@@ -68,6 +82,90 @@ private slots:
         search->searchBox->setText(QStringLiteral("庭"));
         QTRY_COMPARE_WITH_TIMEOUT(search->countLabel->text(), QStringLiteral("1 件"), 20000);
         d.window.reset(); // the search window, still open with its hits, goes with it
+    }
+
+    void keystrokesWhileTheIndexIsBuiltAreSearched()
+    {
+        WindowDriver d;
+        writeFixture(d.folder);
+        d.start();
+        HeldWork held;
+        SearchWindow* search = pressCtrlFAsBuilding(d);
+        QVERIFY(search);
+        QVERIFY(search->isVisible());
+        QVERIFY(search->preparing());
+        QCOMPARE(search->countLabel->text(), QStringLiteral("準備しています…"));
+        for (const QString& typed : {QStringLiteral("花"), QStringLiteral("の")})
+            commit(search->searchBox, typed);
+        QCoreApplication::processEvents();
+        QCOMPARE(search->searchBox->text(), QStringLiteral("花の"));
+        QCOMPARE(search->countLabel->text(), QStringLiteral("準備しています…"));
+        QCOMPARE(search->model->rowCount(), 0);
+        held.open();
+        QTRY_COMPARE_WITH_TIMEOUT(search->countLabel->text(), QStringLiteral("1 件"), 20000);
+        QCOMPARE(shownRows(search), QStringList{QStringLiteral("101  田中|2001/02/23|　庭の花の話")});
+    }
+
+    void closedBeforeItsIndexIsBuilt_data()
+    {
+        QTest::addColumn<bool>("program"); // the whole program closed, else the search window
+        QTest::newRow("the search window") << false;
+        QTest::newRow("the program") << true;
+    }
+    void closedBeforeItsIndexIsBuilt()
+    {
+        QFETCH(bool, program);
+        WindowDriver d;
+        writeFixture(d.folder);
+        d.start();
+        const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.file("data"));
+        HeldWork held;
+        QPointer<SearchWindow> search = pressCtrlFAsBuilding(d);
+        QVERIFY(search);
+        commit(search->searchBox, QStringLiteral("庭"));
+        if (program) {
+            d.window.reset();
+        } else {
+            search->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!search, 20000);
+        }
+        QVERIFY(!search);
+        held.open();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (!program) {
+            SearchWindow* again = pressCtrlF(d);
+            commit(again->searchBox, QStringLiteral("庭"));
+            QCOMPARE(again->countLabel->text(), QStringLiteral("1 件"));
+        }
+        QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
+    }
+
+    // A full house's records are searched in the keystroke's own turn: its hit list and count are
+    // final in the frame that follows it.
+    void aFullHouseIsSearchedInTheKeystrokesTurn()
+    {
+        WindowDriver d;
+        constexpr int kPeople = 899;
+        constexpr int kRecords = 520;
+        QByteArray registry;
+        for (int p = 0; p < kPeople; ++p)
+            registry += QByteArray::number(100 + p) + "  a\r\n";
+        d.folder.write("data/hito.kelo", registry);
+        QByteArray records;
+        for (int r = 0; r < kRecords; ++r)
+            records += bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･\r\n　x\r\n"));
+        for (int p = 0; p < kPeople; ++p)
+            d.folder.write(QStringLiteral("data/hito2/%1").arg(100 + p),
+                           p == kPeople - 1 ? records + bytes::sjis(QStringLiteral("●　　2001/02/16/金･･･\r\n　庭\r\n"))
+                                            : records);
+        d.start();
+        SearchWindow* search = pressCtrlF(d);
+        QVERIFY(search);
+        search->searchBox->setText(QStringLiteral("庭"));
+        QCOMPARE(search->countLabel->text(), QStringLiteral("1 件"));
+        QCOMPARE(shownRows(search), QStringList{QStringLiteral("998  a|2001/02/16|　庭")});
     }
 
     void ctrlFOpensOneSearchFromEveryPage_data()

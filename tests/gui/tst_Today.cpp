@@ -1,4 +1,5 @@
 #include "Bytes.h"
+#include "LogCapture.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
@@ -311,6 +312,31 @@ private slots:
         QCOMPARE(cover->tableWindow(), table);
         QVERIFY(table->isVisible());
         QCOMPARE(cover->findChildren<WhenAtHomeWindow*>().size(), 1);
+    }
+
+    void theTableOpenedAgainWithNothingChangedIsNotCountedAgain()
+    {
+        const LogCapture log("revisit.table");
+        WindowDriver d;
+        WhenAtHomeWindow* table = openTable(d);
+        QVERIFY(table);
+        QApplication::setActiveWindow(table);
+        QTRY_COMPARE(QApplication::focusWidget(), table->Table);
+        QVERIFY(!LogCapture::lines().isEmpty()); // the first opening counts
+        const QStringList people = namesIn(table->People);
+        LogCapture::clear();
+        QTest::keyClick(table->Table, Qt::Key_Escape);
+        QVERIFY(!table->isVisible());
+        QApplication::setActiveWindow(d.window.get());
+        d.click(QStringLiteral("TableButton"));
+        QVERIFY(table->isVisible());
+        QApplication::setActiveWindow(table);
+        QTRY_COMPARE(QApplication::focusWidget(), table->Table);
+        QCOMPARE(LogCapture::lines(), QStringList());
+        QCOMPARE(namesIn(table->People), people);
+        // What the user changes in the window is counted.
+        table->LongUnmetOnly->click();
+        QCOMPARE(LogCapture::lines(), QStringList{"table counted"});
     }
 
     void theSearchAndBackupButtonsSignal()
