@@ -268,16 +268,33 @@ def inside(obj, root):
     return False
 
 
+ITEM_ROLES = {"table cell", "list item", "tree item"}
+
+
+def stop_of(obj):
+    """The Tab stop an object stands for: a list's, tree's or table's item for the view that holds
+    it (a screen reader may be told of the item one time and of the view the next)."""
+    holder = obj
+    for _ in range(5):
+        if holder is None or role_of(holder) not in ITEM_ROLES:
+            break
+        holder = safe(lambda o=holder: o.parent)
+    return holder if holder is not None and role_of(holder) in ACTIONABLE else obj
+
+
 def tab_cycle(window_id, limit, root=None):
     """Every object Tab reaches, in order, from the focused one until the focus comes back to it;
     and what went wrong, if anything."""
     start = focus.current if focus.current is not None and focused_now(focus.current) else None
     if start is not None and root is not None and not inside(start, root):
         start = None  # the keyboard of another window
+    if start is not None:
+        start = stop_of(start)
     reached = [start] if start is not None else []
     seen = {key_of(o) for o in reached}
     for _ in range(limit):
         obj = tab_once(window_id)
+        obj = stop_of(obj) if obj is not None else None
         if obj is None:
             # Tab left the focus where it was: one control alone takes the keyboard, or none.
             if len(reached) <= 1:
