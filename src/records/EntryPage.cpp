@@ -1,5 +1,6 @@
 #include "records/EntryPage.h"
 
+#include "records/BackgroundWork.h"
 #include "records/ChangedElsewhere.h"
 
 #include "calendar/MonthCalendar.h"
@@ -582,6 +583,8 @@ void EntryPage::showChangedNote(bool shown)
 
 bool EntryPage::Label4_Click(int index)
 {
+    if (m_store)
+        return false; // one store at a time: the window waits for the one under way
     if (index == 2) {
         if (!List1->isHidden()) {
             if (QListWidgetItem* item = List1->currentItem(); item && item->isSelected()) {
@@ -624,7 +627,7 @@ bool EntryPage::openPreviousRecords()
 {
     Label4[2]->hide();
     const QString person = chosenPersonLine();
-    if (!reportWriteResult(m_dialogs, records::SaveVisitRecord(m_state.programFolder, person, visitEntry()))) {
+    if (!reportWriteResult(m_dialogs, storeVisit())) {
         Label4[2]->show(); // still the input state, with the visit on screen
         return false;
     }
@@ -692,7 +695,29 @@ void EntryPage::enterPageForPerson(const QString& personLine)
 
 bool EntryPage::leavePage()
 {
+    // Leaving (the window closed) while the visit is being stored waits for that store: storing it
+    // again would put it in twice.
+    if (m_store) {
+        m_store->waitForEnd();
+        return m_stored.ok();
+    }
     return backToSelection();
+}
+
+textfile::WriteResult EntryPage::storeVisit()
+{
+    const QString folder = m_state.programFolder;
+    const QString person = chosenPersonLine();
+    const records::VisitEntry entry = visitEntry();
+    const std::optional<QString> path = records::RecordFilePath(folder, person);
+    const qint64 size = path ? QFileInfo(*path).size() : 0;
+    BackgroundWork store(this, QStringLiteral("記録を保存しています…"), size, [&](std::atomic<qint64>& done) {
+        m_stored = records::SaveVisitRecord(folder, person, entry, &done);
+    });
+    m_store = &store;
+    store.waitForEnd();
+    m_store = nullptr;
+    return m_stored;
 }
 
 void EntryPage::keyReleased(int key)
@@ -836,10 +861,7 @@ bool EntryPage::backToSelection()
         List1->show();
     m_state.pageCode = pagecode::EntryChoosing;
     const bool editorOpen = !Text2->isHidden();
-    const bool stored = editorOpen
-                            ? storeEditedRecords()
-                            : reportWriteResult(m_dialogs, records::SaveVisitRecord(m_state.programFolder,
-                                                                                    chosenPersonLine(), visitEntry()));
+    const bool stored = editorOpen ? storeEditedRecords() : reportWriteResult(m_dialogs, storeVisit());
     if (!stored) {
         // Nothing was stored: stay where the user's text is.
         m_state.pageCode = previousCode;

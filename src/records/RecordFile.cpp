@@ -311,7 +311,8 @@ QString composeRecord(const VisitEntry& entry)
     return record;
 }
 
-textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine, const VisitEntry& entry)
+textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine, const VisitEntry& entry,
+                                      std::atomic<qint64>* written)
 {
     const QString record = composeRecord(entry);
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
@@ -346,6 +347,9 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
         result = textfile::writeStreamed(
             *path,
             [&](textfile::ByteSink& sink) {
+                if (written)
+                    written->store(0, std::memory_order_relaxed); // a save made again starts again
+                sink.countInto(written);
                 if (!encoded.bytes.isEmpty() && !(sink.append(encoded.bytes) && sink.append("\r\n", 2)))
                     return false;
                 qint64 older = 0;

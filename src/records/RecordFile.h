@@ -150,8 +150,10 @@ QString composeRecord(const VisitEntry& entry);
 // Puts the visit at the top of the person's record file and rewrites the file normalised.
 // Refuses (nothing written) when the person line names no file, the file cannot be read, or
 // the text has characters the code page cannot hold; an empty visit of a line naming no file,
-// or of a file that cannot be read, writes nothing and succeeds.
-textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine, const VisitEntry& entry);
+// or of a file that cannot be read, writes nothing and succeeds. With written, the bytes of the
+// new file are counted into it as they are written (from any thread, for a progress box).
+textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine, const VisitEntry& entry,
+                                      std::atomic<qint64>* written = nullptr);
 
 // Writes text (line breaks "\n" or CR LF) followed by CR LF over the person's record file.
 // With readFrom, only over the file as it was then (ChangedElsewhere otherwise, nothing written).
