@@ -150,9 +150,13 @@ private:
     qint16 m_target = 0;             // which list the aids act on
     int m_listCursor = 0;            // position of the time, goal or plan scroller in its list
     bool m_resetting = false;        // a scroller going back to neutral is not a step
-    records::OpenedRecords m_opened; // the editor's records: the text as shown and the file it came from
+    records::OpenedRecords m_opened; // the file the editor's records came from (its text is the editor's)
+    QByteArray m_openedDigest;       // editorDigest() of the records as opened
+    QByteArray editorDigest() const;
     bool m_storeDeclined = false;
     BackgroundWork* m_store = nullptr; // the store under way, while there is one
     textfile::WriteResult m_stored;    // what the last store came to, for a leave that waited for it
     void showChangedNote(bool shown);
+    // The note above the editor saying text; hidden when text is empty.
+    void showNote(const QString& text);
 };
