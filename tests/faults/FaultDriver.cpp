@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -71,8 +72,8 @@ private:
 
 // What the window does while a store runs, as the window's own loop sees it: "PROGRESS <title>"
 // once the progress box is on show (a timer of the window's thread fired to see it), "PAINTED"
-// once the window painted after it, and with close, "CLOSING" and "CLOSED <0|1>" around a close
-// of the window made then.
+// once the window painted after it, "FULL" once its bar says every byte is written, and with close, "CLOSING" and
+// "CLOSED <0|1>" around a close of the window made then.
 class StoreWatcher : public QObject {
 public:
     StoreWatcher(Report& report, QWidget* window, bool close)
@@ -106,6 +107,13 @@ private:
             m_window->update();
             return;
         }
+        if (!m_full) {
+            const auto* bar = m_window->findChild<QDialog*>(QStringLiteral("progressBox"))->findChild<QProgressBar*>();
+            if (!bar || bar->value() < bar->maximum())
+                return;
+            m_full = true;
+            m_report.line(QStringLiteral("FULL"));
+        }
         if (m_painted && m_close) {
             m_timer.stop();
             m_report.line(QStringLiteral("CLOSING"));
@@ -120,6 +128,7 @@ private:
     QTimer m_timer;
     bool m_seen = false;
     bool m_painted = false;
+    bool m_full = false;
 };
 
 void watchStore(Report& report, QWidget* window, bool close)

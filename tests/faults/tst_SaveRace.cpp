@@ -132,8 +132,8 @@ private slots:
 
     // A visit stored on top of 200 MB of older records, held at its temporary's sync (the store's
     // thread alone): meanwhile the window's timers fire, the progress box shows over the window,
-    // modal to it, and the window paints; closed then, the window waits for the store. The file
-    // holds the visit on top of every older record, byte for byte, and nothing else is left.
+    // modal to it, its bar comes to the end, and the window paints; closed then, the window waits for the store. The
+    // file holds the visit on top of every older record, byte for byte, and nothing else is left.
     void aStoreIntoALargeFileKeepsTheWindowGoing()
     {
         QFETCH(bool, closed);
@@ -159,6 +159,7 @@ private slots:
         QVERIFY2(driver.waitUntilHeld(), "the store never reached its temporary's sync");
         QVERIFY(driver.waitForReport(QStringLiteral("PROGRESS 記録を保存しています… modal")));
         QVERIFY(driver.waitForReport(QStringLiteral("PAINTED")));
+        QVERIFY(driver.waitForReport(QStringLiteral("FULL"))); // held once every byte is written
         if (closed)
             QVERIFY(driver.waitForReport(QStringLiteral("CLOSING")));
         driver.release();
