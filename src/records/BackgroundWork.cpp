@@ -79,7 +79,7 @@ void BackgroundWork::showBox()
 
 void BackgroundWork::showProgress()
 {
-    if (!m_bar)
+    if (!m_box || !m_bar)
         return;
     const qint64 done = m_progress.load(std::memory_order_relaxed);
     m_bar->setValue(m_total > 0 ? int(std::min<qint64>(done, m_total) * kSteps / m_total) : 0);

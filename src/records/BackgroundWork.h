@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
 #include <functional>
 
-class QDialog;
 class QProgressBar;
 class QThread;
 class QTimer;
@@ -43,7 +44,7 @@ private:
     QThread* m_thread;
     QTimer* m_showTimer;
     QTimer* m_progressTimer;
-    QDialog* m_box = nullptr;
+    QPointer<QDialog> m_box; // the window owns it, and may go first
     QProgressBar* m_bar = nullptr;
     bool m_done = false;
 };
