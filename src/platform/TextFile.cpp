@@ -353,16 +353,25 @@ bool ByteSink::append(const char* data, qsizetype size)
     if (m_buffer.size() + size > kBufferSize && !flush())
         return false;
     if (size >= kBufferSize)
-        return posixio::writeAll(m_fd, data, size);
+        return writeOut(data, size);
     m_buffer.append(data, size);
     return true;
 }
 
 bool ByteSink::flush()
 {
-    const bool written = posixio::writeAll(m_fd, m_buffer.constData(), m_buffer.size());
+    const bool written = writeOut(m_buffer.constData(), m_buffer.size());
     m_buffer.clear();
     return written;
+}
+
+bool ByteSink::writeOut(const char* data, qsizetype size)
+{
+    if (!posixio::writeAll(m_fd, data, size))
+        return false;
+    if (m_written)
+        m_written->fetch_add(size, std::memory_order_relaxed);
+    return true;
 }
 
 Copied copyNonEmptyLines(const QString& path, ByteSink& sink)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -179,11 +180,16 @@ public:
     bool append(const char* data, qsizetype size);
     bool append(const QByteArray& bytes) { return append(bytes.constData(), bytes.size()); }
     bool flush();
+    // Counts every byte written from now on into written, for a window showing how far a long
+    // write has come from another thread.
+    void countInto(std::atomic<qint64>* written) { m_written = written; }
 
 private:
     static constexpr qsizetype kBufferSize = 1 << 16;
     int m_fd;
     QByteArray m_buffer;
+    std::atomic<qint64>* m_written = nullptr;
+    bool writeOut(const char* data, qsizetype size);
 };
 
 // Copies a file's lines to the sink with no empty line among them, each ending in CR LF, its

@@ -1,5 +1,6 @@
 #include "records/EntryPage.h"
 
+#include "records/BackgroundWork.h"
 #include "records/ChangedElsewhere.h"
 
 #include "calendar/MonthCalendar.h"
@@ -16,6 +17,7 @@
 #include "platform/WidgetStyle.h"
 
 #include <QAccessible>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -176,16 +178,13 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
     setBackground(Text2, Qt::white);
     Text2->hide();
 
-    ChangedNote =
-        new QLabel(QStringLiteral("この記録は別の所で書き換えられました。保存するときに、どちらを残すかお尋ねします。"),
-                   this);
+    ChangedNote = new QLabel(this);
     ChangedNote->setObjectName(QStringLiteral("ChangedNote"));
     ChangedNote->setGeometry(twipsRect(120, 360, 3975, 540));
     ChangedNote->setWordWrap(true);
     ChangedNote->setAutoFillBackground(true);
     setBackground(ChangedNote, QColor(255, 255, 192));
     setTextColor(ChangedNote, QColor(192, 0, 0));
-    ChangedNote->setAccessibleName(ChangedNote->text());
     ChangedNote->hide();
 
     const QStringList sizeCaptions = {QStringLiteral("＋"), QStringLiteral("○"), QStringLiteral("－")};
@@ -543,6 +542,8 @@ QString EntryPage::chosenPersonLine() const
 
 std::optional<QString> EntryPage::unsavedText() const
 {
+    if (!Text2->isHidden() && !m_opened.whole)
+        return std::nullopt; // for reading only: nothing was typed
     if (!Text2->isHidden())
         return widgetstyle::editorText(Text2);
     if (m_state.pageCode != pagecode::EntryWriting)
@@ -575,13 +576,27 @@ void EntryPage::lookForChanges()
 
 void EntryPage::showChangedNote(bool shown)
 {
+    showNote(shown
+                 ? QStringLiteral("この記録は別の所で書き換えられました。保存するときに、どちらを残すかお尋ねします。")
+                 : QString());
+}
+
+void EntryPage::showNote(const QString& text)
+{
     // The note takes the top of the editor's place, so that no line of the text lies under it.
+    const bool shown = !text.isEmpty();
+    if (shown) {
+        ChangedNote->setText(text);
+        ChangedNote->setAccessibleName(text);
+    }
     ChangedNote->setVisible(shown);
     Text2->setGeometry(shown ? twipsRect(120, 900, 3975, 4515) : twipsRect(120, 360, 3975, 5055));
 }
 
 bool EntryPage::Label4_Click(int index)
 {
+    if (m_store)
+        return false; // one store at a time: the window waits for the one under way
     if (index == 2) {
         if (!List1->isHidden()) {
             if (QListWidgetItem* item = List1->currentItem(); item && item->isSelected()) {
@@ -624,7 +639,7 @@ bool EntryPage::openPreviousRecords()
 {
     Label4[2]->hide();
     const QString person = chosenPersonLine();
-    if (!reportWriteResult(m_dialogs, records::SaveVisitRecord(m_state.programFolder, person, visitEntry()))) {
+    if (!reportWriteResult(m_dialogs, storeVisit())) {
         Label4[2]->show(); // still the input state, with the visit on screen
         return false;
     }
@@ -692,7 +707,29 @@ void EntryPage::enterPageForPerson(const QString& personLine)
 
 bool EntryPage::leavePage()
 {
+    // Leaving (the window closed) while the visit is being stored waits for that store: storing it
+    // again would put it in twice.
+    if (m_store) {
+        m_store->waitForEnd();
+        return m_stored.ok();
+    }
     return backToSelection();
+}
+
+textfile::WriteResult EntryPage::storeVisit()
+{
+    const QString folder = m_state.programFolder;
+    const QString person = chosenPersonLine();
+    const records::VisitEntry entry = visitEntry();
+    const std::optional<QString> path = records::RecordFilePath(folder, person);
+    const qint64 size = path ? QFileInfo(*path).size() : 0;
+    BackgroundWork store(this, QStringLiteral("記録を保存しています…"), size, [&](std::atomic<qint64>& done) {
+        m_stored = records::SaveVisitRecord(folder, person, entry, &done);
+    });
+    m_store = &store;
+    store.waitForEnd();
+    m_store = nullptr;
+    return m_stored;
 }
 
 void EntryPage::keyReleased(int key)
@@ -798,12 +835,32 @@ void EntryPage::showInEditor(const records::OpenedRecords& opened)
 {
     showChangedNote(false);
     widgetstyle::setEditorText(Text2, opened.text);
-    m_opened = opened;
-    m_opened.text = widgetstyle::editorText(Text2); // what the user would have to change to have edited it
+    m_opened.identity = opened.identity;
+    m_opened.whole = opened.whole;
+    // Only the newest lines of a file too large for the editor are shown; a save of them would be a
+    // save of that part as the whole, so they are for reading only.
+    Text2->setReadOnly(!opened.whole);
+    if (!opened.whole)
+        showNote(QStringLiteral("この人の記録は大きすぎるため、新しい方から %L1 行だけを表示しています。"
+                                "ここでは読むだけで、直すことはできません（ファイルはそのまま残ります）。")
+                     .arg(records::kEditorLines));
+    // What the user would have to change to have edited it, kept as a digest: the text of a large
+    // file is held once, by the editor.
+    m_openedDigest = editorDigest();
+}
+
+QByteArray EntryPage::editorDigest() const
+{
+    const QString shown = Text2->toPlainText();
+    return QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(shown.constData()),
+                                                   shown.size() * qsizetype(sizeof(QChar))),
+                                    QCryptographicHash::Sha256);
 }
 
 bool EntryPage::storeEditedRecords()
 {
+    if (!m_opened.whole)
+        return true; // shown in part, for reading only: the file is left as it is
     const QString person = chosenPersonLine();
     const QString edited = widgetstyle::editorText(Text2);
     const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, person);
@@ -812,7 +869,7 @@ bool EntryPage::storeEditedRecords()
         return reportWriteResult(m_dialogs, records::writeRecordText(m_state.programFolder, person, edited,
                                                                      textfile::ReadFrom{m_opened.identity}));
     // Another program or computer wrote the file while it was open here.
-    if (edited == m_opened.text)
+    if (editorDigest() == m_openedDigest)
         return true; // nothing was typed: writing back would only undo the other change
     switch (records::resolveChangedElsewhere(m_dialogs, QStringLiteral("この人の記録は、開いたあと"),
                                              QStringLiteral("記録"), QStringLiteral("記録は開いたままにします。"),
@@ -836,10 +893,7 @@ bool EntryPage::backToSelection()
         List1->show();
     m_state.pageCode = pagecode::EntryChoosing;
     const bool editorOpen = !Text2->isHidden();
-    const bool stored = editorOpen
-                            ? storeEditedRecords()
-                            : reportWriteResult(m_dialogs, records::SaveVisitRecord(m_state.programFolder,
-                                                                                    chosenPersonLine(), visitEntry()));
+    const bool stored = editorOpen ? storeEditedRecords() : reportWriteResult(m_dialogs, storeVisit());
     if (!stored) {
         // Nothing was stored: stay where the user's text is.
         m_state.pageCode = previousCode;

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class BackgroundWork;
 class Clock;
 class PrintButton;
 class ClickableLabel;
@@ -136,6 +137,9 @@ private:
     // The Tab order of the page, the pick list after the list button that last filled it.
     void orderTabs(int listButton);
     records::VisitEntry visitEntry() const;
+    // Stores the visit on a thread of its own, the window going on meanwhile (a progress box over it
+    // when it lasts), and returns when it is done.
+    textfile::WriteResult storeVisit();
 
     AppState& m_state;
     const Clock& m_clock; // names the file typed text is kept in
@@ -146,7 +150,13 @@ private:
     qint16 m_target = 0;             // which list the aids act on
     int m_listCursor = 0;            // position of the time, goal or plan scroller in its list
     bool m_resetting = false;        // a scroller going back to neutral is not a step
-    records::OpenedRecords m_opened; // the editor's records: the text as shown and the file it came from
+    records::OpenedRecords m_opened; // the file the editor's records came from (its text is the editor's)
+    QByteArray m_openedDigest;       // editorDigest() of the records as opened
+    QByteArray editorDigest() const;
     bool m_storeDeclined = false;
+    BackgroundWork* m_store = nullptr; // the store under way, while there is one
+    textfile::WriteResult m_stored;    // what the last store came to, for a leave that waited for it
     void showChangedNote(bool shown);
+    // The note above the editor saying text; hidden when text is empty.
+    void showNote(const QString& text);
 };

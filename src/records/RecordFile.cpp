@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace records {
 
@@ -175,18 +176,40 @@ std::optional<QString> RecordFilePath(const QString& programFolder, const QStrin
     return QDir(datapaths::recordFolder(programFolder)).filePath(*name);
 }
 
+namespace {
+
+// The non-empty lines of a file joined by CR LF, the first lineLimit of them; whole tells whether
+// that was every one. Decoded a line at a time into the one text: a large file is held once, not
+// also as lines.
+std::optional<QString> readRecordText(const QString& path, qsizetype lineLimit, bool* whole)
+{
+    QString text;
+    QString line;
+    qsizetype lines = 0;
+    const bool read = textfile::forEachLineIn(path, [&](const char* bytes, qsizetype length) {
+        if (length == 0)
+            return;
+        if (++lines > lineLimit) {
+            *whole = false;
+            return;
+        }
+        cp932::decodeInto(line, bytes, length);
+        if (!text.isEmpty())
+            text += kCrLf;
+        text += line;
+    });
+    if (!read)
+        return std::nullopt;
+    text.squeeze();
+    return text;
+}
+
+} // namespace
+
 std::optional<QString> ReadRecordText(const QString& path)
 {
-    const std::optional<QStringList> lines = textfile::readLines(path);
-    if (!lines)
-        return std::nullopt;
-    QStringList kept;
-    kept.reserve(lines->size());
-    for (const QString& line : *lines) {
-        if (!line.isEmpty())
-            kept << line;
-    }
-    return kept.join(kCrLf);
+    bool whole = true;
+    return readRecordText(path, std::numeric_limits<qsizetype>::max(), &whole);
 }
 
 std::optional<OpenedRecords> openRecords(const QString& path)
@@ -194,7 +217,7 @@ std::optional<OpenedRecords> openRecords(const QString& path)
     OpenedRecords opened;
     // Taken before the read: a change in between shows as a change at the save, never the reverse.
     opened.identity = textfile::FileIdentity::of(path);
-    std::optional<QString> text = ReadRecordText(path);
+    std::optional<QString> text = readRecordText(path, kEditorLines, &opened.whole);
     if (!text)
         return std::nullopt;
     opened.text = std::move(*text);
@@ -311,7 +334,8 @@ QString composeRecord(const VisitEntry& entry)
     return record;
 }
 
-textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine, const VisitEntry& entry)
+textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine, const VisitEntry& entry,
+                                      std::atomic<qint64>* written)
 {
     const QString record = composeRecord(entry);
     const std::optional<QString> path = RecordFilePath(programFolder, personLine);
@@ -346,6 +370,9 @@ textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QStrin
         result = textfile::writeStreamed(
             *path,
             [&](textfile::ByteSink& sink) {
+                if (written)
+                    written->store(0, std::memory_order_relaxed); // a save made again starts again
+                sink.countInto(written);
                 if (!encoded.bytes.isEmpty() && !(sink.append(encoded.bytes) && sink.append("\r\n", 2)))
                     return false;
                 qint64 older = 0;

@@ -31,9 +31,13 @@ std::optional<QString> ReadRecordText(const QString& path);
 // A record file's text as the previous-records editor opens it, with the state of the file it was
 // read from, so that a save can tell whether another program has changed the file since.
 struct OpenedRecords {
-    QString text;                                   // as ReadRecordText gives it
+    QString text;                                   // as ReadRecordText gives it, or its first lines
     std::optional<textfile::FileIdentity> identity; // the file before the read; nullopt when there was none
+    bool whole = true;                              // false: text holds only the first kEditorLines lines
 };
+// The most lines the editor is given: each costs it some hundred bytes besides its text, so that a
+// file of 100 MB would take it gigabytes. The newest records come first, and those it shows.
+inline constexpr qsizetype kEditorLines = 200'000;
 std::optional<OpenedRecords> openRecords(const QString& path);
 // Whether the file is no longer the one opened was read from: one status call, nothing read.
 bool changedSinceOpened(const QString& path, const OpenedRecords& opened);
@@ -150,8 +154,10 @@ QString composeRecord(const VisitEntry& entry);
 // Puts the visit at the top of the person's record file and rewrites the file normalised.
 // Refuses (nothing written) when the person line names no file, the file cannot be read, or
 // the text has characters the code page cannot hold; an empty visit of a line naming no file,
-// or of a file that cannot be read, writes nothing and succeeds.
-textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine, const VisitEntry& entry);
+// or of a file that cannot be read, writes nothing and succeeds. With written, the bytes of the
+// new file are counted into it as they are written (from any thread, for a progress box).
+textfile::WriteResult SaveVisitRecord(const QString& programFolder, const QString& personLine, const VisitEntry& entry,
+                                      std::atomic<qint64>* written = nullptr);
 
 // Writes text (line breaks "\n" or CR LF) followed by CR LF over the person's record file.
 // With readFrom, only over the file as it was then (ChangedElsewhere otherwise, nothing written).

@@ -11,7 +11,8 @@
 // chosen), next, back, talk=TEXT, editor=TEXT, registeragain ("登録して次へ＞＞" once more, on the
 // registration page as it stands), peak ("PEAK <KiB>", the most memory held so far), bigger (the person list's text one
 // size up), move=X,Y (the window moved), textscale=PERCENT (the text size chosen on the settings page) and
-// peruser=DIR (this computer's settings kept under DIR, from the start on).
+// peruser=DIR (this computer's settings kept under DIR, from the start on), watchstore (what the
+// window does while the next store runs is reported) and watchstore=close (the window closed then).
 // The report (notices shown, step results, the state after each step) lies outside the program
 // folder, where no fault is injected, so it survives a failing write.
 #include "analysis/AnalysisPage.h"
@@ -31,11 +32,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <fcntl.h>
@@ -65,6 +69,72 @@ private:
     int m_fd;
     off_t m_offset = 0;
 };
+
+// What the window does while a store runs, as the window's own loop sees it: "PROGRESS <title>"
+// once the progress box is on show (a timer of the window's thread fired to see it), "PAINTED"
+// once the window painted after it, "FULL" once its bar says every byte is written, and with close, "CLOSING" and
+// "CLOSED <0|1>" around a close of the window made then.
+class StoreWatcher : public QObject {
+public:
+    StoreWatcher(Report& report, QWidget* window, bool close)
+        : QObject(window), m_report(report), m_window(window), m_close(close)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &StoreWatcher::look);
+        m_timer.start(10);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_seen && !m_painted) {
+            m_painted = true;
+            m_report.line(QStringLiteral("PAINTED"));
+        }
+        return false;
+    }
+
+private:
+    void look()
+    {
+        if (!m_seen) {
+            const auto* box = m_window->findChild<QDialog*>(QStringLiteral("progressBox"));
+            if (!box || !box->isVisible())
+                return;
+            m_seen = true;
+            m_report.line(QStringLiteral("PROGRESS ") + box->windowTitle()
+                          + (box->isModal() ? QStringLiteral(" modal") : QString()));
+            m_window->installEventFilter(this);
+            m_window->update();
+            return;
+        }
+        if (!m_full) {
+            const auto* bar = m_window->findChild<QDialog*>(QStringLiteral("progressBox"))->findChild<QProgressBar*>();
+            if (!bar || bar->value() < bar->maximum())
+                return;
+            m_full = true;
+            m_report.line(QStringLiteral("FULL"));
+        }
+        if (m_painted && m_close) {
+            m_timer.stop();
+            m_report.line(QStringLiteral("CLOSING"));
+            const bool closed = m_window->close();
+            m_report.line(QStringLiteral("CLOSED %1").arg(int(closed)));
+        }
+    }
+
+    Report& m_report;
+    QWidget* m_window;
+    bool m_close;
+    QTimer m_timer;
+    bool m_seen = false;
+    bool m_painted = false;
+    bool m_full = false;
+};
+
+void watchStore(Report& report, QWidget* window, bool close)
+{
+    new StoreWatcher(report, window, close);
+}
 
 class DriverClock final : public Clock {
 public:
@@ -269,6 +339,8 @@ int main(int argc, char** argv)
         } else if (name == QLatin1String("bigger")) { // a larger person list
             window->Label1_Click(1);
             window->Frame2->Label6_Click(0);
+        } else if (name == QLatin1String("watchstore")) { // reports what the window does during the next store
+            watchStore(report, window, value == QLatin1String("close"));
         } else if (name == QLatin1String("close")) {
             closed = window->close();
             ok = closed;

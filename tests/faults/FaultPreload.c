@@ -16,6 +16,8 @@
 //   REVISIT_FAULT_KILL    when set, the process is killed with SIGKILL before the call instead
 //   REVISIT_FAULT_STOP    when set, the process stops itself (SIGSTOP) before the call instead, and
 //                         makes the call once it is continued: another program can be run meanwhile
+//   REVISIT_FAULT_HOLD    a FIFO: when set, only the calling thread waits before the call instead, until
+//                         one byte can be read from the FIFO, while the others go on (the window's loop)
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -40,6 +42,7 @@ static long g_when = 0;
 static bool g_later = false;
 static bool g_kill = false;
 static bool g_stop = false;
+static char g_hold[4096];
 static int g_error = 0;
 static long g_anyCount = 0;
 static char g_aimPath[4096];
@@ -95,6 +98,9 @@ static void setUp()
     g_later = getenv("REVISIT_FAULT_LATER") != NULL;
     g_kill = getenv("REVISIT_FAULT_KILL") != NULL;
     g_stop = getenv("REVISIT_FAULT_STOP") != NULL;
+    const char* hold = getenv("REVISIT_FAULT_HOLD");
+    if (hold)
+        snprintf(g_hold, sizeof g_hold, "%s", hold);
     const char* error = getenv("REVISIT_FAULT_ERROR");
     if (error)
         g_error = errorNamed(error);
@@ -155,9 +161,10 @@ static enum Verdict decide(const char* call, const char* path, const char* extra
     }
     char line[8800];
     snprintf(line, sizeof line, "%s%ld %s %s%s%s\n",
-             hit ? (g_kill   ? "KILLED "
-                    : g_stop ? "STOPPED "
-                             : "INJECTED ")
+             hit ? (g_kill      ? "KILLED "
+                    : g_stop    ? "STOPPED "
+                    : g_hold[0] ? "HELD "
+                                : "INJECTED ")
                  : "",
              any, call, path, extra ? " <- " : "", extra ? extra : "");
     logLine(line);
@@ -166,6 +173,16 @@ static enum Verdict decide(const char* call, const char* path, const char* extra
         raise(SIGKILL);
     if (hit && g_stop) {
         raise(SIGSTOP); // every thread stops; the call goes on as usual once continued
+        return Pass;
+    }
+    if (hit && g_hold[0]) {
+        // Past our own read: the wait is not a call on the folder.
+        const long fd = syscall(SYS_openat, AT_FDCWD, g_hold, O_RDONLY);
+        char byte;
+        if (fd >= 0) {
+            syscall(SYS_read, (int)fd, &byte, 1);
+            syscall(SYS_close, (int)fd);
+        }
         return Pass;
     }
     return hit ? Fail : Pass;

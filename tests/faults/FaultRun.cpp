@@ -12,7 +12,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace faultrun {
 
@@ -157,6 +160,7 @@ struct Driver::Process {
     QTemporaryDir work;
     QString reportPath = work.filePath(QStringLiteral("report.txt"));
     QString logPath = work.filePath(QStringLiteral("calls.log"));
+    QString holdPath = work.filePath(QStringLiteral("hold.fifo"));
     QProcess process;
 };
 
@@ -182,6 +186,8 @@ Driver::Driver(const QString& folder, const QStringList& steps, const Fault& fau
             env.insert(QStringLiteral("REVISIT_FAULT_KILL"), QStringLiteral("1"));
         else if (fault.stop)
             env.insert(QStringLiteral("REVISIT_FAULT_STOP"), QStringLiteral("1"));
+        else if (fault.hold && ::mkfifo(QFile::encodeName(m_process->holdPath).constData(), 0600) == 0)
+            env.insert(QStringLiteral("REVISIT_FAULT_HOLD"), m_process->holdPath);
         else
             env.insert(QStringLiteral("REVISIT_FAULT_ERROR"), fault.error);
         if (fault.later)
@@ -236,6 +242,55 @@ bool Driver::waitUntilStopped(int milliseconds)
         if (m_process->process.waitForFinished(20) || m_process->process.state() == QProcess::NotRunning
             || deadline.hasExpired())
             return false;
+    }
+}
+
+namespace {
+
+bool holdsLine(const QString& path, const QByteArray& line, bool atStart)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& held : file.readAll().split('\n'))
+        if (atStart ? held.startsWith(line) : held == line)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool Driver::waitUntilHeld(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!holdsLine(m_process->logPath, "HELD ", true)) {
+        // Waiting for an end that does not come is the pause between two looks.
+        if (m_process->process.waitForFinished(20) || m_process->process.state() == QProcess::NotRunning
+            || deadline.hasExpired())
+            return false;
+    }
+    return true;
+}
+
+bool Driver::waitForReport(const QString& line, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!holdsLine(m_process->reportPath, line.toUtf8(), false)) {
+        if (m_process->process.waitForFinished(20) || m_process->process.state() == QProcess::NotRunning
+            || deadline.hasExpired())
+            return holdsLine(m_process->reportPath, line.toUtf8(), false);
+    }
+    return true;
+}
+
+void Driver::release()
+{
+    // Opened once the held thread has opened it to read: the one byte lets it go on.
+    const int fd = ::open(QFile::encodeName(m_process->holdPath).constData(), O_WRONLY);
+    if (fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+        ::close(fd);
     }
 }
 

@@ -35,6 +35,7 @@ struct Fault {
     bool kill = false;
     QString path = QString();
     bool stop = false;
+    bool hold = false; // only the calling thread waits at the call, until Driver::release
 };
 
 struct Run {
@@ -63,6 +64,12 @@ public:
     // Waits until every thread of the driver is stopped (true), or it ended or the ceiling passed.
     bool waitUntilStopped(int milliseconds = 120000);
     void resume();
+    // With a hold fault: waits until the aimed call is reached and held (true), or it ended or the
+    // ceiling passed; release lets it go on.
+    bool waitUntilHeld(int milliseconds = 120000);
+    void release();
+    // Waits until the driver has reported line (true), or it ended or the ceiling passed.
+    bool waitForReport(const QString& line, int milliseconds = 120000);
     // Waits for the end and tells what the run did.
     Run finish();
 

@@ -4,6 +4,7 @@
 
 #include "analysis/AnalysisPage.h"
 #include "export/SettingsExportPage.h"
+#include "platform/Cp932.h"
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
 
@@ -18,8 +19,11 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using Call = ScriptedDialogs::Call;
@@ -143,6 +147,14 @@ QString katakanaName(int n)
     return name;
 }
 
+// The most memory the process has held so far.
+qint64 peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 } // namespace
 
 class TestHugeFiles : public QObject {
@@ -211,6 +223,56 @@ private slots:
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<Call>({{Call::Notice, QStringLiteral("テキスト出力しました･･･"), title},
                               {Call::Question, QStringLiteral("同名ファイルがあります。上書きしますか。"), title}}));
+    }
+
+    void aHundredMegabyteFileInTheEditor()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's shadow memory would be measured with the program's");
+#endif
+        // The previous records of a person with 100 MB of them: the editor holds them all, in at
+        // most three times their decoded size over what the window held once started.
+        WindowDriver d;
+        const QByteArray week = weekOfRecords(true);
+        const qsizetype weeks = 100'000'000 / week.size() + 1;
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
+        d.folder.write("data/hito2/101", QByteArray());
+        {
+            QFile file(d.folder.file("data/hito2/101"));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
+            for (qsizetype i = 0; i < weeks; ++i)
+                QCOMPARE(file.write(week), week.size());
+        }
+        d.start();
+        const qint64 started = peakKiB();
+        EntryPage* entry = d.window->Frame2;
+        d.click("Label1_1");
+        selectIn(entry->List1, QStringLiteral("101  田中"));
+        d.click("Label4_2");
+        TIMED("previous records opened", d.click("Label4_2"));
+        QTRY_COMPARE_WITH_TIMEOUT(d.pageCode(), qint16(203), 300000);
+        const qint64 grown = peakKiB() - started;
+        qInfo("peak memory: %lld KiB once started, %lld KiB more with the records open", started, grown);
+        const qint64 decodedKiB = 2 * qint64(cp932::decode(week).size()) * weeks / 1024;
+        QVERIFY2(grown <= 3 * decodedKiB,
+                 qPrintable(QStringLiteral("%1 KiB more, %2 KiB allowed").arg(grown).arg(3 * decodedKiB)));
+
+        // The newest lines are shown for reading only, and said so; leaving writes nothing.
+        const QTextDocument* shown = entry->Text2->document();
+        QCOMPARE(shown->blockCount(), int(records::kEditorLines));
+        QCOMPARE(shown->findBlockByNumber(0).text(), QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"));
+        QVERIFY(entry->Text2->isReadOnly());
+        QVERIFY(entry->ChangedNote->isVisible());
+        QCOMPARE(entry->ChangedNote->text(),
+                 QStringLiteral("この人の記録は大きすぎるため、新しい方から 200,000 行だけを表示しています。"
+                                "ここでは読むだけで、直すことはできません（ファイルはそのまま残ります）。"));
+        const QDateTime before = QFileInfo(d.folder.file("data/hito2/101")).lastModified();
+        const qint64 size = QFileInfo(d.folder.file("data/hito2/101")).size();
+        d.key(Qt::Key_F7);
+        QCOMPARE(d.pageCode(), qint16(201));
+        QCOMPARE(QFileInfo(d.folder.file("data/hito2/101")).size(), size);
+        QCOMPARE(QFileInfo(d.folder.file("data/hito2/101")).lastModified(), before);
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
     }
 
     void registriesBeyondASixteenBitCount_data()

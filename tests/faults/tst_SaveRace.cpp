@@ -123,6 +123,67 @@ private slots:
             QVERIFY2(!name.contains(QStringLiteral("保存中")), qPrintable(name));
     }
 
+    void aStoreIntoALargeFileKeepsTheWindowGoing_data()
+    {
+        QTest::addColumn<bool>("closed"); // the window closed while the store runs
+        QTest::newRow("left to its end") << false;
+        QTest::newRow("the window closed meanwhile") << true;
+    }
+
+    // A visit stored on top of 200 MB of older records, held at its temporary's sync (the store's
+    // thread alone): meanwhile the window's timers fire, the progress box shows over the window,
+    // modal to it, its bar comes to the end, and the window paints; closed then, the window waits for the store. The
+    // file holds the visit on top of every older record, byte for byte, and nothing else is left.
+    void aStoreIntoALargeFileKeepsTheWindowGoing()
+    {
+        QFETCH(bool, closed);
+        QTemporaryDir dir;
+        QVERIFY(faultrun::restore(dir.path(), house()));
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("data/hito2/101"));
+        const QByteArray week = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌を配布\r\n"));
+        const QByteArray block = week.repeated((1 << 16) / week.size());
+        const qint64 blocks = 200'000'000 / block.size() + 1;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            for (qint64 i = 0; i < blocks; ++i)
+                QCOMPARE(file.write(block), block.size());
+        }
+        const QString temporaries =
+            QFileInfo(path).dir().filePath(QStringLiteral(".%1.保存中-*").arg(QFileInfo(path).fileName()));
+        faultrun::Fault hold{QStringLiteral("fdatasync"), 1, {}, false, false, temporaries};
+        hold.hold = true;
+        QStringList steps{closed ? QStringLiteral("watchstore=close") : QStringLiteral("watchstore"),
+                          QStringLiteral("visit=101  田中|こちらの訪問")};
+        faultrun::Driver driver(dir.path(), steps, hold);
+        QVERIFY2(driver.waitUntilHeld(), "the store never reached its temporary's sync");
+        QVERIFY(driver.waitForReport(QStringLiteral("PROGRESS 記録を保存しています… modal")));
+        QVERIFY(driver.waitForReport(QStringLiteral("PAINTED")));
+        QVERIFY(driver.waitForReport(QStringLiteral("FULL"))); // held once every byte is written
+        if (closed)
+            QVERIFY(driver.waitForReport(QStringLiteral("CLOSING")));
+        driver.release();
+        const Run run = driver.finish();
+
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.warnings(), QStringList());
+        const QStringList expected = closed ? QStringList{QStringLiteral("CLOSED 1")} : QStringList();
+        QStringList ends;
+        for (const QString& line : run.report)
+            if (line.startsWith(QStringLiteral("CLOSED ")))
+                ends << line;
+        QCOMPARE(ends, expected);
+        const QByteArray visit = bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　こちらの訪問\r\n"));
+        QFile stored(path);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.size(), visit.size() + blocks * block.size());
+        QCOMPARE(stored.read(visit.size()), visit);
+        for (qint64 i = 0; i < blocks; ++i)
+            QVERIFY(stored.read(block.size()) == block);
+        for (const QString& name : QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.contains(QStringLiteral("保存中")), qPrintable(name));
+    }
+
     void aGigabyteRecordFileInLittleMemory()
     {
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,0 +1,86 @@
+#include "records/BackgroundWork.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The box cannot be sent away while the work goes on: the window waits for it.
+class ProgressBox final : public QDialog {
+public:
+    using QDialog::QDialog;
+    void reject() override {}
+};
+
+constexpr int kSteps = 1000; // the bar's range, whatever the size
+
+} // namespace
+
+BackgroundWork::BackgroundWork(QWidget* over, const QString& text, qint64 total, Work work)
+    : m_over(over), m_text(text), m_total(total), m_work(std::move(work)),
+      m_thread(QThread::create([this] { m_work(m_progress); })), m_showTimer(new QTimer(this)),
+      m_progressTimer(new QTimer(this))
+{
+    connect(m_thread, &QThread::finished, this, [this] {
+        m_done = true;
+        m_showTimer->stop();
+        m_progressTimer->stop();
+        if (m_box)
+            m_box->hide();
+        emit ended();
+    });
+    m_showTimer->setSingleShot(true);
+    connect(m_showTimer, &QTimer::timeout, this, &BackgroundWork::showBox);
+    m_progressTimer->setInterval(100);
+    connect(m_progressTimer, &QTimer::timeout, this, &BackgroundWork::showProgress);
+    m_showTimer->start(kShowAfterMs);
+    m_thread->start();
+}
+
+BackgroundWork::~BackgroundWork()
+{
+    m_thread->wait();
+    delete m_thread;
+    delete m_box;
+}
+
+void BackgroundWork::waitForEnd()
+{
+    if (m_done)
+        return;
+    QEventLoop loop;
+    connect(this, &BackgroundWork::ended, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void BackgroundWork::showBox()
+{
+    m_box = new ProgressBox(m_over ? m_over->window() : nullptr);
+    m_box->setObjectName(QStringLiteral("progressBox"));
+    m_box->setWindowTitle(m_text);
+    m_box->setWindowModality(Qt::WindowModal);
+    m_box->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    auto* layout = new QVBoxLayout(m_box);
+    auto* label = new QLabel(m_text, m_box);
+    m_bar = new QProgressBar(m_box);
+    m_bar->setRange(0, kSteps);
+    m_bar->setAccessibleName(m_text);
+    layout->addWidget(label);
+    layout->addWidget(m_bar);
+    showProgress();
+    m_box->show();
+    m_progressTimer->start();
+}
+
+void BackgroundWork::showProgress()
+{
+    if (!m_box || !m_bar)
+        return;
+    const qint64 done = m_progress.load(std::memory_order_relaxed);
+    m_bar->setValue(m_total > 0 ? int(std::min<qint64>(done, m_total) * kSteps / m_total) : 0);
+}
