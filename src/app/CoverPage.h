@@ -40,6 +40,8 @@ public:
     QPushButton* BackupsButton;              // the backups window
     ConflictNotice* conflictNotice;          // conflict copies from another computer, when there are any
 
+    // Showing the page: the summary is counted as the page comes on show.
+    void enterPage() { show(); }
     // Counts again what changed since the last showing: at once when little changed, else (and
     // the first time) on the reader's thread, the counts showing "－" until the result lands.
     // Nothing changed on disk nor in the day: the figures stay as they are, nothing read.

@@ -19,11 +19,17 @@ namespace {
 // The frame each page button shows and the page code it leaves, from the cover page at start-up.
 struct PageRow {
     const char* name;
+    Page page;
     int frame;
     int code;
 };
-const PageRow kPages[] = {{"表紙", 1, 101},       {"再訪問の記入", 2, 201}, {"登録・削除", 3, 301}, {"考察", 4, 401},
-                          {"設定・出力", 5, 601}, {"ヘルプ", 6, 501},       {"終了", -1, 101}};
+const PageRow kPages[] = {{"表紙", Page::Cover, 1, 101},
+                          {"再訪問の記入", Page::Entry, 2, 201},
+                          {"登録・削除", Page::Registration, 3, 301},
+                          {"考察", Page::Analysis, 4, 401},
+                          {"設定・出力", Page::SettingsExport, 5, 601},
+                          {"ヘルプ", Page::Help, 6, 501},
+                          {"終了", Page::End, -1, 101}};
 
 void addPageRows()
 {
@@ -105,21 +111,21 @@ private slots:
         QFETCH(int, key);
         WindowDriver d;
         MainWindow& w = d.start();
-        w.Label1[index]->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), w.Label1[index]);
+        w.pageButton(kPages[index].page)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w.pageButton(kPages[index].page));
         d.key(Qt::Key(key));
         QCOMPARE(d.visibleFrame(), kPages[index].frame);
         QCOMPARE(d.pageCode(), qint16(kPages[index].code));
         // The keyboard goes on to the page shown.
-        QVERIFY(QApplication::focusWidget() && w.frame(index)->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(QApplication::focusWidget() && w.frame(kPages[index].page)->isAncestorOf(QApplication::focusWidget()));
     }
 
     void enterOnTheEndButtonEnds()
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        w.Label1[6]->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), w.Label1[6]);
+        w.pageButton(Page::End)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w.pageButton(Page::End));
         d.key(Qt::Key_Return);
         QVERIFY(!w.isVisible());
     }
@@ -128,10 +134,10 @@ private slots:
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        w.Label1[3]->setFocus(Qt::TabFocusReason);
-        QTest::keyPress(w.Label1[3], Qt::Key_Space);
-        w.Label1[4]->setFocus(Qt::TabFocusReason);
-        QTest::keyRelease(w.Label1[4], Qt::Key_Space);
+        w.pageButton(Page::Analysis)->setFocus(Qt::TabFocusReason);
+        QTest::keyPress(w.pageButton(Page::Analysis), Qt::Key_Space);
+        w.pageButton(Page::SettingsExport)->setFocus(Qt::TabFocusReason);
+        QTest::keyRelease(w.pageButton(Page::SettingsExport), Qt::Key_Space);
         QCOMPARE(d.visibleFrame(), 1);
         QCOMPARE(d.pageCode(), qint16(101));
     }
@@ -180,29 +186,30 @@ private slots:
         MainWindow& w = d.start();
         std::array<QImage, 7> plain;
         for (int i = 0; i < 7; ++i)
-            plain[i] = look(w.Label3[i]);
+            plain[i] = look(w.pageButtonBox(kPages[i].page));
         QTest::keyPress(&w, Qt::Key_Alt, Qt::AltModifier);
         for (int i = 0; i < 7; ++i) {
-            QCOMPARE(w.Label3[i]->keyTip(), QString::number(i + 1));
-            QVERIFY2(look(w.Label3[i]) != plain[i], qPrintable(w.Label3[i]->objectName()));
+            QCOMPARE(w.pageButtonBox(kPages[i].page)->keyTip(), QString::number(i + 1));
+            QVERIFY2(look(w.pageButtonBox(kPages[i].page)) != plain[i],
+                     qPrintable(w.pageButtonBox(kPages[i].page)->objectName()));
         }
         QTest::keyRelease(&w, Qt::Key_Alt, Qt::NoModifier);
         for (int i = 0; i < 7; ++i)
-            QCOMPARE(look(w.Label3[i]), plain[i]);
+            QCOMPARE(look(w.pageButtonBox(kPages[i].page)), plain[i]);
     }
 
     void aFocusedCaptionShowsAFrame_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("page");
+        QTest::addColumn<Page>("page");
         for (int i = 0; i < 7; ++i)
-            QTest::newRow(kPages[i].name) << QStringLiteral("Label1_%1").arg(i) << 0;
-        QTest::newRow("次のページ") << QStringLiteral("Label13_2") << 5;
+            QTest::newRow(kPages[i].name) << QStringLiteral("Label1_%1").arg(i) << Page::Cover;
+        QTest::newRow("次のページ") << QStringLiteral("Label13_2") << Page::Help;
     }
     void aFocusedCaptionShowsAFrame()
     {
         QFETCH(QString, name);
-        QFETCH(int, page);
+        QFETCH(Page, page);
         WindowDriver d;
         MainWindow& w = d.start();
         w.ShowPage(page);
@@ -229,7 +236,7 @@ private slots:
         QFETCH(int, index);
         WindowDriver d;
         MainWindow& w = d.start();
-        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.Label1[index]);
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.pageButton(kPages[index].page));
         QVERIFY(button);
         QCOMPARE(button->role(), QAccessible::Button);
         QCOMPARE(button->text(QAccessible::Name), QString::fromUtf8(kPages[index].name));
@@ -240,19 +247,19 @@ private slots:
         QVERIFY(actions);
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList(key));
-        QCOMPARE(w.Label1[index]->toolTip(),
+        QCOMPARE(w.pageButton(kPages[index].page)->toolTip(),
                  QStringLiteral("%1（%2）").arg(QString::fromUtf8(kPages[index].name), key));
 
         // The box behind the caption is neither a button nor a stop of Tab.
-        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.Label3[index]);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.pageButtonBox(kPages[index].page));
         QVERIFY(box);
         QVERIFY(box->role() != QAccessible::Button);
         QVERIFY(!box->state().focusable);
         QVERIFY(!box->actionInterface()
                 || !box->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
-        QCOMPARE(w.Label3[index]->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(w.pageButtonBox(kPages[index].page)->focusPolicy(), Qt::NoFocus);
 
-        w.Label1[index]->setFocus(Qt::TabFocusReason);
+        w.pageButton(kPages[index].page)->setFocus(Qt::TabFocusReason);
         QVERIFY(button->state().focused);
         actions->doAction(QAccessibleActionInterface::pressAction());
         if (index == 6) {
@@ -281,13 +288,13 @@ private slots:
 
     void tabReachesEveryPageButtonAfterThePage_data()
     {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<Page>("page");
         for (int i = 0; i < 6; ++i)
-            QTest::newRow(kPages[i].name) << i;
+            QTest::newRow(kPages[i].name) << kPages[i].page;
     }
     void tabReachesEveryPageButtonAfterThePage()
     {
-        QFETCH(int, page);
+        QFETCH(Page, page);
         WindowDriver d;
         d.folder.write("data/hito.kelo", "101  A\r\n");
         MainWindow& w = d.start();

@@ -182,18 +182,20 @@ private slots:
     void pageButtonsFromTheCoverPage_data()
     {
         QTest::addColumn<int>("index");
+        QTest::addColumn<Page>("page");
         QTest::addColumn<int>("frame");
         QTest::addColumn<int>("code");
-        QTest::newRow("cover") << 0 << 1 << 101;
-        QTest::newRow("entry") << 1 << 2 << 201;
-        QTest::newRow("registration") << 2 << 3 << 301;
-        QTest::newRow("analysis") << 3 << 4 << 401;
-        QTest::newRow("settings and export") << 4 << 5 << 601;
-        QTest::newRow("help") << 5 << 6 << 501;
+        QTest::newRow("cover") << 0 << Page::Cover << 1 << 101;
+        QTest::newRow("entry") << 1 << Page::Entry << 2 << 201;
+        QTest::newRow("registration") << 2 << Page::Registration << 3 << 301;
+        QTest::newRow("analysis") << 3 << Page::Analysis << 4 << 401;
+        QTest::newRow("settings and export") << 4 << Page::SettingsExport << 5 << 601;
+        QTest::newRow("help") << 5 << Page::Help << 6 << 501;
     }
     void pageButtonsFromTheCoverPage()
     {
         QFETCH(int, index);
+        QFETCH(Page, page);
         QFETCH(int, frame);
         QFETCH(int, code);
         for (const QString& button : {QStringLiteral("Label1_%1"), QStringLiteral("Label3_%1")}) {
@@ -202,7 +204,7 @@ private slots:
             d.click(button.arg(index));
             QCOMPARE(d.visibleFrame(), frame);
             QCOMPARE(d.pageCode(), qint16(code));
-            QCOMPARE(d.window->state().requestedPage, qint16(index));
+            QCOMPARE(d.window->state().requestedPage, page);
             QVERIFY(d.dialogs.calls().isEmpty());
         }
     }
@@ -225,8 +227,8 @@ private slots:
         QVERIFY(!w.Frame1->isHidden());
         if (shown) {
             d.showWindow();
-            for (int i = 1; i < 6; ++i)
-                QVERIFY2(w.frame(i)->isHidden(), qPrintable(QString::number(i)));
+            for (const Page page : {Page::Entry, Page::Registration, Page::Analysis, Page::SettingsExport, Page::Help})
+                QVERIFY2(w.frame(page)->isHidden(), qPrintable(QString::number(static_cast<int>(page))));
             QCOMPARE(d.pageCode(), qint16(101));
         } else {
             w.Form_KeyUp(Qt::Key_F2);
@@ -234,7 +236,7 @@ private slots:
             QCOMPARE(d.pageCode(), qint16(201));
             w.show();
         }
-        const QWidget* box = w.Label3[1];
+        const QWidget* box = w.pageButtonBox(Page::Entry);
         const QPoint edge = box->geometry().topLeft() + QPoint(0, box->height() / 2);
         QCOMPARE(w.childAt(edge), box);
     }
@@ -243,12 +245,12 @@ private slots:
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        QCOMPARE(w.Label1[2]->text(), QStringLiteral(" 登録 削除"));
-        QCOMPARE(w.Label1[4]->text(), QStringLiteral(" 設定 出力"));
-        QCOMPARE(w.Label3[1]->geometry(), QRect(280, 32, 57, 97));
-        QCOMPARE(w.Label1[1]->geometry(), QRect(284, 69, 49, 41));
-        QCOMPARE(w.Label3[3]->palette().color(QPalette::Window), QColor(236, 207, 237));
-        QCOMPARE(w.Label1[0]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(w.pageButton(Page::Registration)->text(), QStringLiteral(" 登録 削除"));
+        QCOMPARE(w.pageButton(Page::SettingsExport)->text(), QStringLiteral(" 設定 出力"));
+        QCOMPARE(w.pageButtonBox(Page::Entry)->geometry(), QRect(280, 32, 57, 97));
+        QCOMPARE(w.pageButton(Page::Entry)->geometry(), QRect(284, 69, 49, 41));
+        QCOMPARE(w.pageButtonBox(Page::Analysis)->palette().color(QPalette::Window), QColor(236, 207, 237));
+        QCOMPARE(w.pageButton(Page::Cover)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(w.Frame3->palette().color(QPalette::Window), QColor(249, 208, 253));
         QCOMPARE(w.Frame6->geometry(), QRect(0, 0, 281, 393));
     }
@@ -292,17 +294,17 @@ private slots:
 
     void keysThatDoNothingHere_data()
     {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<Page>("page");
         QTest::addColumn<int>("key");
-        QTest::newRow("F8 on registration") << 2 << int(Qt::Key_F8);
-        QTest::newRow("F7 on registration") << 2 << int(Qt::Key_F7);
-        QTest::newRow("Left on help page 1") << 5 << int(Qt::Key_Left);
-        QTest::newRow("Right on the settings page") << 4 << int(Qt::Key_Right);
-        QTest::newRow("Enter on the cover page") << 0 << int(Qt::Key_Return);
+        QTest::newRow("F8 on registration") << Page::Registration << int(Qt::Key_F8);
+        QTest::newRow("F7 on registration") << Page::Registration << int(Qt::Key_F7);
+        QTest::newRow("Left on help page 1") << Page::Help << int(Qt::Key_Left);
+        QTest::newRow("Right on the settings page") << Page::SettingsExport << int(Qt::Key_Right);
+        QTest::newRow("Enter on the cover page") << Page::Cover << int(Qt::Key_Return);
     }
     void keysThatDoNothingHere()
     {
-        QFETCH(int, page);
+        QFETCH(Page, page);
         QFETCH(int, key);
         WindowDriver d;
         d.start();

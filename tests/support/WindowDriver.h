@@ -94,12 +94,14 @@ struct WindowDriver {
 
     qint16 pageCode() const { return window->state().pageCode; }
 
-    // Index of the one page frame on show, -1 when none or several are.
+    // The number of the one page frame on show, as in Frame1..Frame6; -1 when none or several are.
     int visibleFrame() const
     {
+        const Page pages[] = {Page::Cover,    Page::Entry,          Page::Registration,
+                              Page::Analysis, Page::SettingsExport, Page::Help};
         int shown = -1;
         for (int i = 1; i <= 6; ++i) {
-            if (window->frame(i - 1)->isVisible()) {
+            if (window->frame(pages[i - 1])->isVisible()) {
                 if (shown != -1)
                     return -1;
                 shown = i;
