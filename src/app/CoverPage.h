@@ -42,6 +42,8 @@ public:
 
     // Showing the page: the summary is counted as the page comes on show.
     void enterPage() { show(); }
+    // Nothing to store or ask: the page is left as it stands.
+    bool leavePage() { return true; }
     // Counts again what changed since the last showing: at once when little changed, else (and
     // the first time) on the reader's thread, the counts showing "－" until the result lands.
     // Nothing changed on disk nor in the day: the figures stay as they are, nothing read.

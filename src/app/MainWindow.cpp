@@ -529,6 +529,10 @@ bool MainWindow::runLeaveAction()
         return Frame4->leavePage();
     if (code == pagecode::SettingsExport)
         return Frame5->leavePage();
+    if (code >= pagecode::HelpFirst && code <= pagecode::HelpLast)
+        return Frame6->leavePage();
+    if (Frame1->isVisible()) // the cover page keeps the code of the page shown before it
+        return Frame1->leavePage();
     return true;
 }
 

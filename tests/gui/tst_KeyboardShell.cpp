@@ -336,12 +336,12 @@ private slots:
         MainWindow& w = d.start();
         d.key(Qt::Key_F5);
         for (int code = 501; code < from; ++code)
-            w.Frame6->Label13_Click(2);
+            w.Frame6->nextPage();
         // Entering the help page gives the keyboard to the next button, the page's only one.
-        QCOMPARE(QApplication::focusWidget(), w.Frame6->Label13[2]);
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_2"));
         d.key(Qt::Key(key));
         QCOMPARE(d.pageCode(), qint16(to));
-        QCOMPARE(w.Frame6->Label13[3]->text(), QString::number(to - 500));
+        QCOMPARE(d.find<ClickableLabel>("Label13_3")->text(), QString::number(to - 500));
     }
 
     void theBackButtonTakesSpace()
@@ -349,9 +349,9 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.key(Qt::Key_F5);
-        w.Frame6->Label13_Click(2);
-        w.Frame6->Label13[1]->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), w.Frame6->Label13[1]);
+        w.Frame6->nextPage();
+        d.find<ClickableLabel>("Label13_1")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_1"));
         d.key(Qt::Key_Space);
         QCOMPARE(d.pageCode(), qint16(501));
     }
@@ -363,54 +363,53 @@ private slots:
         HelpPage* help = w.Frame6;
         d.key(Qt::Key_F5);
         for (int i = 0; i < 9; ++i)
-            help->Label13_Click(2);
-        QCOMPARE(QApplication::focusWidget(), help->Label13[2]);
+            help->nextPage();
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_2"));
         d.key(Qt::Key_Space); // onto the last page, where there is no next button
         QCOMPARE(d.pageCode(), qint16(511));
-        QCOMPARE(QApplication::focusWidget(), help->Label13[1]);
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_1"));
         for (int i = 0; i < 9; ++i)
             d.key(Qt::Key_Space);
         QCOMPARE(d.pageCode(), qint16(502));
         d.key(Qt::Key_Space); // onto the first page, where there is no back button
         QCOMPARE(d.pageCode(), qint16(501));
-        QCOMPARE(QApplication::focusWidget(), help->Label13[2]);
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_2"));
     }
 
     void theHelpTextAndPicturesAreNamed()
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        HelpPage* help = w.Frame6;
         d.key(Qt::Key_F5);
-        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(help->Label12);
-        QCOMPARE(text->text(QAccessible::Name), help->Label13[0]->text());
-        QCOMPARE(text->text(QAccessible::Description), help->Label12->text());
-        QVERIFY(!help->Label12->text().isEmpty());
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(d.find<QLabel>("Label12"));
+        QCOMPARE(text->text(QAccessible::Name), d.find<ClickableLabel>("Label13_0")->text());
+        QCOMPARE(text->text(QAccessible::Description), d.find<QLabel>("Label12")->text());
+        QVERIFY(!d.find<QLabel>("Label12")->text().isEmpty());
         for (int i : {0, 3})
-            QCOMPARE(help->Label13[i]->focusPolicy(), Qt::NoFocus);
-        QAccessibleInterface* next = QAccessible::queryAccessibleInterface(help->Label13[2]);
+            QCOMPARE(d.find<ClickableLabel>(QStringLiteral("Label13_%1").arg(i))->focusPolicy(), Qt::NoFocus);
+        QAccessibleInterface* next = QAccessible::queryAccessibleInterface(d.find<ClickableLabel>("Label13_2"));
         QCOMPARE(next->role(), QAccessible::Button);
         QCOMPARE(next->text(QAccessible::Name), QStringLiteral("次のページ＞＞"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(help->Label13[1])->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(d.find<ClickableLabel>("Label13_1"))->text(QAccessible::Name),
                  QStringLiteral("＜＜戻る"));
 
         // The picture of the last page takes the keyboard while it shows, and keeps it as it swaps.
         for (int i = 0; i < 10; ++i)
-            w.Frame6->Label13_Click(2);
+            w.Frame6->nextPage();
         QCOMPARE(d.pageCode(), qint16(511));
         QVERIFY(tabRound().contains(QStringLiteral("Image3")));
-        help->Image3->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), help->Image3);
-        QCOMPARE(QAccessible::queryAccessibleInterface(help->Image3)->text(QAccessible::Name),
+        d.find<ClickableLabel>("Image3")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Image3"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(d.find<ClickableLabel>("Image3"))->text(QAccessible::Name),
                  QStringLiteral("アイコンの絵"));
         d.key(Qt::Key_Space);
-        QVERIFY(help->Image4->isVisible() && !help->Image3->isVisible());
-        QCOMPARE(QApplication::focusWidget(), help->Image4);
-        QCOMPARE(QAccessible::queryAccessibleInterface(help->Image4)->text(QAccessible::Name),
+        QVERIFY(d.find<ClickableLabel>("Image4")->isVisible() && !d.find<ClickableLabel>("Image3")->isVisible());
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Image4"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(d.find<ClickableLabel>("Image4"))->text(QAccessible::Name),
                  QStringLiteral("笑顔のアイコンの絵"));
         d.key(Qt::Key_Space);
-        QCOMPARE(QApplication::focusWidget(), help->Image3);
-        w.Frame6->Label13_Click(1);
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Image3"));
+        w.Frame6->previousPage();
         const QStringList round = tabRound();
         QVERIFY(!round.contains(QStringLiteral("Image3")) && !round.contains(QStringLiteral("Image4")));
     }

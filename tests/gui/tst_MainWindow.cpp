@@ -342,11 +342,11 @@ private slots:
         MainWindow& w = d.start();
         d.key(Qt::Key_F5);
         for (int code = 501; code < from; ++code)
-            w.Frame6->Label13_Click(2);
+            w.Frame6->nextPage();
         QCOMPARE(d.pageCode(), qint16(from));
         d.key(Qt::Key(key));
         QCOMPARE(d.pageCode(), qint16(to));
-        QCOMPARE(w.Frame6->Label13[3]->text(), QString::number(to - 500));
+        QCOMPARE(d.find<ClickableLabel>("Label13_3")->text(), QString::number(to - 500));
     }
 
     void enterReleaseIsConsumedOtherKeysPass()
