@@ -46,7 +46,7 @@ QStringList figures(const AnalysisPage* page)
 {
     QStringList texts;
     for (int i = 0; i < 7; ++i)
-        texts << page->Label17[i]->text();
+        texts << control<QLabel>(page, QStringLiteral("Label17_%1").arg(i))->text();
     return texts;
 }
 
@@ -165,7 +165,7 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 d.key(Qt::Key_Right);
         });
-        QCOMPARE(itemsOf(w.Frame4->List3), QStringList{"101  田中"});
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")), QStringList{"101  田中"});
         QCOMPARE(figures(w.Frame4), QStringList({"12", "12", "12", "12", "12", "25", "12"}));
 
         const QString exportPath = d.folder.file("export.txt");
@@ -279,8 +279,9 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 d.key(Qt::Key_Right);
         });
-        QVERIFY(w.Frame4->Text4->toPlainText().startsWith(
-            QStringLiteral("＜101  田中＞\n●　　2001/02/23/金･･･10:00-11:00\n　長い話")));
+        QVERIFY(control<QPlainTextEdit>(w.Frame4, "Text4")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("＜101  田中＞\n●　　2001/02/23/金･･･10:00-11:00\n　長い話")));
 
         EntryPage* entry = w.Frame2;
         d.click("Label1_1");
@@ -326,7 +327,7 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 d.key(Qt::Key_Right);
         });
-        QCOMPARE(w.Frame4->List3->count(), 1); // the long name, met today
+        QCOMPARE(control<QListWidget>(w.Frame4, "List3")->count(), 1); // the long name, met today
         TIMED("settings and export page", d.click("Label1_4"));
         QCOMPARE(w.Frame5->Combo2->count(), 2);
     }

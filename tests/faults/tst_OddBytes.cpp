@@ -144,9 +144,9 @@ private slots:
         d.key(Qt::Key_F4);
         for (int i = 0; i < 3; ++i)
             d.key(Qt::Key_Right);
-        QCOMPARE(itemsOf(w.Frame4->List3),
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")),
                  QStringList{atStart ? QStringLiteral("101  田中(???)") : QStringLiteral("101  田中")});
-        QVERIFY(!w.Frame4->Text4->toPlainText().isEmpty());
+        QVERIFY(!control<QPlainTextEdit>(w.Frame4, "Text4")->toPlainText().isEmpty());
 
         EntryPage* entry = inputStateFor101(d);
         static_cast<QLineEdit*>(entry->Text1[1])->setText(QStringLiteral("9:00-10:00"));

@@ -167,7 +167,7 @@ private slots:
         d.click("Label1_3");
         for (int i = 0; i < 3; ++i)
             d.click("Label10_2"); // the undated people
-        QTest::mouseDClick(w.Frame4->Text4->viewport(), Qt::LeftButton);
+        QTest::mouseDClick(control<QPlainTextEdit>(w.Frame4, "Text4")->viewport(), Qt::LeftButton);
         QCOMPARE(d.pageCode(), qint16(203));
         d.folder.write(kRecord, bytes::sjis(kTheirs));
         w.Frame2->Text2->setPlainText(QStringLiteral("メモ"));

@@ -419,21 +419,21 @@ private slots:
         AnalysisPage* page = w.Frame4;
         // As the analysis would leave it on the third category.
         w.state().pageCode = 403;
-        page->Label10[0]->setText(QStringLiteral("１から２週間のうちに会えた人"));
-        page->Label10[0]->setTextColor(QColor(0, 0, 255));
-        page->Label10[1]->show();
-        page->Label10[2]->hide();
-        page->List3->addItem(QStringLiteral("101  田中"));
-        page->Text4->setPlainText(QStringLiteral("●"));
+        control<ClickableLabel>(page, "Label10_0")->setText(QStringLiteral("１から２週間のうちに会えた人"));
+        control<ClickableLabel>(page, "Label10_0")->setTextColor(QColor(0, 0, 255));
+        control<ClickableLabel>(page, "Label10_1")->show();
+        control<ClickableLabel>(page, "Label10_2")->hide();
+        control<QListWidget>(page, "List3")->addItem(QStringLiteral("101  田中"));
+        control<QPlainTextEdit>(page, "Text4")->setPlainText(QStringLiteral("●"));
 
         d.click("Label1_0");
         QCOMPARE(d.visibleFrame(), 1);
-        QCOMPARE(page->Label10[0]->text(), QStringLiteral("１ヶ月以上会えていない人"));
-        QCOMPARE(page->Label10[0]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QVERIFY(page->Label10[1]->isHidden());
-        QVERIFY(!page->Label10[2]->isHidden());
-        QCOMPARE(page->List3->count(), 0);
-        QVERIFY(page->Text4->toPlainText().isEmpty());
+        QCOMPARE(control<ClickableLabel>(page, "Label10_0")->text(), QStringLiteral("１ヶ月以上会えていない人"));
+        QCOMPARE(control<ClickableLabel>(page, "Label10_0")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(control<ClickableLabel>(page, "Label10_1")->isHidden());
+        QVERIFY(!control<ClickableLabel>(page, "Label10_2")->isHidden());
+        QCOMPARE(control<QListWidget>(page, "List3")->count(), 0);
+        QVERIFY(control<QPlainTextEdit>(page, "Text4")->toPlainText().isEmpty());
         QCOMPARE(d.pageCode(), qint16(403)); // the cover page keeps the code
     }
 
@@ -510,7 +510,7 @@ private slots:
         keyAsTyped(d, Qt::Key_F4);
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(d.visibleFrame(), 4);
-        QCOMPARE(QApplication::focusWidget(), w.Frame4->List3);
+        QCOMPARE(QApplication::focusWidget(), control<QListWidget>(w.Frame4, "List3"));
     }
 
     void aFunctionKeyOnADropDownSwitchesThePage_data()

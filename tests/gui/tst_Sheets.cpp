@@ -373,8 +373,8 @@ private slots:
         d.key(Qt::Key_F4);
         for (int i = 0; i < 3; ++i)
             d.key(Qt::Key_Right); // to the people met within a week
-        QCOMPARE(itemsOf(w.Frame4->List3).size(), 2);
-        const QString category = pdfFrom(w.Frame4->Print);
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")).size(), 2);
+        const QString category = pdfFrom(control<PrintButton>(w.Frame4, "Print"));
         QVERIFY2(category.contains(tanaka) && category.contains(suzuki), qPrintable(category));
         QVERIFY(category.indexOf(squeezed(QStringLiteral("訪問表"))) == 0);
 
