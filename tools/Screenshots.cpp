@@ -165,12 +165,12 @@ int main(int argc, char** argv)
     window.Label1_Click(Page::SettingsExport);
     const char* lists[] = {"4-settings-area", "4-settings-talk", "4-settings-goal", "4-settings-plan"};
     for (int i = 0; i < 4; ++i) {
-        window.Frame5->Combo1->setCurrentIndex(i);
+        window.Frame5->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(i);
         ok = save(window, out, QString::fromLatin1(lists[i])) && ok;
     }
-    window.Frame5->Check1[5]->click();
+    window.Frame5->findChild<QCheckBox*>(QStringLiteral("Check1_5"))->click();
     ok = save(window, out, QStringLiteral("4-export-person")) && ok;
-    window.Frame5->Check1[5]->click();
+    window.Frame5->findChild<QCheckBox*>(QStringLiteral("Check1_5"))->click();
 
     window.Label1_Click(Page::Analysis);
     for (int i = 0; i < 3; ++i)

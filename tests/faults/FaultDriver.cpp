@@ -192,9 +192,9 @@ int main(int argc, char** argv)
             }
         } else if (name == QLatin1String("listsave")) {
             window->Label1_Click(Page::SettingsExport);
-            window->Frame5->Combo1->setCurrentIndex(first.toInt());
+            window->Frame5->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(first.toInt());
             window->state().choiceListEdited = true; // as a click into the editor does
-            window->Frame5->Text5->setPlainText(second);
+            window->Frame5->findChild<QPlainTextEdit*>(QStringLiteral("Text5"))->setPlainText(second);
             window->Frame5->Label15_Click();
             ok = !window->state().choiceListEdited;
         } else if (name == QLatin1String("folder")) {
@@ -203,16 +203,17 @@ int main(int argc, char** argv)
             window->Frame5->chooseExportFolder();
         } else if (name == QLatin1String("export")) {
             window->Label1_Click(Page::SettingsExport);
-            window->Frame5->Check1[5]->setChecked(true);
+            window->Frame5->findChild<QCheckBox*>(QStringLiteral("Check1_5"))->setChecked(true);
             window->Frame5->Check1_Click();
-            window->Frame5->Combo2->setCurrentIndex(0);
-            window->Frame5->Text6->setText(value);
+            window->Frame5->findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(0);
+            window->Frame5->findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(value);
             window->Frame5->ExportText();
         } else if (name == QLatin1String("csv") || name == QLatin1String("ics")) {
             // As the text export's step: what became of the write shows in the files and the boxes.
             window->Label1_Click(Page::SettingsExport);
             dialogs.file = value;
-            (name == QLatin1String("csv") ? window->Frame5->spreadsheetAction : window->Frame5->calendarAction)
+            (name == QLatin1String("csv") ? window->Frame5->findChild<QAction*>(QStringLiteral("spreadsheetAction"))
+                                          : window->Frame5->findChild<QAction*>(QStringLiteral("calendarAction")))
                 ->trigger();
         } else if (name == QLatin1String("daily")) {
             const int before = dialogs.warnings;
@@ -260,7 +261,7 @@ int main(int argc, char** argv)
             window->move(first.section(QLatin1Char(','), 0, 0).toInt(), value.section(QLatin1Char(','), 1).toInt());
         } else if (name == QLatin1String("textscale")) { // kept when the box still shows it after the choice
             window->Label1_Click(Page::SettingsExport);
-            QComboBox* box = window->Frame5->textScaleBox;
+            QComboBox* box = window->Frame5->findChild<QComboBox*>(QStringLiteral("textScaleBox"));
             box->setCurrentIndex(box->findData(value.toInt()));
             window->Frame5->chooseTextScale(box->currentIndex());
             ok = box->currentData().toInt() == value.toInt();

@@ -174,16 +174,16 @@ private slots:
             "　目標―研究\r\n　予定―１週間以内に行く"));
         d.click("Label1_4");
         SettingsExportPage* page = w.Frame5;
-        page->Text6->setText(exportPath);
-        page->Check1[3]->click();
-        page->Check1[4]->click(); // today is a Friday, 101's most frequent weekday
+        control<QLineEdit>(page, "Text6")->setText(exportPath);
+        control<QCheckBox>(page, "Check1_3")->click();
+        control<QCheckBox>(page, "Check1_4")->click(); // today is a Friday, 101's most frequent weekday
         TIMED("selection export", d.click("Label16"));
         QCOMPARE(bytes::readFile(exportPath), bytes::sjis(QStringLiteral("＜田中＞\r\n")) + firstRecord
                                                   + bytes::sjis(QStringLiteral("\r\n＜101  田中＞\r\n")) + firstRecord
                                                   + "\r\n");
 
-        page->Check1[5]->click();
-        page->Combo2->setCurrentText(QStringLiteral("101  田中"));
+        control<QCheckBox>(page, "Check1_5")->click();
+        control<QComboBox>(page, "Combo2")->setCurrentText(QStringLiteral("101  田中"));
         d.dialogs.answerQuestion(true); // overwrite
         TIMED("single-person export", d.click("Label16"));
         QByteArray single = bytes::sjis(QStringLiteral("田中 の記録\r\n\r\n")) + repeated(weekOfRecords(false), weeks);
@@ -329,7 +329,7 @@ private slots:
         });
         QCOMPARE(control<QListWidget>(w.Frame4, "List3")->count(), 1); // the long name, met today
         TIMED("settings and export page", d.click("Label1_4"));
-        QCOMPARE(w.Frame5->Combo2->count(), 2);
+        QCOMPARE(control<QComboBox>(w.Frame5, "Combo2")->count(), 2);
     }
 
     void numberFieldsThatAreNoNumber_data()
@@ -383,13 +383,13 @@ private slots:
         });
         TIMED("settings and export page", d.click("Label1_4"));
         SettingsExportPage* page = w.Frame5;
-        page->Text6->setText(exportPath);
+        control<QLineEdit>(page, "Text6")->setText(exportPath);
         for (int i = 0; i < 5; ++i)
-            page->Check1[i]->click();
+            control<QCheckBox>(page, QStringLiteral("Check1_%1").arg(i))->click();
         TIMED("selection export", d.click("Label16"));
-        page->Check1[5]->click();
-        page->Combo2->setCurrentText(line);
-        QCOMPARE(page->Combo2->currentText(), line);
+        control<QCheckBox>(page, "Check1_5")->click();
+        control<QComboBox>(page, "Combo2")->setCurrentText(line);
+        QCOMPARE(control<QComboBox>(page, "Combo2")->currentText(), line);
         d.dialogs.answerQuestion(true); // overwrite
         TIMED("single-person export", d.click("Label16"));
         QCOMPARE(bytes::readFile(exportPath), bytes::sjis(line.mid(5) + QStringLiteral(" の記録\r\n\r\n")));

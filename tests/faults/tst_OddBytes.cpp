@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(w.Frame3->List4->count(), 2);
 
         d.click("Label1_4");
-        QTest::mouseClick(w.Frame5->Text5->viewport(), Qt::LeftButton);
+        QTest::mouseClick(control<QPlainTextEdit>(w.Frame5, "Text5")->viewport(), Qt::LeftButton);
         d.dialogs.answerQuestion(true);
         d.click("Label15");
         QCOMPARE(d.dialogs.calls().size(), 1); // the question, and no notice

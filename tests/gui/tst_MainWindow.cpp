@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(s.settings.i110, qint16(10));
         QCOMPARE(s.settings.i111, qint16(9));
         QCOMPARE(s.settings.i112, qint16(9));
-        QCOMPARE(w.Frame5->Text6->text(), desktopExportPath(home));
+        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), desktopExportPath(home));
         QCOMPARE(s.lists.area.size(), 64);
         QCOMPARE(s.lists.talk.size(), 5);
         QCOMPARE(s.lists.goal.size(), 5);
@@ -122,9 +122,9 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         const QString expected = QDir::toNativeSeparators(home.file(path));
-        QCOMPARE(w.Frame5->Text6->text(), expected);
+        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), expected);
         d.click("Label1_4");
-        w.Frame5->Check1[3]->click();
+        control<QCheckBox>(w.Frame5, "Check1_3")->click();
         d.click("Label16"); // the first export finds its folder
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<ScriptedDialogs::Call>(
@@ -139,7 +139,7 @@ private slots:
         MainWindow& w = d.start();
         QCOMPARE(w.state().settings.i110, qint16(10));
         QCOMPARE(w.state().settings.i112, qint16(14));
-        QCOMPARE(w.Frame5->Text6->text(), QStringLiteral("E:\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt"));
+        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), QStringLiteral("E:\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt"));
         d.key(Qt::Key_F6);
         QVERIFY(!d.window->isVisible());
         // Nothing changed: the file is not rewritten, not even into its usual form.
@@ -175,7 +175,7 @@ private slots:
         WindowDriver d;
         d.clock.setToday(today);
         MainWindow& w = d.start();
-        QCOMPARE(w.Frame5->Check1[4]->toolTip(), hint);
+        QCOMPARE(control<QCheckBox>(w.Frame5, "Check1_4")->toolTip(), hint);
         QCOMPARE(w.state().entryDate, today.toString(QStringLiteral("yyyy/MM/dd")));
     }
 
@@ -354,7 +354,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_4");
-        QLineEdit* path = w.Frame5->Text6;
+        QLineEdit* path = control<QLineEdit>(w.Frame5, "Text6");
         path->setFocus();
         QCOMPARE(QApplication::focusWidget(), path);
         KeySpy spy;
@@ -487,7 +487,7 @@ private slots:
             return !focus || focus->isVisible();
         };
         w.state().settings.s113 = d.folder.file("out.txt"); // what the page shows on each opening
-        w.Frame5->Check1[0]->setChecked(true);
+        control<QCheckBox>(w.Frame5, "Check1_0")->setChecked(true);
         for (int round = 0; round < 3; ++round) {
             d.key(Qt::Key_F4);
             QVERIFY(onShow());
@@ -526,7 +526,7 @@ private slots:
         d.folder.write("data/hito.kelo", "101  A\r\n");
         MainWindow& w = d.start();
         d.click("Label1_4");
-        w.Frame5->Check1[5]->click(); // the person chooser is usable with the single-person export
+        control<QCheckBox>(w.Frame5, "Check1_5")->click(); // the person chooser is usable with the single-person export
         auto* box = d.find<QComboBox>(dropDown);
         box->setFocus();
         QCOMPARE(QApplication::focusWidget(), box);
@@ -599,17 +599,17 @@ private slots:
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        w.Frame5->Combo1->setCurrentIndex(2);
-        w.Frame5->Check1[5]->setChecked(true);
-        w.Frame5->Text6->setText(QStringLiteral("typed"));
+        control<QComboBox>(w.Frame5, "Combo1")->setCurrentIndex(2);
+        control<QCheckBox>(w.Frame5, "Check1_5")->setChecked(true);
+        control<QLineEdit>(w.Frame5, "Text6")->setText(QStringLiteral("typed"));
         w.state().settings.s113 = QStringLiteral("X:\\再訪問.txt");
         d.click("Label1_4");
-        QCOMPARE(w.Frame5->Combo1->currentIndex(), 0);
-        QVERIFY(w.Frame5->Combo2->isEnabled());
-        QCOMPARE(w.Frame5->Text6->text(), QStringLiteral("X:\\再訪問.txt"));
-        w.Frame5->Check1[5]->setChecked(false);
+        QCOMPARE(control<QComboBox>(w.Frame5, "Combo1")->currentIndex(), 0);
+        QVERIFY(control<QComboBox>(w.Frame5, "Combo2")->isEnabled());
+        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), QStringLiteral("X:\\再訪問.txt"));
+        control<QCheckBox>(w.Frame5, "Check1_5")->setChecked(false);
         d.click("Label1_4");
-        QVERIFY(!w.Frame5->Combo2->isEnabled());
+        QVERIFY(!control<QComboBox>(w.Frame5, "Combo2")->isEnabled());
     }
 };
 
