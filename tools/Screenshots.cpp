@@ -251,7 +251,7 @@ int main(int argc, char** argv)
         {QStringLiteral("●　　2001/03/02/金･･･10:00"), QStringLiteral("　留守。ポストに雑誌を入れた"),
          QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"), QStringLiteral("　雑誌を配布：「目ざめよ！」")});
     window.ShowPage(Page::Cover);
-    while (window.Frame1->conflictNotice->isHidden())
+    while (window.Frame1->findChild<ConflictNotice*>(QStringLiteral("ConflictNotice"))->isHidden())
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     ok = save(window, out, QStringLiteral("0-cover-conflict")) && ok;
     window.openConflictWindow();

@@ -406,7 +406,7 @@ void MainWindow::openConflictWindow()
     if (!m_conflicts) {
         m_conflicts = new ConflictWindow(m_state.programFolder, m_clock, m_dialogs, this);
         connect(m_conflicts, &ConflictWindow::resolved, this, [this](conflicts::ConflictCopy::Kind kind) {
-            Frame1->conflictNotice->recount();
+            Frame1->recountConflicts();
             // A record file is read afresh wherever it is shown; the files read once at start-up are read again.
             const QString& folder = m_state.programFolder;
             if (kind == conflicts::ConflictCopy::Kind::Registry)

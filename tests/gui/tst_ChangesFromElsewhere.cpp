@@ -70,8 +70,8 @@ void rewriteUnseen(const TempProgramFolder& folder, const QString& relative, con
 QStringList countTexts(const CoverPage* cover)
 {
     QStringList texts;
-    for (QPushButton* button : cover->CountButton)
-        texts << button->text();
+    for (int i = 0; i < 4; ++i)
+        texts << control<QPushButton>(cover, QStringLiteral("CountButton_%1").arg(i))->text();
     return texts;
 }
 

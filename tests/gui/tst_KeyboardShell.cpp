@@ -435,8 +435,10 @@ private slots:
         MainWindow& w = d.start();
         CoverPage* cover = w.Frame1;
         QVERIFY(QTest::qWaitFor([&] { return cover->summaryCount() > 0; }, 20000));
-        QPushButton* button = cover->CountButton[index];
-        QCOMPARE(cover->CountCaption[index]->text() + QLatin1Char(' ') + button->text(), name);
+        QPushButton* button = control<QPushButton>(cover, QStringLiteral("CountButton_%1").arg(index));
+        QCOMPARE(control<QLabel>(cover, QStringLiteral("CountCaption_%1").arg(index))->text() + QLatin1Char(' ')
+                     + button->text(),
+                 name);
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
         QCOMPARE(face->role(), QAccessible::Button);
         QCOMPARE(face->text(QAccessible::Name), name);
@@ -445,7 +447,9 @@ private slots:
         d.folder.write("data/hito2/103", header("2001/01/10/水"));
         w.lookForChanges();
         QTRY_VERIFY_WITH_TIMEOUT(face->text(QAccessible::Name) != name || index == 1 || index == 3, 20000);
-        QCOMPARE(face->text(QAccessible::Name), cover->CountCaption[index]->text() + QLatin1Char(' ') + button->text());
+        QCOMPARE(face->text(QAccessible::Name),
+                 control<QLabel>(cover, QStringLiteral("CountCaption_%1").arg(index))->text() + QLatin1Char(' ')
+                     + button->text());
     }
 
     void coverButtonsArePressedBySpaceAndEnter_data()
@@ -463,14 +467,14 @@ private slots:
         MainWindow& w = d.start();
         CoverPage* cover = w.Frame1;
         QVERIFY(QTest::qWaitFor([&] { return cover->summaryCount() > 0; }, 20000));
-        cover->CountButton[2]->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), cover->CountButton[2]);
+        control<QPushButton>(cover, "CountButton_2")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(cover, "CountButton_2"));
         d.key(Qt::Key(key));
         QVERIFY(cover->listWindow() && cover->listWindow()->isVisible());
         cover->listWindow()->close();
         QApplication::setActiveWindow(&w);
-        cover->TableButton->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), cover->TableButton);
+        control<QPushButton>(cover, "TableButton")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(cover, "TableButton"));
         d.key(Qt::Key(key));
         QVERIFY(cover->tableWindow() && cover->tableWindow()->isVisible());
         QVERIFY(d.dialogs.calls().isEmpty());
@@ -484,17 +488,19 @@ private slots:
         d.folder.write("data/hito2/101.sync-conflict-20010302-101000-ABCDEFG", header("2001/03/02/金"));
         MainWindow& w = d.start();
         CoverPage* cover = w.Frame1;
-        QVERIFY(
-            QTest::qWaitFor([&] { return cover->summaryCount() > 0 && cover->conflictNotice->isVisible(); }, 20000));
-        cover->conflictNotice->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), cover->conflictNotice);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return cover->summaryCount() > 0 && control<ConflictNotice>(cover, "ConflictNotice")->isVisible(); },
+            20000));
+        control<ConflictNotice>(cover, "ConflictNotice")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control<ConflictNotice>(cover, "ConflictNotice"));
         // The counts with nobody in them take no keyboard.
         QStringList expected = {QStringLiteral("CountButton_2"), QStringLiteral("TableButton"),
                                 QStringLiteral("SearchButton"), QStringLiteral("BackupsButton")};
         for (int i = 0; i < 7; ++i)
             expected << QStringLiteral("Label1_%1").arg(i);
         QCOMPARE(tabRound(), expected);
-        for (QWidget* picture : {static_cast<QWidget*>(cover->Image1), static_cast<QWidget*>(cover->Label2)})
+        for (QWidget* picture : {static_cast<QWidget*>(control<QLabel>(cover, "Image1")),
+                                 static_cast<QWidget*>(control<QLabel>(cover, "Label2"))})
             QCOMPARE(picture->focusPolicy(), Qt::NoFocus);
     }
 };
