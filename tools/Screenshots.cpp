@@ -136,10 +136,14 @@ int main(int argc, char** argv)
     window.Frame1->openList(0);
     ok = save(*window.Frame1->listWindow(), out, QStringLiteral("0-long-unmet")) && ok;
     window.Frame1->listWindow()->close();
-    const char* names[] = {"1-entry", "2-registration", "3-analysis", "4-settings-export", "5-help"};
-    for (int page = 1; page <= 5; ++page) {
+    const std::pair<Page, const char*> pages[] = {{Page::Entry, "1-entry"},
+                                                  {Page::Registration, "2-registration"},
+                                                  {Page::Analysis, "3-analysis"},
+                                                  {Page::SettingsExport, "4-settings-export"},
+                                                  {Page::Help, "5-help"}};
+    for (const auto& [page, name] : pages) {
         window.Label1_Click(page);
-        ok = save(window, out, QString::fromLatin1(names[page - 1])) && ok;
+        ok = save(window, out, QString::fromLatin1(name)) && ok;
     }
     for (int page = 2; page <= 11; ++page) { // every help page, to read each one whole
         window.Form_KeyUp(Qt::Key_Right);
@@ -148,32 +152,32 @@ int main(int argc, char** argv)
 
     // The keyboard on a caption and on a page button, and the page keys shown while Alt is held.
     QApplication::setActiveWindow(&window);
-    window.Label1_Click(5);
+    window.Label1_Click(Page::Help);
     ok = save(window, out, QStringLiteral("5-help-focus")) && ok; // on 次のページ＞＞
-    window.Label1[3]->setFocus(Qt::TabFocusReason);
+    window.pageButton(Page::Analysis)->setFocus(Qt::TabFocusReason);
     ok = save(window, out, QStringLiteral("5-help-page-button-focus")) && ok;
     QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
-    QApplication::sendEvent(window.Label1[3], &altDown);
+    QApplication::sendEvent(window.pageButton(Page::Analysis), &altDown);
     ok = save(window, out, QStringLiteral("5-help-page-keys")) && ok;
     QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    QApplication::sendEvent(window.Label1[3], &altUp);
+    QApplication::sendEvent(window.pageButton(Page::Analysis), &altUp);
 
-    window.Label1_Click(4);
+    window.Label1_Click(Page::SettingsExport);
     const char* lists[] = {"4-settings-area", "4-settings-talk", "4-settings-goal", "4-settings-plan"};
     for (int i = 0; i < 4; ++i) {
-        window.Frame5->Combo1->setCurrentIndex(i);
+        window.Frame5->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(i);
         ok = save(window, out, QString::fromLatin1(lists[i])) && ok;
     }
-    window.Frame5->Check1[5]->click();
+    window.Frame5->findChild<QCheckBox*>(QStringLiteral("Check1_5"))->click();
     ok = save(window, out, QStringLiteral("4-export-person")) && ok;
-    window.Frame5->Check1[5]->click();
+    window.Frame5->findChild<QCheckBox*>(QStringLiteral("Check1_5"))->click();
 
-    window.Label1_Click(3);
+    window.Label1_Click(Page::Analysis);
     for (int i = 0; i < 3; ++i)
         window.Form_KeyUp(Qt::Key_Right);
     ok = save(window, out, QStringLiteral("3-analysis-week")) && ok;
 
-    window.Label1_Click(1);
+    window.Label1_Click(Page::Entry);
     window.Frame2->List1->setCurrentRow(0);
     window.Frame2->Label4_Click(2);
     static_cast<QLineEdit*>(window.Frame2->Text1[1])->setText(QStringLiteral("10:00-11:00"));
@@ -246,8 +250,8 @@ int main(int argc, char** argv)
         QDir(programFolder.path()).filePath(QStringLiteral("data/hito2/101.sync-conflict-20010302-101000-ABCDEFG")),
         {QStringLiteral("●　　2001/03/02/金･･･10:00"), QStringLiteral("　留守。ポストに雑誌を入れた"),
          QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"), QStringLiteral("　雑誌を配布：「目ざめよ！」")});
-    window.ShowPage(0);
-    while (window.Frame1->conflictNotice->isHidden())
+    window.ShowPage(Page::Cover);
+    while (window.Frame1->findChild<ConflictNotice*>(QStringLiteral("ConflictNotice"))->isHidden())
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     ok = save(window, out, QStringLiteral("0-cover-conflict")) && ok;
     window.openConflictWindow();

@@ -44,95 +44,99 @@ AnalysisPage::AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs
                                   QStringLiteral("次へ＞＞")};
     const std::array<QRect, 3> rects = {twipsRect(360, 120, 3375, 255), twipsRect(240, 5520, 1575, 255),
                                         twipsRect(2400, 5520, 1695, 255)};
+    std::array<ClickableLabel*, 3> label10; // 0 category title, 1 back, 2 next
     for (int i = 0; i < 3; ++i) {
-        Label10[i] = new ClickableLabel(captions[i], this);
-        Label10[i]->setObjectName(QStringLiteral("Label10_%1").arg(i));
-        Label10[i]->setGeometry(rects[i]);
-        Label10[i]->setTextColor(kBlue);
+        label10[i] = new ClickableLabel(captions[i], this);
+        label10[i]->setObjectName(QStringLiteral("Label10_%1").arg(i));
+        label10[i]->setGeometry(rects[i]);
+        label10[i]->setTextColor(kBlue);
     }
-    Label10[0]->setAlignment(Qt::AlignCenter);
-    Label10[0]->setCursor(Qt::ArrowCursor);
-    Label10[0]->setFocusPolicy(Qt::NoFocus); // the heading of the list, read but not pressed
-    Label10[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_categoryTitle = label10[0];
+    m_previousButton = label10[1];
+    m_nextButton = label10[2];
+    m_categoryTitle->setAlignment(Qt::AlignCenter);
+    m_categoryTitle->setCursor(Qt::ArrowCursor);
+    m_categoryTitle->setFocusPolicy(Qt::NoFocus); // the heading of the list, read but not pressed
+    m_nextButton->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    List3 = new QListWidget(this);
-    List3->setObjectName(QStringLiteral("List3"));
-    List3->setGeometry(twipsRect(120, 480, 3975, 2370));
-    setTextColor(List3, kBlue);
-    widgetstyle::limitShownText(List3);
+    m_categoryList = new QListWidget(this);
+    m_categoryList->setObjectName(QStringLiteral("List3"));
+    m_categoryList->setGeometry(twipsRect(120, 480, 3975, 2370));
+    setTextColor(m_categoryList, kBlue);
+    widgetstyle::limitShownText(m_categoryList);
 
-    Label11 = new QLabel(QStringLiteral("先回の情報"), this);
-    Label11->setObjectName(QStringLiteral("Label11"));
-    Label11->setGeometry(twipsRect(1200, 3000, 1815, 255));
-    Label11->setAlignment(Qt::AlignCenter);
+    m_recordCaption = new QLabel(QStringLiteral("先回の情報"), this);
+    m_recordCaption->setObjectName(QStringLiteral("Label11"));
+    m_recordCaption->setGeometry(twipsRect(1200, 3000, 1815, 255));
+    m_recordCaption->setAlignment(Qt::AlignCenter);
 
     // The category's people, on paper or in a PDF file, beside the caption of the record box.
-    Print = new PrintButton(this);
-    Print->setObjectName(QStringLiteral("Print"));
-    Print->setGeometry(twipsRect(3075, 2970, 1020, 300));
-    Print->setAvailable([this] { return List3->count() > 0; });
+    m_printButton = new PrintButton(this);
+    m_printButton->setObjectName(QStringLiteral("Print"));
+    m_printButton->setGeometry(twipsRect(3075, 2970, 1020, 300));
+    m_printButton->setAvailable([this] { return m_categoryList->count() > 0; });
     const auto listed = [this] {
         QStringList lines;
-        for (int i = 0; i < List3->count(); ++i)
-            lines << List3->item(i)->text();
+        for (int i = 0; i < m_categoryList->count(); ++i)
+            lines << m_categoryList->item(i)->text();
         return lines;
     };
-    connect(Print, &PrintButton::printChosen, this, [=, this] { emit sheetRequested(listed(), false); });
-    connect(Print, &PrintButton::pdfChosen, this, [=, this] { emit sheetRequested(listed(), true); });
+    connect(m_printButton, &PrintButton::printChosen, this, [=, this] { emit sheetRequested(listed(), false); });
+    connect(m_printButton, &PrintButton::pdfChosen, this, [=, this] { emit sheetRequested(listed(), true); });
 
-    Text4 = new QPlainTextEdit(this);
-    Text4->setObjectName(QStringLiteral("Text4"));
-    widgetstyle::letTabMoveOn(Text4);
-    Text4->setGeometry(twipsRect(120, 3360, 3975, 1815));
-    Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setTextColor(Text4, kBlue);
-    setBackground(Text4, QColor(236, 207, 237));
-    Text4->setAccessibleName(Label11->text());
-    Text4->setAccessibleDescription(QStringLiteral("Enter キーかダブルクリックで、この人の記録を開きます"));
-    Label11->setBuddy(Text4);
+    m_recordBox = new QPlainTextEdit(this);
+    m_recordBox->setObjectName(QStringLiteral("Text4"));
+    widgetstyle::letTabMoveOn(m_recordBox);
+    m_recordBox->setGeometry(twipsRect(120, 3360, 3975, 1815));
+    m_recordBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTextColor(m_recordBox, kBlue);
+    setBackground(m_recordBox, QColor(236, 207, 237));
+    m_recordBox->setAccessibleName(m_recordCaption->text());
+    m_recordBox->setAccessibleDescription(QStringLiteral("Enter キーかダブルクリックで、この人の記録を開きます"));
+    m_recordCaption->setBuddy(m_recordBox);
 
     const QStringList weekdays = {QStringLiteral("日曜日"), QStringLiteral("月曜日"), QStringLiteral("火曜日"),
                                   QStringLiteral("水曜日"), QStringLiteral("木曜日"), QStringLiteral("金曜日"),
                                   QStringLiteral("土曜日")};
     for (int i = 0; i < 8; ++i) {
-        Label17[i] = new QLabel(i < 7 ? QStringLiteral("0") : QStringLiteral("％"), this);
-        Label17[i]->setObjectName(QStringLiteral("Label17_%1").arg(i));
-        Label17[i]->setAlignment(Qt::AlignCenter);
+        m_weekdayFigures[i] = new QLabel(i < 7 ? QStringLiteral("0") : QStringLiteral("％"), this);
+        m_weekdayFigures[i]->setObjectName(QStringLiteral("Label17_%1").arg(i));
+        m_weekdayFigures[i]->setAlignment(Qt::AlignCenter);
         if (i < 7) {
-            Label17[i]->setGeometry(twipsRect(360 + 480 * i, 5160, 495, 255));
-            Label17[i]->setToolTip(weekdays[i]);
+            m_weekdayFigures[i]->setGeometry(twipsRect(360 + 480 * i, 5160, 495, 255));
+            m_weekdayFigures[i]->setToolTip(weekdays[i]);
             m_weekdayNames[i] = weekdays[i];
         } else {
-            Label17[i]->setGeometry(twipsRect(3780, 5205, 255, 255));
+            m_weekdayFigures[i]->setGeometry(twipsRect(3780, 5205, 255, 255));
         }
         const QColor color = i == 0 ? QColor(255, 192, 192) : i < 6 ? QColor(255, 255, 192) : QColor(192, 192, 255);
-        setBackground(Label17[i], color);
+        setBackground(m_weekdayFigures[i], color);
     }
 
-    Text4->setReadOnly(true);
+    m_recordBox->setReadOnly(true);
     clearFigures();
     resetCategoryTitle();
 
-    setTabOrder(List3, Print);
-    setTabOrder(Print, Text4);
-    setTabOrder(Text4, Label10[1]);
-    setTabOrder(Label10[1], Label10[2]);
+    setTabOrder(m_categoryList, m_printButton);
+    setTabOrder(m_printButton, m_recordBox);
+    setTabOrder(m_recordBox, m_previousButton);
+    setTabOrder(m_previousButton, m_nextButton);
 
-    connect(Label10[1], &ClickableLabel::clicked, this, [this] { Label10_Click(1); });
-    connect(Label10[2], &ClickableLabel::clicked, this, [this] { Label10_Click(2); });
-    connect(List3, &QListWidget::currentRowChanged, this, [this] { List3_Click(); });
-    Text4->viewport()->installEventFilter(this);
-    Text4->installEventFilter(this);
+    connect(m_previousButton, &ClickableLabel::clicked, this, &AnalysisPage::previousCategory);
+    connect(m_nextButton, &ClickableLabel::clicked, this, &AnalysisPage::nextCategory);
+    connect(m_categoryList, &QListWidget::currentRowChanged, this, [this] { List3_Click(); });
+    m_recordBox->viewport()->installEventFilter(this);
+    m_recordBox->installEventFilter(this);
 }
 
 bool AnalysisPage::eventFilter(QObject* watched, QEvent* event)
 {
     // Text4_DblClick, or Enter in the box: the selected person's records open in the editor.
-    const bool enter = watched == Text4 && event->type() == QEvent::KeyPress
+    const bool enter = watched == m_recordBox && event->type() == QEvent::KeyPress
                        && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
                            || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-    if (enter || (watched == Text4->viewport() && event->type() == QEvent::MouseButtonDblClick)) {
-        QListWidgetItem* item = List3->currentItem();
+    if (enter || (watched == m_recordBox->viewport() && event->type() == QEvent::MouseButtonDblClick)) {
+        QListWidgetItem* item = m_categoryList->currentItem();
         if (item && !item->text().isEmpty())
             emit openRecordsRequested(item->text());
         return true;
@@ -144,8 +148,8 @@ void AnalysisPage::setRecordBox(const QString& text)
 {
     m_recordBoxText = text;
     // The box is a preview: a damaged file's first record can run to megabytes.
-    Text4->setPlainText(widgetstyle::shownText(text, 10 * widgetstyle::kShownLineLength)
-                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_recordBox->setPlainText(widgetstyle::shownText(text, 10 * widgetstyle::kShownLineLength)
+                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void AnalysisPage::clearFigures()
@@ -156,9 +160,10 @@ void AnalysisPage::clearFigures()
 
 void AnalysisPage::setFigure(int weekday, const QString& figure)
 {
-    Label17[weekday]->setText(figure);
+    m_weekdayFigures[weekday]->setText(figure);
     // Read with its weekday and unit, as the eye takes them from the row: "日曜日 33％".
-    Label17[weekday]->setAccessibleName(m_weekdayNames[weekday] + QLatin1Char(' ') + figure + Label17[7]->text());
+    m_weekdayFigures[weekday]->setAccessibleName(m_weekdayNames[weekday] + QLatin1Char(' ') + figure
+                                                 + m_weekdayFigures[7]->text());
 }
 
 void AnalysisPage::setTitle(qint16 category)
@@ -168,26 +173,26 @@ void AnalysisPage::setTitle(qint16 category)
     const std::optional<analysis::Category> shown = categoryOf(category);
     if (!shown)
         return;
-    Label10[0]->setTextColor(colors[static_cast<std::size_t>(*shown)]);
-    Label10[0]->setText(analysis::categoryTitle(*shown));
+    m_categoryTitle->setTextColor(colors[static_cast<std::size_t>(*shown)]);
+    m_categoryTitle->setText(analysis::categoryTitle(*shown));
     nameByCategory(*shown);
 }
 
 void AnalysisPage::nameByCategory(analysis::Category shown)
 {
     const int index = static_cast<int>(shown);
-    List3->setAccessibleName(analysis::categoryTitle(shown));
+    m_categoryList->setAccessibleName(analysis::categoryTitle(shown));
     if (index > 0)
-        Label10[1]->setAccessibleName(QStringLiteral("戻る：")
-                                      + analysis::categoryTitle(static_cast<analysis::Category>(index - 1)));
+        m_previousButton->setAccessibleName(QStringLiteral("戻る：")
+                                            + analysis::categoryTitle(static_cast<analysis::Category>(index - 1)));
     if (index < 3)
-        Label10[2]->setAccessibleName(QStringLiteral("次へ：")
-                                      + analysis::categoryTitle(static_cast<analysis::Category>(index + 1)));
+        m_nextButton->setAccessibleName(QStringLiteral("次へ：")
+                                        + analysis::categoryTitle(static_cast<analysis::Category>(index + 1)));
 }
 
 QStringList AnalysisPage::FillContactList()
 {
-    List3->clear();
+    m_categoryList->clear();
     if ((m_state.personList.isEmpty() || m_state.personList.first().isEmpty()) && loadPersonRegistry)
         loadPersonRegistry();
     const QDate today = m_clock.today();
@@ -206,9 +211,9 @@ QStringList AnalysisPage::FillContactList()
         m_createFailureShown = true;
         reportWriteResult(m_dialogs, failures.first());
     }
-    widgetstyle::fillList(List3, lines);
+    widgetstyle::fillList(m_categoryList, lines);
     if (!lines.isEmpty())
-        List3->setCurrentRow(0);
+        m_categoryList->setCurrentRow(0);
     return lines;
 }
 
@@ -217,40 +222,50 @@ void AnalysisPage::showChanges()
     const std::optional<analysis::Category> category = categoryOf(m_state.pageCode);
     if (!category)
         return;
-    const QListWidgetItem* before = List3->currentItem();
+    const QListWidgetItem* before = m_categoryList->currentItem();
     const QString shownLine = before ? before->text() : QString();
     const QStringList lines = analysis::contactList(m_state.programFolder, m_state.personList, *category,
                                                     m_clock.today(), nullptr, nullptr, &m_firstLines, false);
     {
-        const QSignalBlocker quiet(List3); // the person on show is read again below, once
-        widgetstyle::refillList(List3, lines);
-        if (!List3->currentItem() && !lines.isEmpty())
-            List3->setCurrentRow(0);
+        const QSignalBlocker quiet(m_categoryList); // the person on show is read again below, once
+        widgetstyle::refillList(m_categoryList, lines);
+        if (!m_categoryList->currentItem() && !lines.isEmpty())
+            m_categoryList->setCurrentRow(0);
     }
-    const QListWidgetItem* now = List3->currentItem();
+    const QListWidgetItem* now = m_categoryList->currentItem();
     const QString line = now ? now->text() : QString();
     const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, line);
     if (line != shownLine || (path && textfile::FileIdentity::of(*path) != m_shownFile))
         List3_Click();
 }
 
-void AnalysisPage::Label10_Click(int index)
+void AnalysisPage::previousCategory()
 {
-    List3->clear();
+    turnCategory(-1);
+}
+
+void AnalysisPage::nextCategory()
+{
+    turnCategory(1);
+}
+
+void AnalysisPage::turnCategory(int step)
+{
+    m_categoryList->clear();
     setRecordBox(QString());
-    Label10[0]->setText(QString());
+    m_categoryTitle->setText(QString());
     clearFigures();
     qint16& code = m_state.pageCode;
-    if (index == 1 && code > pagecode::AnalysisOver28Days && code <= pagecode::AnalysisWithin7Days) {
+    if (step < 0 && code > pagecode::AnalysisOver28Days && code <= pagecode::AnalysisWithin7Days) {
         --code;
-        Label10[2]->show();
+        m_nextButton->show();
         if (code == pagecode::AnalysisOver28Days)
-            Label10[1]->hide();
-    } else if (index == 2 && code >= pagecode::AnalysisOver28Days && code < pagecode::AnalysisWithin7Days) {
+            m_previousButton->hide();
+    } else if (step > 0 && code >= pagecode::AnalysisOver28Days && code < pagecode::AnalysisWithin7Days) {
         ++code;
-        Label10[1]->show();
+        m_previousButton->show();
         if (code == pagecode::AnalysisWithin7Days)
-            Label10[2]->hide();
+            m_nextButton->hide();
     } else {
         return;
     }
@@ -262,15 +277,15 @@ void AnalysisPage::keyReleased(int key)
 {
     const qint16 code = m_state.pageCode;
     if (key == Qt::Key_Left && code > pagecode::AnalysisOver28Days && code <= pagecode::AnalysisWithin7Days)
-        Label10_Click(1);
+        previousCategory();
     else if (key == Qt::Key_Right && code >= pagecode::AnalysisOver28Days && code < pagecode::AnalysisWithin7Days)
-        Label10_Click(2);
+        nextCategory();
 }
 
 void AnalysisPage::List3_Click()
 {
     clearFigures();
-    QListWidgetItem* item = List3->currentItem();
+    QListWidgetItem* item = m_categoryList->currentItem();
     const QString line = item ? item->text() : QString();
     if (line.isEmpty())
         return;
@@ -300,8 +315,8 @@ void AnalysisPage::ShowWeekdayLikelihood(const analysis::WeekdayCounts& counts)
 QString AnalysisPage::BuildCategoryText(records::SummaryMemo* memo)
 {
     QStringList listed;
-    for (int row = 0; row < List3->count(); ++row)
-        listed << List3->item(row)->text();
+    for (int row = 0; row < m_categoryList->count(); ++row)
+        listed << m_categoryList->item(row)->text();
     const QString text = analysis::BuildCategoryText(m_state.programFolder, listed, memo);
     selectLastExported(listed);
     return text;
@@ -313,40 +328,40 @@ void AnalysisPage::selectLastExported(const QStringList& listed)
     for (qsizetype row = listed.size() - 1; row >= 0; --row) {
         if (analysis::isUndatedLine(listed.at(row)))
             continue;
-        if (List3->currentRow() == row)
+        if (m_categoryList->currentRow() == row)
             List3_Click();
         else
-            List3->setCurrentRow(int(row));
+            m_categoryList->setCurrentRow(int(row));
         break;
     }
 }
 
 void AnalysisPage::resetCategoryTitle()
 {
-    Label10[1]->hide();
-    Label10[2]->show();
-    Label10[0]->setTextColor(QColor(255, 0, 0));
-    Label10[0]->setText(QStringLiteral("１ヶ月以上会えていない人"));
+    m_previousButton->hide();
+    m_nextButton->show();
+    m_categoryTitle->setTextColor(QColor(255, 0, 0));
+    m_categoryTitle->setText(QStringLiteral("１ヶ月以上会えていない人"));
     nameByCategory(analysis::Category::Over28Days);
 }
 
 void AnalysisPage::enterPage()
 {
     m_state.pageCode = pagecode::AnalysisOver28Days;
-    Label10[2]->show();
-    Label10[1]->hide();
-    Label10[0]->setTextColor(QColor(255, 0, 0));
+    m_nextButton->show();
+    m_previousButton->hide();
+    m_categoryTitle->setTextColor(QColor(255, 0, 0));
     setRecordBox(QString());
     clearFigures();
     m_createFailureShown = false;
     FillContactList();
     show();
-    List3->setFocus();
+    m_categoryList->setFocus();
 }
 
 bool AnalysisPage::leavePage()
 {
-    List3->clear();
+    m_categoryList->clear();
     setRecordBox(QString());
     resetCategoryTitle();
     return true;

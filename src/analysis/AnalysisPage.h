@@ -22,13 +22,6 @@ class AnalysisPage : public QWidget {
 public:
     AnalysisPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    std::array<ClickableLabel*, 3> Label10; // 0 category title, 1 back, 2 next
-    QListWidget* List3;                     // people of the category on show
-    QLabel* Label11;                        // caption of the previous-record box
-    PrintButton* Print;                     // the category's people, printed or as a PDF file
-    QPlainTextEdit* Text4;                  // previous-record box
-    std::array<QLabel*, 8> Label17;         // weekday figures Sunday..Saturday, then the unit sign
-
     // Showing the page on the first category, its list filled, the keyboard in the list.
     void enterPage();
     // Leaving the page, by a page switch or for the editor: nothing listed, the first title back.
@@ -38,8 +31,9 @@ public:
     QStringList FillContactList();
     // Files changed elsewhere: the list and the person on show read again, the user's line kept.
     void showChanges();
-    // 1 previous category, 2 next category.
-    void Label10_Click(int index);
+    // The previous and the next category (Label10_Click 1 and 2).
+    void previousCategory();
+    void nextCategory();
     // The arrows page through the categories.
     void keyReleased(int key);
     // The export block of the people now listed: their newest records, undated people left out.
@@ -63,6 +57,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One category back (step -1) or on (step 1); the page is cleared either way.
+    void turnCategory(int step);
     void List3_Click();
     void ShowWeekdayLikelihood(const analysis::WeekdayCounts& counts);
     void setRecordBox(const QString& text);
@@ -76,6 +72,14 @@ private:
     AppState& m_state;
     const Clock& m_clock;
     Dialogs& m_dialogs;
+    ClickableLabel* m_categoryTitle;         // Label10_0
+    ClickableLabel* m_previousButton;        // Label10_1
+    ClickableLabel* m_nextButton;            // Label10_2
+    QListWidget* m_categoryList;             // List3: people of the category on show
+    QLabel* m_recordCaption;                 // Label11: caption of the previous-record box
+    PrintButton* m_printButton;              // Print: the category's people, printed or as a PDF file
+    QPlainTextEdit* m_recordBox;             // Text4: previous-record box
+    std::array<QLabel*, 8> m_weekdayFigures; // Label17: Sunday..Saturday, then the unit sign
     QString m_recordBoxText;
     std::array<QString, 7> m_weekdayNames;
     std::optional<textfile::FileIdentity> m_shownFile; // the file the record box and figures come from

@@ -118,69 +118,69 @@ CoverPage::CoverPage(const QString& programFolder, const Clock& clock, QWidget* 
     setPalette(pal);
 
     // Created first so that the title labels stack above it.
-    Shape1 = new RoundedBox(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(twipsRect(210, 165, 3795, 1110));
+    m_titleBox = new RoundedBox(this);
+    m_titleBox->setObjectName(QStringLiteral("Shape1"));
+    m_titleBox->setGeometry(twipsRect(210, 165, 3795, 1110));
 
-    Label2 = new QLabel(QStringLiteral("再訪問ノート"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twipsRect(300, 240, 3615, 660));
-    Label2->setAlignment(Qt::AlignCenter);
-    QFont titleFont = Label2->font();
+    m_title = new QLabel(QStringLiteral("再訪問ノート"), this);
+    m_title->setObjectName(QStringLiteral("Label2"));
+    m_title->setGeometry(twipsRect(300, 240, 3615, 660));
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_title->font();
     titleFont.setPointSize(22); // regular weight: a bold face would be a second font file at start-up
-    Label2->setFont(titleFont);
-    setTextColour(Label2, kInk);
+    m_title->setFont(titleFont);
+    setTextColour(m_title, kInk);
 
-    Subtitle = new QLabel(QStringLiteral("再訪問の計画と記録"), this);
-    Subtitle->setObjectName(QStringLiteral("Subtitle"));
-    Subtitle->setGeometry(twipsRect(300, 885, 3615, 300));
-    Subtitle->setAlignment(Qt::AlignCenter);
-    QFont subtitleFont = Subtitle->font();
+    m_subtitle = new QLabel(QStringLiteral("再訪問の計画と記録"), this);
+    m_subtitle->setObjectName(QStringLiteral("Subtitle"));
+    m_subtitle->setGeometry(twipsRect(300, 885, 3615, 300));
+    m_subtitle->setAlignment(Qt::AlignCenter);
+    QFont subtitleFont = m_subtitle->font();
     subtitleFont.setPointSize(9);
-    Subtitle->setFont(subtitleFont);
-    setTextColour(Subtitle, kLine);
+    m_subtitle->setFont(subtitleFont);
+    setTextColour(m_subtitle, kLine);
 
     // The street keeps its proportions (250 by 180) above the summary.
-    Image1 = makePicture(this, "Image1", twipsRect(857, 1365, 2500, 1800), pictures::cover1);
+    m_picture = makePicture(this, "Image1", twipsRect(857, 1365, 2500, 1800), pictures::cover1);
 
-    Line1 = makeLine(this, "Line1", QFrame::HLine, twipsRect(240, 3225, 3735, 45));
+    m_line = makeLine(this, "Line1", QFrame::HLine, twipsRect(240, 3225, 3735, 45));
 
     // Made in reading order, which is the order of Tab: the notice under the title, the counts,
     // the buttons at the foot. It lies over the picture.
-    conflictNotice = new ConflictNotice(programFolder, this);
-    conflictNotice->setGeometry(twipsRect(240, 1335, 3735, 360));
-    connect(conflictNotice, &QPushButton::clicked, this, &CoverPage::conflictsRequested);
+    m_conflictNotice = new ConflictNotice(programFolder, this);
+    m_conflictNotice->setGeometry(twipsRect(240, 1335, 3735, 360));
+    connect(m_conflictNotice, &QPushButton::clicked, this, &CoverPage::conflictsRequested);
 
-    TodayDate = new QLabel(this);
-    TodayDate->setObjectName(QStringLiteral("TodayDate"));
-    TodayDate->setGeometry(twipsRect(240, 3315, 3735, 345));
-    TodayDate->setAlignment(Qt::AlignCenter);
-    QFont dateFont = TodayDate->font();
+    m_todayDate = new QLabel(this);
+    m_todayDate->setObjectName(QStringLiteral("TodayDate"));
+    m_todayDate->setGeometry(twipsRect(240, 3315, 3735, 345));
+    m_todayDate->setAlignment(Qt::AlignCenter);
+    QFont dateFont = m_todayDate->font();
     dateFont.setPointSize(11);
-    TodayDate->setFont(dateFont);
-    setTextColour(TodayDate, kInk);
+    m_todayDate->setFont(dateFont);
+    setTextColour(m_todayDate, kInk);
 
     for (int i = 0; i < 4; ++i) {
         const int top = 3705 + 360 * i;
-        CountCaption[i] = new QLabel(this);
-        CountCaption[i]->setObjectName(QStringLiteral("CountCaption_%1").arg(i));
-        CountCaption[i]->setGeometry(twipsRect(300, top, 2805, 330));
-        setTextColour(CountCaption[i], kInk);
-        CountButton[i] = makeButton(this, "", QString(), twipsRect(3135, top, 840, 330));
-        CountButton[i]->setObjectName(QStringLiteral("CountButton_%1").arg(i));
-        CountCaption[i]->setBuddy(CountButton[i]);
-        connect(CountButton[i], &QPushButton::clicked, this, [this, i] { openList(i); });
+        m_countCaptions[i] = new QLabel(this);
+        m_countCaptions[i]->setObjectName(QStringLiteral("CountCaption_%1").arg(i));
+        m_countCaptions[i]->setGeometry(twipsRect(300, top, 2805, 330));
+        setTextColour(m_countCaptions[i], kInk);
+        m_countButtons[i] = makeButton(this, "", QString(), twipsRect(3135, top, 840, 330));
+        m_countButtons[i]->setObjectName(QStringLiteral("CountButton_%1").arg(i));
+        m_countCaptions[i]->setBuddy(m_countButtons[i]);
+        connect(m_countButtons[i], &QPushButton::clicked, this, [this, i] { openList(i); });
     }
-    CountCaption[0]->setText(QStringLiteral("１ヶ月以上会えていない人"));
-    CountCaption[2]->setText(QStringLiteral("まだ記録のない人"));
-    CountCaption[3]->setText(QStringLiteral("予定（今日より先の記録）"));
+    m_countCaptions[0]->setText(QStringLiteral("１ヶ月以上会えていない人"));
+    m_countCaptions[2]->setText(QStringLiteral("まだ記録のない人"));
+    m_countCaptions[3]->setText(QStringLiteral("予定（今日より先の記録）"));
 
-    TableButton = makeButton(this, "TableButton", QStringLiteral("会える時間帯…"), twipsRect(240, 5235, 1500, 420));
-    SearchButton = makeButton(this, "SearchButton", QStringLiteral("検索…"), twipsRect(1830, 5235, 1020, 420));
-    BackupsButton = makeButton(this, "BackupsButton", QStringLiteral("控え…"), twipsRect(2955, 5235, 1020, 420));
-    connect(TableButton, &QPushButton::clicked, this, &CoverPage::openTable);
-    connect(SearchButton, &QPushButton::clicked, this, &CoverPage::searchRequested);
-    connect(BackupsButton, &QPushButton::clicked, this, &CoverPage::backupsRequested);
+    m_tableButton = makeButton(this, "TableButton", QStringLiteral("会える時間帯…"), twipsRect(240, 5235, 1500, 420));
+    m_searchButton = makeButton(this, "SearchButton", QStringLiteral("検索…"), twipsRect(1830, 5235, 1020, 420));
+    m_backupsButton = makeButton(this, "BackupsButton", QStringLiteral("控え…"), twipsRect(2955, 5235, 1020, 420));
+    connect(m_tableButton, &QPushButton::clicked, this, &CoverPage::openTable);
+    connect(m_searchButton, &QPushButton::clicked, this, &CoverPage::searchRequested);
+    connect(m_backupsButton, &QPushButton::clicked, this, &CoverPage::backupsRequested);
 
     for (int i = 0; i < 4; ++i)
         showCount(i, QStringLiteral("－"), false);
@@ -265,9 +265,9 @@ void CoverPage::showToday()
 {
     const QDate today = m_clock.today();
     const int weekday = datetext::weekdayNumber(today);
-    TodayDate->setText(
+    m_todayDate->setText(
         QStringLiteral("今日　%1（%2）").arg(datetext::format(today), datetext::weekdayCharacter(weekday)));
-    CountCaption[1]->setText(QStringLiteral("%1曜日によく会える人").arg(datetext::weekdayCharacter(weekday)));
+    m_countCaptions[1]->setText(QStringLiteral("%1曜日によく会える人").arg(datetext::weekdayCharacter(weekday)));
 }
 
 void CoverPage::showCounting()
@@ -280,10 +280,10 @@ void CoverPage::showCounting()
 
 void CoverPage::showCount(int index, const QString& count, bool enabled)
 {
-    CountButton[index]->setText(count);
-    CountButton[index]->setEnabled(enabled);
+    m_countButtons[index]->setText(count);
+    m_countButtons[index]->setEnabled(enabled);
     // Named by what it counts, as it reads on the page: "１ヶ月以上会えていない人 3人".
-    CountButton[index]->setAccessibleName(CountCaption[index]->text() + QLatin1Char(' ') + count);
+    m_countButtons[index]->setAccessibleName(m_countCaptions[index]->text() + QLatin1Char(' ') + count);
 }
 
 void CoverPage::showSummary()
@@ -313,9 +313,9 @@ void CoverPage::showList(int index, bool opening)
             m_listWindow->updatePeople(title, people); // where the user is in the list stays
     };
     switch (index) {
-    case 0: show(CountCaption[0]->text(), m_summary.longUnmet, QStringLiteral("最後に会った日")); break;
-    case 1: show(CountCaption[1]->text(), m_summary.todaysWeekday, QStringLiteral("最後に会った日")); break;
-    case 2: show(CountCaption[2]->text(), m_summary.neverVisited, QString()); break;
+    case 0: show(m_countCaptions[0]->text(), m_summary.longUnmet, QStringLiteral("最後に会った日")); break;
+    case 1: show(m_countCaptions[1]->text(), m_summary.todaysWeekday, QStringLiteral("最後に会った日")); break;
+    case 2: show(m_countCaptions[2]->text(), m_summary.neverVisited, QString()); break;
     case 3: show(QStringLiteral("予定のある人"), m_summary.planned, QStringLiteral("次の予定日")); break;
     default: break;
     }
@@ -349,4 +349,9 @@ void CoverPage::openTable()
     m_tableWindow->show();
     m_tableWindow->raise();
     m_tableWindow->activateWindow();
+}
+
+void CoverPage::recountConflicts()
+{
+    m_conflictNotice->recount();
 }

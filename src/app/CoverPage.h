@@ -26,20 +26,13 @@ class CoverPage : public QWidget {
 public:
     CoverPage(const QString& programFolder, const Clock& clock, QWidget* parent = nullptr);
 
-    QLabel* Image1;   // main picture: a street of small houses
-    QLabel* Label2;   // the program's title
-    QLabel* Subtitle; // small line under the title
-    QFrame* Shape1;   // rounded box behind the title
-    QFrame* Line1;    // horizontal line between the picture and the summary
+    // The conflict notice counts the copies from another computer again.
+    void recountConflicts();
 
-    QLabel* TodayDate;                       // today's date and weekday
-    std::array<QLabel*, 4> CountCaption;     // long unmet, today's weekday, never visited, planned
-    std::array<QPushButton*, 4> CountButton; // each count; opens its list
-    QPushButton* TableButton;                // the when-at-home table
-    QPushButton* SearchButton;               // the search window
-    QPushButton* BackupsButton;              // the backups window
-    ConflictNotice* conflictNotice;          // conflict copies from another computer, when there are any
-
+    // Showing the page: the summary is counted as the page comes on show.
+    void enterPage() { show(); }
+    // Nothing to store or ask: the page is left as it stands.
+    bool leavePage() { return true; }
     // Counts again what changed since the last showing: at once when little changed, else (and
     // the first time) on the reader's thread, the counts showing "－" until the result lands.
     // Nothing changed on disk nor in the day: the figures stay as they are, nothing read.
@@ -76,6 +69,18 @@ protected:
 
 private:
     const Clock& m_clock;
+    QLabel* m_picture;                          // Image1: a street of small houses
+    QLabel* m_title;                            // Label2: the program's title
+    QLabel* m_subtitle;                         // Subtitle: small line under the title
+    QFrame* m_titleBox;                         // Shape1: rounded box behind the title
+    QFrame* m_line;                             // Line1: between the picture and the summary
+    QLabel* m_todayDate;                        // TodayDate: today's date and weekday
+    std::array<QLabel*, 4> m_countCaptions;     // CountCaption: long unmet, today's weekday, never visited, planned
+    std::array<QPushButton*, 4> m_countButtons; // CountButton: each count; opens its list
+    QPushButton* m_tableButton;                 // TableButton: the when-at-home table
+    QPushButton* m_searchButton;                // SearchButton: the search window
+    QPushButton* m_backupsButton;               // BackupsButton: the backups window
+    ConflictNotice* m_conflictNotice;           // conflict copies from another computer, when there are any
     void showToday();
     void showSummary();
     void showCounting();

@@ -23,121 +23,133 @@ HelpPage::HelpPage(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     const std::array<QRect, 4> rects = {twipsRect(120, 120, 3975, 315), twipsRect(240, 5520, 1455, 255),
                                         twipsRect(2400, 5520, 1695, 255), twipsRect(1800, 5520, 615, 255)};
     const QStringList captions = {QString(), QStringLiteral("＜＜戻る"), QStringLiteral("次のページ＞＞"), QString()};
+    std::array<ClickableLabel*, 4> label13; // 0 title, 1 previous, 2 next, 3 page number
     for (int i = 0; i < 4; ++i) {
-        Label13[i] = new ClickableLabel(captions[i], this);
-        Label13[i]->setObjectName(QStringLiteral("Label13_%1").arg(i));
-        Label13[i]->setGeometry(rects[i]);
+        label13[i] = new ClickableLabel(captions[i], this);
+        label13[i]->setObjectName(QStringLiteral("Label13_%1").arg(i));
+        label13[i]->setGeometry(rects[i]);
     }
-    Label13[0]->setCursor(Qt::ArrowCursor);
-    Label13[3]->setCursor(Qt::ArrowCursor);
-    Label13[0]->setFocusPolicy(Qt::NoFocus); // the title and the page number are not buttons
-    Label13[3]->setFocusPolicy(Qt::NoFocus);
+    m_title = label13[0];
+    m_previousButton = label13[1];
+    m_nextButton = label13[2];
+    m_pageNumber = label13[3];
+    m_title->setCursor(Qt::ArrowCursor);
+    m_pageNumber->setCursor(Qt::ArrowCursor);
+    m_title->setFocusPolicy(Qt::NoFocus); // the title and the page number are not buttons
+    m_pageNumber->setFocusPolicy(Qt::NoFocus);
     // Enter is the window's page-turning key here (pages 1 to 9); a focused button taking it too
     // would turn twice. Space presses them.
-    Label13[1]->setClickedByEnter(false);
-    Label13[2]->setClickedByEnter(false);
-    QFont titleFont = Label13[0]->font();
+    m_previousButton->setClickedByEnter(false);
+    m_nextButton->setClickedByEnter(false);
+    QFont titleFont = m_title->font();
     titleFont.setBold(true);
     titleFont.setPointSize(11);
-    Label13[0]->setFont(titleFont);
-    Label13[0]->setAlignment(Qt::AlignCenter);
-    Label13[1]->setTextColor(kBlue);
-    Label13[2]->setTextColor(kBlue);
-    Label13[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label13[3]->setAlignment(Qt::AlignCenter);
+    m_title->setFont(titleFont);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_previousButton->setTextColor(kBlue);
+    m_nextButton->setTextColor(kBlue);
+    m_nextButton->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pageNumber->setAlignment(Qt::AlignCenter);
 
-    Label12 = new QLabel(this);
-    Label12->setObjectName(QStringLiteral("Label12"));
-    Label12->setGeometry(twipsRect(240, 540, 3735, 4860));
-    Label12->setWordWrap(true);
-    Label12->setTextFormat(Qt::PlainText);
-    Label12->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("Label12"));
+    m_text->setGeometry(twipsRect(240, 540, 3735, 4860));
+    m_text->setWordWrap(true);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const QRect pictureRect = twipsRect(1620, 3840, 960, 960);
-    Image3 = new ClickableLabel(QString(), this);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setGeometry(pictureRect);
-    Image4 = new ClickableLabel(QString(), this);
-    Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setGeometry(pictureRect);
-    Image3->setAccessibleName(QStringLiteral("アイコンの絵"));
-    Image4->setAccessibleName(QStringLiteral("笑顔のアイコンの絵"));
-    Image5 = new QLabel(this);
-    Image5->setObjectName(QStringLiteral("Image5"));
-    Image5->setGeometry(twipsRect(480, 4080, 600, 600));
-    Image6 = new QLabel(this);
-    Image6->setObjectName(QStringLiteral("Image6"));
-    Image6->setGeometry(twipsRect(3120, 4080, 600, 600));
-    for (QLabel* image : {static_cast<QLabel*>(Image3), static_cast<QLabel*>(Image4), Image5, Image6})
+    m_picture = new ClickableLabel(QString(), this);
+    m_picture->setObjectName(QStringLiteral("Image3"));
+    m_picture->setGeometry(pictureRect);
+    m_otherPicture = new ClickableLabel(QString(), this);
+    m_otherPicture->setObjectName(QStringLiteral("Image4"));
+    m_otherPicture->setGeometry(pictureRect);
+    m_picture->setAccessibleName(QStringLiteral("アイコンの絵"));
+    m_otherPicture->setAccessibleName(QStringLiteral("笑顔のアイコンの絵"));
+    m_leftDecoration = new QLabel(this);
+    m_leftDecoration->setObjectName(QStringLiteral("Image5"));
+    m_leftDecoration->setGeometry(twipsRect(480, 4080, 600, 600));
+    m_rightDecoration = new QLabel(this);
+    m_rightDecoration->setObjectName(QStringLiteral("Image6"));
+    m_rightDecoration->setGeometry(twipsRect(3120, 4080, 600, 600));
+    for (QLabel* image :
+         {static_cast<QLabel*>(m_picture), static_cast<QLabel*>(m_otherPicture), m_leftDecoration, m_rightDecoration})
         image->hide();
 
-    connect(Label13[1], &ClickableLabel::clicked, this, [this] { Label13_Click(1); });
-    connect(Label13[2], &ClickableLabel::clicked, this, [this] { Label13_Click(2); });
-    connect(Image3, &ClickableLabel::clicked, this, &HelpPage::Image3_Click);
-    connect(Image4, &ClickableLabel::clicked, this, &HelpPage::Image4_Click);
+    connect(m_previousButton, &ClickableLabel::clicked, this, &HelpPage::previousPage);
+    connect(m_nextButton, &ClickableLabel::clicked, this, &HelpPage::nextPage);
+    connect(m_picture, &ClickableLabel::clicked, this, &HelpPage::Image3_Click);
+    connect(m_otherPicture, &ClickableLabel::clicked, this, &HelpPage::Image4_Click);
 }
 
 void HelpPage::enterPage()
 {
     m_state.pageCode = pagecode::HelpFirst;
-    Label13[1]->hide();
-    Label13[2]->show();
+    m_previousButton->hide();
+    m_nextButton->show();
     ShowHelpPage();
     show();
 }
 
 void HelpPage::ShowHelpPage()
 {
-    Image3->hide();
-    Image4->hide();
-    Image5->hide();
-    Image6->hide();
-    Label12->clear();
-    Label12->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_picture->hide();
+    m_otherPicture->hide();
+    m_leftDecoration->hide();
+    m_rightDecoration->hide();
+    m_text->clear();
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const std::optional<help::HelpPageText> page = help::helpPage(m_state.pageCode);
     QString text;
     if (page) {
-        Label13[0]->setText(page->title);
-        Label13[3]->setText(page->number);
+        m_title->setText(page->title);
+        m_pageNumber->setText(page->number);
         text = page->text;
     }
     if (m_state.pageCode == pagecode::HelpLast) {
-        if (Image3->pixmap().isNull()) { // drawn when first needed, not at start-up
-            Image3->setPixmap(pictures::help3(Image3->size()));
-            Image4->setPixmap(pictures::help4(Image4->size()));
-            Image5->setPixmap(pictures::help5(Image5->size()));
-            Image6->setPixmap(pictures::help6(Image6->size()));
+        if (m_picture->pixmap().isNull()) { // drawn when first needed, not at start-up
+            m_picture->setPixmap(pictures::help3(m_picture->size()));
+            m_otherPicture->setPixmap(pictures::help4(m_otherPicture->size()));
+            m_leftDecoration->setPixmap(pictures::help5(m_leftDecoration->size()));
+            m_rightDecoration->setPixmap(pictures::help6(m_rightDecoration->size()));
         }
-        Image5->show();
-        Image6->show();
-        Image3->show();
-        Label12->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_leftDecoration->show();
+        m_rightDecoration->show();
+        m_picture->show();
+        m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
-    Label12->setText(text);
+    m_text->setText(text);
     // Read out as the page it is: its title, then its text.
-    Label12->setAccessibleName(page ? page->title : QString());
-    Label12->setAccessibleDescription(text);
+    m_text->setAccessibleName(page ? page->title : QString());
+    m_text->setAccessibleDescription(text);
 }
 
-void HelpPage::Label13_Click(int index)
+void HelpPage::previousPage()
 {
     qint16& code = m_state.pageCode;
-    if (index == 1 && code > pagecode::HelpFirst && code <= pagecode::HelpLast) {
+    if (code > pagecode::HelpFirst && code <= pagecode::HelpLast) {
         const bool wasLast = code == pagecode::HelpLast;
         --code;
         if (wasLast)
-            Label13[2]->show();
+            m_nextButton->show();
         if (code == pagecode::HelpFirst)
-            showInstead(Label13[1], Label13[2]);
+            showInstead(m_previousButton, m_nextButton);
         ShowHelpPage();
-    } else if (index == 2 && code >= pagecode::HelpFirst && code < pagecode::HelpLast) {
+    }
+}
+
+void HelpPage::nextPage()
+{
+    qint16& code = m_state.pageCode;
+    if (code >= pagecode::HelpFirst && code < pagecode::HelpLast) {
         const bool wasFirst = code == pagecode::HelpFirst;
         ++code;
         if (wasFirst)
-            Label13[1]->show();
+            m_previousButton->show();
         if (code == pagecode::HelpLast)
-            showInstead(Label13[2], Label13[1]);
+            showInstead(m_nextButton, m_previousButton);
         ShowHelpPage();
     }
 }
@@ -147,21 +159,21 @@ void HelpPage::keyReleased(int key)
     const qint16 code = m_state.pageCode;
     const auto in = [code](qint16 low, qint16 high) { return code >= low && code <= high; };
     if (key == Qt::Key_Left && in(pagecode::helpPage(2), pagecode::HelpLast))
-        Label13_Click(1);
+        previousPage();
     else if (key == Qt::Key_Right && in(pagecode::HelpFirst, pagecode::helpPage(10)))
-        Label13_Click(2);
+        nextPage();
     else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && in(pagecode::HelpFirst, pagecode::helpPage(9)))
-        Label13_Click(2);
+        nextPage();
 }
 
 void HelpPage::Image3_Click()
 {
-    showInstead(Image3, Image4);
+    showInstead(m_picture, m_otherPicture);
 }
 
 void HelpPage::Image4_Click()
 {
-    showInstead(Image4, Image3);
+    showInstead(m_otherPicture, m_picture);
 }
 
 void HelpPage::showInstead(ClickableLabel* hidden, ClickableLabel* shown)

@@ -51,9 +51,10 @@ struct PageButton {
     QRect caption_rect;
 };
 
-const std::array<PageButton, 7>& pageButtons()
+// In the order of Page: Cover..End.
+const std::array<PageButton, kPageButtonCount>& pageButtons()
 {
-    static const std::array<PageButton, 7> buttons = {{
+    static const std::array<PageButton, kPageButtonCount> buttons = {{
         {"表紙", "表紙", QColor(192, 192, 255), twipsRect(4200, 0, 855, 495), twipsRect(4200, 120, 855, 375)},
         {"再訪問の記入", "再訪問の記入", QColor(219, 249, 233), twipsRect(4200, 480, 855, 1455),
          twipsRect(4260, 1035, 735, 615)},
@@ -68,18 +69,43 @@ const std::array<PageButton, 7>& pageButtons()
     return buttons;
 }
 
-// Alt+1 to Alt+7 click page buttons 0 to 6, for keyboards without function keys; -1 for any other key.
-int pageButtonOfKey(const QKeyEvent* event)
+const PageButton& buttonOf(Page page)
 {
-    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
-        return -1;
-    const int index = event->key() - Qt::Key_1;
-    return index >= 0 && index < 7 ? index : -1;
+    return pageButtons()[static_cast<std::size_t>(page)];
 }
 
-QKeySequence pageButtonKey(int index)
+// Alt+1 to Alt+7 click the page buttons Cover to End, for keyboards without function keys.
+std::optional<Page> pageButtonOfKey(const QKeyEvent* event)
 {
-    return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(Qt::Key_1 + index)));
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return std::nullopt;
+    const int index = event->key() - Qt::Key_1;
+    if (index < 0 || index >= kPageButtonCount)
+        return std::nullopt;
+    return static_cast<Page>(index);
+}
+
+QKeySequence pageButtonKey(Page page)
+{
+    return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(Qt::Key_1 + static_cast<int>(page))));
+}
+
+// The digit of a page button's key, as its key tip shows it.
+QString pageButtonDigit(Page page)
+{
+    return QString::number(static_cast<int>(page) + 1);
+}
+
+// The pages with a frame, Cover..Help.
+std::array<Page, kPageCount> framedPages()
+{
+    return {Page::Cover, Page::Entry, Page::Registration, Page::Analysis, Page::SettingsExport, Page::Help};
+}
+
+// Every page button, Cover..End.
+std::array<Page, kPageButtonCount> allPageButtons()
+{
+    return {Page::Cover, Page::Entry, Page::Registration, Page::Analysis, Page::SettingsExport, Page::Help, Page::End};
 }
 
 // Window edges in twips as the 16-bit settings hold them.
@@ -113,33 +139,36 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     connect(Frame1, &CoverPage::sheetRequested, this, &MainWindow::printSheet);
     connect(m_watcher, &ChangeWatcher::lookNow, this, &MainWindow::lookForChanges);
 
-    for (int i = 0; i < 7; ++i) {
-        const PageButton& b = pageButtons()[i];
+    for (const Page page : allPageButtons()) {
+        const int i = static_cast<int>(page);
+        const PageButton& b = buttonOf(page);
         const QString toolTip =
             QStringLiteral("%1（%2）")
-                .arg(QString::fromUtf8(b.name), pageButtonKey(i).toString(QKeySequence::NativeText));
-        Label3[i] = new ClickableLabel(QString(), this);
-        Label3[i]->setObjectName(QStringLiteral("Label3_%1").arg(i));
-        Label3[i]->setGeometry(b.box);
-        Label3[i]->setFrameShape(QFrame::Box);
+                .arg(QString::fromUtf8(b.name), pageButtonKey(page).toString(QKeySequence::NativeText));
+        ClickableLabel* box = new ClickableLabel(QString(), this);
+        m_pageButtonBoxes[i] = box;
+        box->setObjectName(QStringLiteral("Label3_%1").arg(i));
+        box->setGeometry(b.box);
+        box->setFrameShape(QFrame::Box);
         if (b.color.isValid())
-            Label3[i]->setBackgroundColor(b.color);
-        Label3[i]->setTextColor(QColor(0, 0, 255)); // the colour of its key tip
-        Label3[i]->setFocusPolicy(Qt::NoFocus);     // the box behind the caption: one button per page
-        Label3[i]->setToolTip(toolTip);
-        Label1[i] = new ClickableLabel(QString::fromUtf8(b.caption), this);
-        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        Label1[i]->setGeometry(b.caption_rect);
-        Label1[i]->setTextColor(QColor(0, 0, 255));
-        Label1[i]->setAlignment(Qt::AlignCenter);
-        Label1[i]->setWordWrap(true);
-        Label1[i]->setLineBreakAtSpaces(true);
-        Label1[i]->setAccessibleName(QString::fromUtf8(b.name));
-        Label1[i]->setToolTip(toolTip);
-        Label1[i]->setShortcutKey(pageButtonKey(i));
-        Label1[i]->setClickedByEnter(false); // the window clicks it on Enter's release, after its own Enter rule
-        connect(Label1[i], &ClickableLabel::clicked, this, [this, i] { Label1_Click(i); });
-        connect(Label3[i], &ClickableLabel::clicked, this, [this, i] { Label1_Click(i); });
+            box->setBackgroundColor(b.color);
+        box->setTextColor(QColor(0, 0, 255)); // the colour of its key tip
+        box->setFocusPolicy(Qt::NoFocus);     // the box behind the caption: one button per page
+        box->setToolTip(toolTip);
+        ClickableLabel* button = new ClickableLabel(QString::fromUtf8(b.caption), this);
+        m_pageButtons[i] = button;
+        button->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        button->setGeometry(b.caption_rect);
+        button->setTextColor(QColor(0, 0, 255));
+        button->setAlignment(Qt::AlignCenter);
+        button->setWordWrap(true);
+        button->setLineBreakAtSpaces(true);
+        button->setAccessibleName(QString::fromUtf8(b.name));
+        button->setToolTip(toolTip);
+        button->setShortcutKey(pageButtonKey(page));
+        button->setClickedByEnter(false); // the window clicks it on Enter's release, after its own Enter rule
+        connect(button, &ClickableLabel::clicked, this, [this, page] { Label1_Click(page); });
+        connect(box, &ClickableLabel::clicked, this, [this, page] { Label1_Click(page); }); // Label3_Click
     }
 
     Form_Load();
@@ -160,7 +189,7 @@ bool MainWindow::event(QEvent* event)
     // Alt let go in another window leaves no key tips behind.
     if (event->type() == QEvent::WindowDeactivate) {
         showKeyTips(false);
-        m_enterOnPageButton = -1;
+        m_enterOnPageButton.reset();
     }
     return QWidget::event(event);
 }
@@ -225,13 +254,15 @@ void MainWindow::ensurePages()
         return analysis::BuildCategoryText(m_state.programFolder, listed, memo);
     };
     Frame6 = new HelpPage(m_state, this);
-    for (int i = 1; i < 6; ++i) {
-        frame(i)->hide();
-        frame(i)->stackUnder(Label3[0]); // the page buttons stay on top, as when built first
+    for (const Page page : framedPages()) {
+        if (page == Page::Cover)
+            continue;
+        frame(page)->hide();
+        frame(page)->stackUnder(pageButtonBox(Page::Cover)); // the page buttons stay on top, as when built first
     }
 
     connect(Frame3, &RegistrationPage::registered, this, &MainWindow::enterInputStateForNewPerson);
-    connect(Frame3, &RegistrationPage::reshowRequested, this, [this] { ShowPage(2); });
+    connect(Frame3, &RegistrationPage::reshowRequested, this, [this] { ShowPage(Page::Registration); });
     connect(Frame4, &AnalysisPage::sheetRequested, this, &MainWindow::printSheet);
     connect(Frame2, &EntryPage::recordsRequested, this, &MainWindow::printRecords);
     connect(Frame4, &AnalysisPage::openRecordsRequested, this, [this](const QString& line) {
@@ -248,7 +279,7 @@ void MainWindow::ensurePages()
 
     // Tab goes through the page's own controls, then down the page buttons.
     QWidget* last = previousInFocusChain();
-    for (ClickableLabel* button : Label1) {
+    for (ClickableLabel* button : m_pageButtons) {
         if (button != last)
             setTabOrder(last, button);
         last = button;
@@ -264,10 +295,28 @@ MainWindow::~MainWindow()
     qApp->removeEventFilter(this);
 }
 
-QWidget* MainWindow::frame(int index) const
+QWidget* MainWindow::frame(Page page) const
 {
-    const std::array<QWidget*, 6> frames = {Frame1, Frame2, Frame3, Frame4, Frame5, Frame6};
-    return index >= 0 && index < 6 ? frames[index] : nullptr;
+    switch (page) {
+    case Page::Cover: return Frame1;
+    case Page::Entry: return Frame2;
+    case Page::Registration: return Frame3;
+    case Page::Analysis: return Frame4;
+    case Page::SettingsExport: return Frame5;
+    case Page::Help: return Frame6;
+    case Page::End: break;
+    }
+    return nullptr;
+}
+
+ClickableLabel* MainWindow::pageButton(Page page) const
+{
+    return m_pageButtons[static_cast<std::size_t>(page)];
+}
+
+ClickableLabel* MainWindow::pageButtonBox(Page page) const
+{
+    return m_pageButtonBoxes[static_cast<std::size_t>(page)];
 }
 
 void MainWindow::Form_Load()
@@ -357,7 +406,7 @@ void MainWindow::openConflictWindow()
     if (!m_conflicts) {
         m_conflicts = new ConflictWindow(m_state.programFolder, m_clock, m_dialogs, this);
         connect(m_conflicts, &ConflictWindow::resolved, this, [this](conflicts::ConflictCopy::Kind kind) {
-            Frame1->conflictNotice->recount();
+            Frame1->recountConflicts();
             // A record file is read afresh wherever it is shown; the files read once at start-up are read again.
             const QString& folder = m_state.programFolder;
             if (kind == conflicts::ConflictCopy::Kind::Registry)
@@ -424,7 +473,7 @@ void MainWindow::reloadAfterRestore()
     LoadPersonRegistry();
     Frame5->startUp(); // the export path box shows the restored path
     m_state.pageCode = pagecode::StartUp;
-    ShowPage(0);
+    ShowPage(Page::Cover);
 }
 
 void MainWindow::removeSaveLeftovers()
@@ -456,17 +505,17 @@ void MainWindow::removeSaveLeftovers()
     });
 }
 
-void MainWindow::Label1_Click(int index)
+void MainWindow::Label1_Click(Page page)
 {
     ensurePages();
     // Ending in the middle of an entry stores it on the way out, with the close box's safety net.
-    if (index == 6 && pagecode::entryOpen(m_state.pageCode)) {
+    if (page == Page::End && pagecode::entryOpen(m_state.pageCode)) {
         close();
         return;
     }
     if (!runLeaveAction())
         return;
-    ShowPage(index);
+    ShowPage(page);
 }
 
 bool MainWindow::runLeaveAction()
@@ -480,36 +529,39 @@ bool MainWindow::runLeaveAction()
         return Frame4->leavePage();
     if (code == pagecode::SettingsExport)
         return Frame5->leavePage();
+    if (code >= pagecode::HelpFirst && code <= pagecode::HelpLast)
+        return Frame6->leavePage();
+    if (Frame1->isVisible()) // the cover page keeps the code of the page shown before it
+        return Frame1->leavePage();
     return true;
 }
 
-void MainWindow::ShowPage(int index)
+void MainWindow::ShowPage(Page page)
 {
     ensurePages();
-    m_state.requestedPage = static_cast<qint16>(index);
+    m_state.requestedPage = page;
     hidePages();
 
-    switch (index) {
-    case 0: Frame1->show(); break;
-    case 1:
+    switch (page) {
+    case Page::Cover: Frame1->enterPage(); break;
+    case Page::Entry:
         LoadPersonRegistry();
         Frame2->enterPage();
         break;
-    case 2:
+    case Page::Registration:
         LoadPersonRegistry();
         Frame3->enterPage();
         break;
-    case 3:
+    case Page::Analysis:
         refreshPersonRegistry(); // its lists come from the person list as last loaded
         Frame4->enterPage();
         break;
-    case 4:
+    case Page::SettingsExport:
         LoadPersonRegistry();
         Frame5->enterPage();
         break;
-    case 5: Frame6->enterPage(); break;
-    case 6: close(); break;
-    default: break;
+    case Page::Help: Frame6->enterPage(); break;
+    case Page::End: close(); break;
     }
 }
 
@@ -546,7 +598,7 @@ bool MainWindow::openPersonForEntry(const QString& personLine)
         return false;
     LoadPersonRegistry();
     hidePages();
-    m_state.requestedPage = 1;
+    m_state.requestedPage = Page::Entry;
     Frame2->enterPageForPerson(personLine);
     activateWindow();
     return true;
@@ -565,7 +617,7 @@ bool MainWindow::openRecordsForPerson(const QString& personLine, int caretLine)
         return false;
     }
     hidePages();
-    m_state.requestedPage = 1;
+    m_state.requestedPage = Page::Entry;
     Frame2->showOpenedRecords(line);
     activateWindow();
     return true;
@@ -574,8 +626,8 @@ bool MainWindow::openRecordsForPerson(const QString& personLine, int caretLine)
 void MainWindow::hidePages()
 {
     ensurePages();
-    for (int i = 0; i < 6; ++i)
-        frame(i)->hide();
+    for (const Page page : framedPages())
+        frame(page)->hide();
     Frame3->hideAreaList();
     Frame2->hidePickList();
 }
@@ -601,12 +653,12 @@ SearchWindow* MainWindow::searchWindow() const
 bool MainWindow::Form_KeyUp(int key)
 {
     switch (key) {
-    case Qt::Key_F1: Label1_Click(0); return false;
-    case Qt::Key_F2: Label1_Click(1); return false;
-    case Qt::Key_F3: Label1_Click(2); return false;
-    case Qt::Key_F4: Label1_Click(3); return false;
-    case Qt::Key_F5: Label1_Click(5); return false;
-    case Qt::Key_F6: Label1_Click(6); return false;
+    case Qt::Key_F1: Label1_Click(Page::Cover); return false;
+    case Qt::Key_F2: Label1_Click(Page::Entry); return false;
+    case Qt::Key_F3: Label1_Click(Page::Registration); return false;
+    case Qt::Key_F4: Label1_Click(Page::Analysis); return false;
+    case Qt::Key_F5: Label1_Click(Page::Help); return false;
+    case Qt::Key_F6: Label1_Click(Page::End); return false;
     default: break;
     }
     ensurePages();
@@ -618,18 +670,18 @@ bool MainWindow::Form_KeyUp(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-int MainWindow::pageButtonIndex(const QObject* object) const
+std::optional<Page> MainWindow::pageButtonOf(const QObject* object) const
 {
-    for (int i = 0; i < 7; ++i)
-        if (object == Label1[i])
-            return i;
-    return -1;
+    for (const Page page : allPageButtons())
+        if (object == pageButton(page))
+            return page;
+    return std::nullopt;
 }
 
 void MainWindow::showKeyTips(bool on)
 {
-    for (int i = 0; i < 7; ++i)
-        Label3[i]->setKeyTip(on ? QString::number(i + 1) : QString());
+    for (const Page page : allPageButtons())
+        pageButtonBox(page)->setKeyTip(on ? pageButtonDigit(page) : QString());
 }
 
 void MainWindow::keepKeyboardOnShow(QWidget* page)
@@ -638,7 +690,7 @@ void MainWindow::keepKeyboardOnShow(QWidget* page)
     // page switch hides every page first: the control of the page left would keep the keyboard.
     // A page button that switched the page hands the keyboard on to the page.
     const QWidget* focus = focusWidget();
-    if (focus && focus != this && focus->isVisible() && pageButtonIndex(focus) < 0)
+    if (focus && focus != this && focus->isVisible() && !pageButtonOf(focus))
         return;
     // The keyboard lands where it did before the captions took it: on the first other control.
     for (const bool captions : {false, true}) {
@@ -668,9 +720,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::Show && watched->parent() == this) {
-        for (int i = 0; i < 6; ++i)
-            if (watched == frame(i))
-                keepKeyboardOnShow(frame(i));
+        for (const Page page : framedPages())
+            if (QWidget* shown = frame(page); shown && watched == shown)
+                keepKeyboardOnShow(shown);
         return QWidget::eventFilter(watched, event);
     }
     // A release travels up from the focus widget through its parents as one event, each step
@@ -688,12 +740,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     else if (event->type() == QEvent::KeyPress && !(keyEvent->modifiers() & Qt::AltModifier))
         showKeyTips(false);
     // Alt+digit is a click on a page button, on its press as mnemonics are; its release goes nowhere.
-    if (const int index = pageButtonOfKey(keyEvent);
-        index >= 0 || (m_pageKeyDown != 0 && keyEvent->key() == m_pageKeyDown)) {
-        if (event->type() == QEvent::KeyPress && index >= 0) {
+    if (const std::optional<Page> page = pageButtonOfKey(keyEvent);
+        page || (m_pageKeyDown != 0 && keyEvent->key() == m_pageKeyDown)) {
+        if (event->type() == QEvent::KeyPress && page) {
             if (!keyEvent->isAutoRepeat()) {
                 m_pageKeyDown = keyEvent->key();
-                Label1_Click(index);
+                Label1_Click(*page);
             }
             return true;
         }
@@ -720,13 +772,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     const bool enter = keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
     // Enter on a page button clicks it on the release, once the window's Enter rule has run: else
     // "ヘルプ" would open help page 1 on the press and the release would turn it to page 2.
-    if (enter && event->type() == QEvent::KeyPress && pageButtonIndex(watched) >= 0) {
+    if (enter && event->type() == QEvent::KeyPress && pageButtonOf(watched)) {
         if (!keyEvent->isAutoRepeat())
-            m_enterOnPageButton = pageButtonIndex(watched);
+            m_enterOnPageButton = pageButtonOf(watched);
         return true;
     }
     if (event->type() != QEvent::KeyRelease) {
-        m_enterOnPageButton = -1; // another key came between Enter's press and its release
+        m_enterOnPageButton.reset(); // another key came between Enter's press and its release
         // A control not on show takes no key, and the function keys are the window's, on their
         // release: a drop-down would open its list on F4 and keep the release from the window.
         const bool functionKey = keyEvent->key() >= Qt::Key_F1 && keyEvent->key() <= Qt::Key_F8;
@@ -736,8 +788,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (!onItsWay && !keyEvent->isAutoRepeat()) {
         const QPointer<QObject> alive(watched);
         consumed = Form_KeyUp(keyEvent->key());
-        if (enter && m_enterOnPageButton >= 0)
-            Label1_Click(std::exchange(m_enterOnPageButton, -1));
+        if (enter && m_enterOnPageButton)
+            Label1_Click(*std::exchange(m_enterOnPageButton, std::nullopt));
         if (!alive)
             return true; // nothing left to deliver to
     }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class AnalysisPage;
 class BackupRunner;
@@ -35,18 +36,19 @@ public:
 
     // Frame2 to Frame6 are built right after the window's first paint (pagesReady(), pagesBuilt()),
     // or earlier by whatever needs them first.
-    CoverPage* Frame1;                     // cover page
-    EntryPage* Frame2 = nullptr;           // entry page
-    RegistrationPage* Frame3 = nullptr;    // registration and deletion page
-    AnalysisPage* Frame4 = nullptr;        // analysis page
-    SettingsExportPage* Frame5 = nullptr;  // settings and export page
-    HelpPage* Frame6 = nullptr;            // help pages
-    std::array<ClickableLabel*, 7> Label1; // page button captions
-    std::array<ClickableLabel*, 7> Label3; // page button boxes, same action as the caption
+    CoverPage* Frame1;                    // cover page
+    EntryPage* Frame2 = nullptr;          // entry page
+    RegistrationPage* Frame3 = nullptr;   // registration and deletion page
+    AnalysisPage* Frame4 = nullptr;       // analysis page
+    SettingsExportPage* Frame5 = nullptr; // settings and export page
+    HelpPage* Frame6 = nullptr;           // help pages
+    // A page button's caption (Label1) and the box behind it (Label3), which acts the same.
+    ClickableLabel* pageButton(Page page) const;
+    ClickableLabel* pageButtonBox(Page page) const;
 
-    // A page button: the leave action for the page code, then the page switch.
-    void Label1_Click(int index);
-    void ShowPage(int index);
+    // A page button (Label1_Click, Label3_Click): the leave action for the page code, then the page switch.
+    void Label1_Click(Page page);
+    void ShowPage(Page page);
     // Window-level handling of a released key; true when the key is consumed.
     bool Form_KeyUp(int key);
     // Reads the registry afresh into the person list and the deletion list.
@@ -68,8 +70,8 @@ public:
     // The search window, one at a time: made when none is open, else raised.
     void openSearchWindow();
     SearchWindow* searchWindow() const;
-    // The page frame of a page index 0..5.
-    QWidget* frame(int index) const;
+    // The frame of a page, Cover..Help; none for End.
+    QWidget* frame(Page page) const;
     // The 控え window, one at a time: opened, or raised when it is open already.
     void openBackupsWindow();
     BackupWindow* backupsWindow() const;
@@ -111,8 +113,8 @@ private:
     void hidePages();
     // The keyboard onto the page just shown when what held it is no longer on show.
     void keepKeyboardOnShow(QWidget* page);
-    // Which page button this is, 0..6, or -1.
-    int pageButtonIndex(const QObject* object) const;
+    // Which page button this is, if it is one.
+    std::optional<Page> pageButtonOf(const QObject* object) const;
     // The page keys' digits drawn on the page buttons, while Alt is held down.
     void showKeyTips(bool on);
     void ensurePages();
@@ -126,12 +128,14 @@ private:
     AppState m_state;
     const Clock& m_clock;
     Dialogs& m_dialogs;
-    const QEvent* m_release = nullptr;      // the key release being delivered, once handled
-    const QObject* m_releaseNext = nullptr; // where that release goes next
-    int m_enterOnPageButton = -1;           // the page button Enter was pressed on, clicked on the release
-    int m_pageKeyDown = 0;                  // the digit of an Alt+digit taken, whose release goes nowhere
-    bool m_pagesQueued = false;             // the pages' build waits for the event loop
-    BackupRunner* m_copier;                 // the copies' thread, waited for when the window goes
+    const QEvent* m_release = nullptr;       // the key release being delivered, once handled
+    const QObject* m_releaseNext = nullptr;  // where that release goes next
+    std::optional<Page> m_enterOnPageButton; // the page button Enter was pressed on, clicked on the release
+    int m_pageKeyDown = 0;                   // the digit of an Alt+digit taken, whose release goes nowhere
+    bool m_pagesQueued = false;              // the pages' build waits for the event loop
+    std::array<ClickableLabel*, kPageButtonCount> m_pageButtons;     // Label1: the page buttons' captions
+    std::array<ClickableLabel*, kPageButtonCount> m_pageButtonBoxes; // Label3: the boxes behind them
+    BackupRunner* m_copier; // the copies' thread, waited for when the window goes
     QPointer<BackupWindow> m_backups;
     QPointer<ConflictWindow> m_conflicts;
     QPointer<SearchWindow> m_search; // the open search window, if any

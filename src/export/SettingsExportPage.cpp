@@ -43,33 +43,33 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
 
     const QStringList headings = {QStringLiteral("設定する項目"), QStringLiteral("テキスト出力")};
     for (int i = 0; i < 2; ++i) {
-        Label14[i] = new QLabel(headings[i], this);
-        Label14[i]->setObjectName(QStringLiteral("Label14_%1").arg(i));
+        m_headings[i] = new QLabel(headings[i], this);
+        m_headings[i]->setObjectName(QStringLiteral("Label14_%1").arg(i));
     }
-    Label14[0]->setGeometry(twipsRect(120, 120, 1455, 255));
+    m_headings[0]->setGeometry(twipsRect(120, 120, 1455, 255));
 
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->addItems({QStringLiteral("区域設定"), QStringLiteral("話の内容設定"), QStringLiteral("目的設定"),
-                      QStringLiteral("予定設定")});
-    Combo1->setGeometry(twipsRect(1680, 90, 2415, 315));
-    Label14[0]->setBuddy(Combo1);
-    Combo1->setAccessibleName(Label14[0]->text());
+    m_listChooser = new QComboBox(this);
+    m_listChooser->setObjectName(QStringLiteral("Combo1"));
+    m_listChooser->addItems({QStringLiteral("区域設定"), QStringLiteral("話の内容設定"), QStringLiteral("目的設定"),
+                             QStringLiteral("予定設定")});
+    m_listChooser->setGeometry(twipsRect(1680, 90, 2415, 315));
+    m_headings[0]->setBuddy(m_listChooser);
+    m_listChooser->setAccessibleName(m_headings[0]->text());
 
-    Text5 = new QPlainTextEdit(this);
-    Text5->setObjectName(QStringLiteral("Text5"));
-    widgetstyle::letTabMoveOn(Text5);
-    Text5->setGeometry(twipsRect(120, 480, 3975, 1935));
-    Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text5->setAccessibleName(QStringLiteral("項目の内容"));
+    m_listEditor = new QPlainTextEdit(this);
+    m_listEditor->setObjectName(QStringLiteral("Text5"));
+    widgetstyle::letTabMoveOn(m_listEditor);
+    m_listEditor->setGeometry(twipsRect(120, 480, 3975, 1935));
+    m_listEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_listEditor->setAccessibleName(QStringLiteral("項目の内容"));
 
-    Label15 = new ClickableLabel(QStringLiteral("設定を保存"), this);
-    Label15->setObjectName(QStringLiteral("Label15"));
-    Label15->setGeometry(twipsRect(2640, 2460, 1455, 255));
-    Label15->setTextColor(kBlue);
-    Label15->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_saveListButton = new ClickableLabel(QStringLiteral("設定を保存"), this);
+    m_saveListButton->setObjectName(QStringLiteral("Label15"));
+    m_saveListButton->setGeometry(twipsRect(2640, 2460, 1455, 255));
+    m_saveListButton->setTextColor(kBlue);
+    m_saveListButton->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    Label14[1]->setGeometry(twipsRect(120, 2880, 1935, 255));
+    m_headings[1]->setGeometry(twipsRect(120, 2880, 1935, 255));
 
     const QStringList captions = {QStringLiteral("1ヶ月以上会えていない人"),
                                   QStringLiteral("２から４週間前に会えた人"),
@@ -84,126 +84,133 @@ SettingsExportPage::SettingsExportPage(AppState& state, const Clock& clock, Dial
                               QString(),
                               QString()};
     for (int i = 0; i < 6; ++i) {
-        Check1[i] = new QCheckBox(captions[i], this);
-        Check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
-        Check1[i]->setToolTip(tips[i]);
-        Check1[i]->setGeometry(twipsRect(240, 3180 + 300 * i, 3855, 285));
+        m_exportChoices[i] = new QCheckBox(captions[i], this);
+        m_exportChoices[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        m_exportChoices[i]->setToolTip(tips[i]);
+        m_exportChoices[i]->setGeometry(twipsRect(240, 3180 + 300 * i, 3855, 285));
     }
 
-    Combo2 = new QComboBox(this);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setGeometry(twipsRect(480, 4980, 3615, 315));
-    Combo2->setAccessibleName(QStringLiteral("出力する人"));
+    m_personChooser = new QComboBox(this);
+    m_personChooser->setObjectName(QStringLiteral("Combo2"));
+    m_personChooser->setGeometry(twipsRect(480, 4980, 3615, 315));
+    m_personChooser->setAccessibleName(QStringLiteral("出力する人"));
     // On screen the check box above says what it chooses; a screen reader on Linux names a
     // drop-down by its label alone, so it has one that is never drawn.
     auto* combo2Label = new QLabel(QStringLiteral("出力する人"), this);
     combo2Label->setObjectName(QStringLiteral("Combo2Label"));
-    combo2Label->setBuddy(Combo2);
+    combo2Label->setBuddy(m_personChooser);
     combo2Label->hide();
 
-    Text6 = new QLineEdit(this);
-    Text6->setObjectName(QStringLiteral("Text6"));
-    Text6->setGeometry(twipsRect(120, 5400, 3375, 270));
-    Text6->setAccessibleName(QStringLiteral("出力先"));
+    m_exportPathBox = new QLineEdit(this);
+    m_exportPathBox->setObjectName(QStringLiteral("Text6"));
+    m_exportPathBox->setGeometry(twipsRect(120, 5400, 3375, 270));
+    m_exportPathBox->setAccessibleName(QStringLiteral("出力先"));
 
-    Command1_6 = new QPushButton(QStringLiteral("・・・"), this);
-    Command1_6->setObjectName(QStringLiteral("Command1_6"));
-    Command1_6->setToolTip(QStringLiteral("出力先を選択します・・・"));
-    Command1_6->setGeometry(twipsRect(3600, 5400, 495, 270));
-    Command1_6->setAccessibleName(Command1_6->toolTip()); // "・・・" says nothing read aloud
+    m_folderButton = new QPushButton(QStringLiteral("・・・"), this);
+    m_folderButton->setObjectName(QStringLiteral("Command1_6"));
+    m_folderButton->setToolTip(QStringLiteral("出力先を選択します・・・"));
+    m_folderButton->setGeometry(twipsRect(3600, 5400, 495, 270));
+    m_folderButton->setAccessibleName(m_folderButton->toolTip()); // "・・・" says nothing read aloud
 
-    Label16 = new ClickableLabel(QStringLiteral("テキスト出力"), this);
-    Label16->setObjectName(QStringLiteral("Label16"));
-    Label16->setGeometry(twipsRect(2640, 2880, 1455, 255));
-    Label16->setTextColor(kBlue);
-    Label16->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_exportButton = new ClickableLabel(QStringLiteral("テキスト出力"), this);
+    m_exportButton->setObjectName(QStringLiteral("Label16"));
+    m_exportButton->setGeometry(twipsRect(2640, 2880, 1455, 255));
+    m_exportButton->setTextColor(kBlue);
+    m_exportButton->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // Beside the export's heading, where its caption leaves room.
-    handoutsButton = new QToolButton(this);
-    handoutsButton->setObjectName(QStringLiteral("handoutsButton"));
-    handoutsButton->setText(QStringLiteral("書き出し"));
-    handoutsButton->setAccessibleName(QStringLiteral("印刷と書き出し"));
-    handoutsButton->setToolTip(QStringLiteral("印刷、PDF、表計算（CSV）、カレンダー（予定）"));
-    handoutsButton->setPopupMode(QToolButton::InstantPopup);
-    handoutsButton->setAutoRaise(true);
-    handoutsButton->setGeometry(twipsRect(1290, 2850, 1290, 300));
-    widgetstyle::setTextColor(handoutsButton, kBlue);
-    auto* menu = new QMenu(handoutsButton);
-    printAction = menu->addAction(PrintButton::printCaption());
-    pdfAction = menu->addAction(PrintButton::pdfCaption());
+    m_handoutsButton = new QToolButton(this);
+    m_handoutsButton->setObjectName(QStringLiteral("handoutsButton"));
+    m_handoutsButton->setText(QStringLiteral("書き出し"));
+    m_handoutsButton->setAccessibleName(QStringLiteral("印刷と書き出し"));
+    m_handoutsButton->setToolTip(QStringLiteral("印刷、PDF、表計算（CSV）、カレンダー（予定）"));
+    m_handoutsButton->setPopupMode(QToolButton::InstantPopup);
+    m_handoutsButton->setAutoRaise(true);
+    m_handoutsButton->setGeometry(twipsRect(1290, 2850, 1290, 300));
+    widgetstyle::setTextColor(m_handoutsButton, kBlue);
+    auto* menu = new QMenu(m_handoutsButton);
+    m_printAction = menu->addAction(PrintButton::printCaption());
+    m_printAction->setObjectName(QStringLiteral("printAction"));
+    m_pdfAction = menu->addAction(PrintButton::pdfCaption());
+    m_pdfAction->setObjectName(QStringLiteral("pdfAction"));
     menu->addSeparator();
-    spreadsheetAction = menu->addAction(handouts::spreadsheetCaption());
-    calendarAction = menu->addAction(handouts::calendarCaption());
-    handoutsButton->setMenu(menu);
+    m_spreadsheetAction = menu->addAction(handouts::spreadsheetCaption());
+    m_spreadsheetAction->setObjectName(QStringLiteral("spreadsheetAction"));
+    m_calendarAction = menu->addAction(handouts::calendarCaption());
+    m_calendarAction->setObjectName(QStringLiteral("calendarAction"));
+    m_handoutsButton->setMenu(menu);
     // Print and PDF only when the boxes choose someone.
     connect(menu, &QMenu::aboutToShow, this, [this] {
         const bool chosen = chosenSheet().has_value();
-        printAction->setEnabled(chosen);
-        pdfAction->setEnabled(chosen);
+        m_printAction->setEnabled(chosen);
+        m_pdfAction->setEnabled(chosen);
     });
-    connect(printAction, &QAction::triggered, this, [this] {
+    connect(m_printAction, &QAction::triggered, this, [this] {
         if (const std::optional<sheetcontent::Document> sheet = chosenSheet())
             handouts::print(*sheet, this);
     });
-    connect(pdfAction, &QAction::triggered, this, [this] {
+    connect(m_pdfAction, &QAction::triggered, this, [this] {
         if (const std::optional<sheetcontent::Document> sheet = chosenSheet())
-            handouts::savePdf(m_dialogs, *sheet, Text6->text(), m_clock.now());
+            handouts::savePdf(m_dialogs, *sheet, m_exportPathBox->text(), m_clock.now());
     });
-    connect(spreadsheetAction, &QAction::triggered, this,
-            [this] { handouts::saveSpreadsheet(m_dialogs, m_state.programFolder, Text6->text(), m_clock.today()); });
-    connect(calendarAction, &QAction::triggered, this,
-            [this] { handouts::saveCalendar(m_dialogs, m_state.programFolder, Text6->text(), m_clock.now()); });
+    connect(m_spreadsheetAction, &QAction::triggered, this, [this] {
+        handouts::saveSpreadsheet(m_dialogs, m_state.programFolder, m_exportPathBox->text(), m_clock.today());
+    });
+    connect(m_calendarAction, &QAction::triggered, this, [this] {
+        handouts::saveCalendar(m_dialogs, m_state.programFolder, m_exportPathBox->text(), m_clock.now());
+    });
 
     // Left of "設定を保存", where the editor's row leaves room.
-    textScaleLabel = new QLabel(QStringLiteral("文字の大きさ"), this);
-    textScaleLabel->setObjectName(QStringLiteral("textScaleLabel"));
-    textScaleLabel->setGeometry(twipsRect(120, 2460, 1095, 255));
-    textScaleBox = new QComboBox(this);
-    textScaleBox->setObjectName(QStringLiteral("textScaleBox"));
+    m_textScaleLabel = new QLabel(QStringLiteral("文字の大きさ"), this);
+    m_textScaleLabel->setObjectName(QStringLiteral("textScaleLabel"));
+    m_textScaleLabel->setGeometry(twipsRect(120, 2460, 1095, 255));
+    m_textScaleBox = new QComboBox(this);
+    m_textScaleBox->setObjectName(QStringLiteral("textScaleBox"));
     for (const int percent : settings::textScales())
-        textScaleBox->addItem(QStringLiteral("%1％").arg(percent), percent);
-    textScaleBox->setGeometry(twipsRect(1260, 2430, 1005, 315));
-    textScaleLabel->setBuddy(textScaleBox);
-    textScaleBox->setAccessibleName(textScaleLabel->text());
-    textScaleBox->setToolTip(QStringLiteral("画面全体の文字と表示の大きさ（次に起動したときから）"));
+        m_textScaleBox->addItem(QStringLiteral("%1％").arg(percent), percent);
+    m_textScaleBox->setGeometry(twipsRect(1260, 2430, 1005, 315));
+    m_textScaleLabel->setBuddy(m_textScaleBox);
+    m_textScaleBox->setAccessibleName(m_textScaleLabel->text());
+    m_textScaleBox->setToolTip(QStringLiteral("画面全体の文字と表示の大きさ（次に起動したときから）"));
 
     updatePersonChooserState();
 
-    connect(Command1_6, &QPushButton::clicked, this, [this] {
+    connect(m_folderButton, &QPushButton::clicked, this, [this] {
         emit listButtonClicked(6);
         chooseExportFolder();
     });
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &SettingsExportPage::Combo1_Click);
-    connect(Label15, &ClickableLabel::clicked, this, &SettingsExportPage::Label15_Click);
-    connect(Label16, &ClickableLabel::clicked, this, &SettingsExportPage::ExportText);
-    for (QCheckBox* box : Check1)
+    connect(m_listChooser, &QComboBox::currentIndexChanged, this, &SettingsExportPage::Combo1_Click);
+    connect(m_saveListButton, &ClickableLabel::clicked, this, &SettingsExportPage::Label15_Click);
+    connect(m_exportButton, &ClickableLabel::clicked, this, &SettingsExportPage::ExportText);
+    for (QCheckBox* box : m_exportChoices)
         connect(box, &QCheckBox::clicked, this, &SettingsExportPage::Check1_Click);
-    connect(textScaleBox, &QComboBox::activated, this, &SettingsExportPage::chooseTextScale);
+    connect(m_textScaleBox, &QComboBox::activated, this, &SettingsExportPage::chooseTextScale);
 
     // Each half's boxes first, then what acts on them; the text size last, as it belongs to the
     // whole program rather than to this page's work.
-    const QList<QWidget*> order = {Combo1,    Text5,      Label15,   Check1[0],      Check1[1],
-                                   Check1[2], Check1[3],  Check1[4], Check1[5],      Combo2,
-                                   Text6,     Command1_6, Label16,   handoutsButton, textScaleBox};
+    const QList<QWidget*> order = {m_listChooser,      m_listEditor,       m_saveListButton,   m_exportChoices[0],
+                                   m_exportChoices[1], m_exportChoices[2], m_exportChoices[3], m_exportChoices[4],
+                                   m_exportChoices[5], m_personChooser,    m_exportPathBox,    m_folderButton,
+                                   m_exportButton,     m_handoutsButton,   m_textScaleBox};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    Text5->installEventFilter(this);
-    Text5->viewport()->installEventFilter(this);
-    Command1_6->installEventFilter(this);
-    handoutsButton->installEventFilter(this);
+    m_listEditor->installEventFilter(this);
+    m_listEditor->viewport()->installEventFilter(this);
+    m_folderButton->installEventFilter(this);
+    m_handoutsButton->installEventFilter(this);
 }
 
 bool SettingsExportPage::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter presses the page's buttons as Space does, as it does the captions; Qt's own take Space alone.
-    if ((watched == Command1_6 || watched == handoutsButton) && event->type() == QEvent::KeyPress) {
+    if ((watched == m_folderButton || watched == m_handoutsButton) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
-            if (watched == handoutsButton)
-                handoutsButton->showMenu();
+            if (watched == m_handoutsButton)
+                m_handoutsButton->showMenu();
             else
-                Command1_6->click();
+                m_folderButton->click();
             return true;
         }
     }
@@ -211,16 +218,16 @@ bool SettingsExportPage::eventFilter(QObject* watched, QEvent* event)
     // counts when it was pressed there too, so that the release of the key that raised the
     // question or closed its box is not taken for an edit after it.
     // A Tab that moves on to the next control is no edit (Ctrl+Tab, which types one, is).
-    if (watched == Text5 && event->type() == QEvent::KeyPress) {
+    if (watched == m_listEditor && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool movesOn =
             (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & Qt::ControlModifier);
         if (!movesOn)
             m_keysDown.insert(key->key());
     }
-    if ((watched == Text5 && event->type() == QEvent::KeyRelease
+    if ((watched == m_listEditor && event->type() == QEvent::KeyRelease
          && m_keysDown.remove(static_cast<QKeyEvent*>(event)->key()))
-        || (watched == Text5->viewport() && event->type() == QEvent::MouseButtonRelease))
+        || (watched == m_listEditor->viewport() && event->type() == QEvent::MouseButtonRelease))
         m_state.choiceListEdited = true;
     return QWidget::eventFilter(watched, event);
 }
@@ -236,24 +243,24 @@ ChoiceList listOfIndex(int index)
 
 void SettingsExportPage::startUp()
 {
-    Text6->setText(m_state.settings.s113);
-    Check1[4]->setToolTip(QStringLiteral("今日の曜日（%1曜日）に会える確率の高い人")
-                              .arg(datetext::weekdayCharacter(datetext::weekdayNumber(m_clock.today()))));
-    textScaleBox->setCurrentIndex(
+    m_exportPathBox->setText(m_state.settings.s113);
+    m_exportChoices[4]->setToolTip(QStringLiteral("今日の曜日（%1曜日）に会える確率の高い人")
+                                       .arg(datetext::weekdayCharacter(datetext::weekdayNumber(m_clock.today()))));
+    m_textScaleBox->setCurrentIndex(
         int(settings::textScales().indexOf(settings::textScale(m_state.programFolder, m_state.ownSettingsFile))));
 }
 
 void SettingsExportPage::enterPage()
 {
     m_state.pageCode = pagecode::SettingsExport;
-    if (Combo1->currentIndex() == 0)
+    if (m_listChooser->currentIndex() == 0)
         Combo1_Click(); // selecting the first list again shows it afresh
     else
-        Combo1->setCurrentIndex(0);
-    Combo2->clear();
-    Combo2->addItems(m_state.deletionList);
+        m_listChooser->setCurrentIndex(0);
+    m_personChooser->clear();
+    m_personChooser->addItems(m_state.deletionList);
     updatePersonChooserState();
-    Text6->setText(m_state.settings.s113);
+    m_exportPathBox->setText(m_state.settings.s113);
     show();
 }
 
@@ -265,7 +272,7 @@ bool SettingsExportPage::leavePage()
 
 QString SettingsExportPage::exportPath() const
 {
-    return Text6->text();
+    return m_exportPathBox->text();
 }
 
 void SettingsExportPage::Combo1_Click()
@@ -274,9 +281,9 @@ void SettingsExportPage::Combo1_Click()
         choicelists::ReloadChoiceLists(m_state.programFolder, m_state.lists, &m_listsRead);
     if (!failures.isEmpty())
         reportWriteResult(m_dialogs, failures.first());
-    const ChoiceList list = listOfIndex(Combo1->currentIndex());
-    widgetstyle::setEditorText(Text5, m_state.lists[list].join(QStringLiteral("\r\n")));
-    m_listShown = widgetstyle::editorText(Text5);
+    const ChoiceList list = listOfIndex(m_listChooser->currentIndex());
+    widgetstyle::setEditorText(m_listEditor, m_state.lists[list].join(QStringLiteral("\r\n")));
+    m_listShown = widgetstyle::editorText(m_listEditor);
 }
 
 void SettingsExportPage::showList(ChoiceList list)
@@ -284,8 +291,8 @@ void SettingsExportPage::showList(ChoiceList list)
     const QString path = choicelists::filePath(m_state.programFolder, list);
     m_listsRead[size_t(list)] = textfile::FileIdentity::of(path);
     m_state.lists[list] = choicelists::readEntries(m_state.programFolder, list);
-    widgetstyle::setEditorText(Text5, m_state.lists[list].join(QStringLiteral("\r\n")));
-    m_listShown = widgetstyle::editorText(Text5);
+    widgetstyle::setEditorText(m_listEditor, m_state.lists[list].join(QStringLiteral("\r\n")));
+    m_listShown = widgetstyle::editorText(m_listEditor);
 }
 
 bool SettingsExportPage::storeEditedList(ChoiceList list, const QString& edited)
@@ -314,7 +321,7 @@ bool SettingsExportPage::storeEditedList(ChoiceList list, const QString& edited)
     }
     switch (records::resolveChangedElsewhere(m_dialogs, QStringLiteral("この項目は、表示したあと"),
                                              QStringLiteral("項目"), QStringLiteral("項目は保存していません。"),
-                                             m_clock.now(), Combo1->currentText(), edited,
+                                             m_clock.now(), m_listChooser->currentText(), edited,
                                              QStringLiteral("未保存の項目"))) {
     case records::ChangedElsewhere::Overwrite: return write(true);
     case records::ChangedElsewhere::Cancelled: return false;
@@ -332,24 +339,24 @@ void SettingsExportPage::Label15_Click()
     m_state.choiceListEdited = false;
     if (!m_dialogs.question(QStringLiteral("項目を保存します。よろしいですか"), QStringLiteral("ご確認")))
         return;
-    if (!storeEditedList(listOfIndex(Combo1->currentIndex()), widgetstyle::editorText(Text5)))
+    if (!storeEditedList(listOfIndex(m_listChooser->currentIndex()), widgetstyle::editorText(m_listEditor)))
         m_state.choiceListEdited = true; // nothing was saved: ask again when the page is left
 }
 
 void SettingsExportPage::Check1_Click()
 {
-    const bool single = Check1[5]->isChecked();
+    const bool single = m_exportChoices[5]->isChecked();
     for (int i = 0; i < 5; ++i)
-        Check1[i]->setEnabled(!single);
-    Combo2->setEnabled(single);
+        m_exportChoices[i]->setEnabled(!single);
+    m_personChooser->setEnabled(single);
 }
 
 void SettingsExportPage::chooseExportFolder()
 {
-    Text6->setText(m_dialogs.chooseFolder(QStringLiteral("フォルダーを指定してください。"),
-                                          exporttext::chooserStartFolder(Text6->text())));
-    Text6->setText(exporttext::exportPathInFolder(Text6->text()));
-    m_state.settings.s113 = Text6->text();
+    m_exportPathBox->setText(m_dialogs.chooseFolder(QStringLiteral("フォルダーを指定してください。"),
+                                                    exporttext::chooserStartFolder(m_exportPathBox->text())));
+    m_exportPathBox->setText(exporttext::exportPathInFolder(m_exportPathBox->text()));
+    m_state.settings.s113 = m_exportPathBox->text();
     for (const textfile::WriteResult& failure :
          settings::save(m_state.programFolder, m_state.ownSettingsFile, m_state.settings, m_state.settingsRead))
         reportWriteResult(m_dialogs, failure);
@@ -357,13 +364,13 @@ void SettingsExportPage::chooseExportFolder()
 
 void SettingsExportPage::chooseTextScale(int index)
 {
-    const int chosen = textScaleBox->itemData(index).toInt();
+    const int chosen = m_textScaleBox->itemData(index).toInt();
     const int kept = settings::textScale(m_state.programFolder, m_state.ownSettingsFile);
     if (chosen == kept)
         return;
     if (!reportWriteResult(m_dialogs,
                            settings::saveTextScale(m_state.programFolder, m_state.ownSettingsFile, chosen))) {
-        textScaleBox->setCurrentIndex(int(settings::textScales().indexOf(kept))); // as the file still says
+        m_textScaleBox->setCurrentIndex(int(settings::textScales().indexOf(kept))); // as the file still says
         return;
     }
     m_dialogs.notice(QStringLiteral("文字の大きさは、次に起動したときから変わります。"), QStringLiteral("ご確認"));
@@ -371,8 +378,8 @@ void SettingsExportPage::chooseTextScale(int index)
 
 std::optional<sheetcontent::Document> SettingsExportPage::chosenSheet() const
 {
-    if (Check1[5]->isChecked()) {
-        const QString person = Combo2->currentText();
+    if (m_exportChoices[5]->isChecked()) {
+        const QString person = m_personChooser->currentText();
         if (person.isEmpty())
             return std::nullopt;
         return sheetcontent::personRecords(m_state.programFolder, person);
@@ -383,10 +390,10 @@ std::optional<sheetcontent::Document> SettingsExportPage::chosenSheet() const
     QStringList chosen;
     for (const QString& line : m_state.personList) {
         const peopletable::PersonRow row = peopletable::personRow(m_state.programFolder, line, today);
-        bool wanted = Check1[4]->isChecked() && row.usualWeekday == datetext::weekdayNumber(today);
+        bool wanted = m_exportChoices[4]->isChecked() && row.usualWeekday == datetext::weekdayNumber(today);
         for (int i = 0; i < 4 && !wanted; ++i)
-            wanted =
-                Check1[i]->isChecked() && row.category == analysis::categoryTitle(static_cast<analysis::Category>(i));
+            wanted = m_exportChoices[i]->isChecked()
+                     && row.category == analysis::categoryTitle(static_cast<analysis::Category>(i));
         if (wanted)
             chosen << line;
     }
@@ -397,8 +404,8 @@ std::optional<sheetcontent::Document> SettingsExportPage::chosenSheet() const
 
 void SettingsExportPage::ExportText()
 {
-    if (Check1[5]->isChecked()) {
-        const QString person = Combo2->currentText();
+    if (m_exportChoices[5]->isChecked()) {
+        const QString person = m_personChooser->currentText();
         if (person.isEmpty())
             return;
         WriteExportFile(exporttext::singlePersonText(m_state.programFolder, person));
@@ -409,14 +416,14 @@ void SettingsExportPage::ExportText()
     records::SummaryMemo memo; // the weekday block reads again what the category blocks read
     QStringList categoryBlocks;
     for (int i = 0; i < 4; ++i) {
-        if (!Check1[i]->isChecked() || !categoryText)
+        if (!m_exportChoices[i]->isChecked() || !categoryText)
             continue;
         m_state.pageCode =
             static_cast<qint16>(pagecode::AnalysisOver28Days + i); // the analysis page showing category i
         categoryBlocks << categoryText(&memo);
     }
     std::optional<QString> weekdayBlock;
-    if (Check1[4]->isChecked()) {
+    if (m_exportChoices[4]->isChecked()) {
         const int today = datetext::weekdayNumber(m_clock.today());
         weekdayBlock = analysis::BuildTodayWeekdayText(m_state.programFolder, m_state.personList, today, &memo);
     }
@@ -426,7 +433,7 @@ void SettingsExportPage::ExportText()
 
 void SettingsExportPage::WriteExportFile(const QString& text)
 {
-    const QString path = Text6->text();
+    const QString path = m_exportPathBox->text();
     const QString title = QStringLiteral("ご確認");
     const bool exists = QFileInfo::exists(path);
     if (exists && !m_dialogs.question(QStringLiteral("同名ファイルがあります。上書きしますか。"), title))
@@ -440,5 +447,5 @@ void SettingsExportPage::WriteExportFile(const QString& text)
 
 void SettingsExportPage::updatePersonChooserState()
 {
-    Combo2->setEnabled(Check1[5]->isChecked());
+    m_personChooser->setEnabled(m_exportChoices[5]->isChecked());
 }

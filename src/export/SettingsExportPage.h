@@ -29,23 +29,6 @@ class SettingsExportPage : public QWidget {
 public:
     SettingsExportPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    std::array<QLabel*, 2> Label14;   // headings: editor, export
-    QComboBox* Combo1;                // which choice list the editor shows
-    QPlainTextEdit* Text5;            // the chosen list, one entry per line
-    ClickableLabel* Label15;          // saves the edited list
-    std::array<QCheckBox*, 6> Check1; // what to export: four categories, today's weekday, one person
-    QComboBox* Combo2;                // person for the single-person export
-    QLineEdit* Text6;                 // export file path
-    QPushButton* Command1_6;          // opens the folder chooser
-    ClickableLabel* Label16;          // starts the export
-    QToolButton* handoutsButton;      // the printed sheet and the files for other programs
-    QAction* printAction;             // the sheet of the people ticked, or the one person's records
-    QAction* pdfAction;               // the same as a PDF file
-    QAction* spreadsheetAction;       // everyone registered, for a spreadsheet
-    QAction* calendarAction;          // the visits planned ahead, for a calendar
-    QLabel* textScaleLabel;           // names the text-size box
-    QComboBox* textScaleBox;          // the whole program's text size, from the next start
-
     // Start-up: the export path from the settings, today's weekday in the weekday tip.
     void startUp();
     // Showing the page on the first list, with the people of the registry to choose from.
@@ -55,7 +38,7 @@ public:
     // The export path as the path box holds it.
     QString exportPath() const;
 
-    // Combo2 is usable only for the single-person export.
+    // The person chooser (Combo2) is usable only for the single-person export.
     void updatePersonChooserState();
 
     // Shows the chosen list in the editor, every list reloaded from its file first.
@@ -90,6 +73,22 @@ private:
     AppState& m_state;
     const Clock& m_clock;
     Dialogs& m_dialogs;
+    std::array<QLabel*, 2> m_headings;         // Label14: editor, export
+    QComboBox* m_listChooser;                  // Combo1: which choice list the editor shows
+    QPlainTextEdit* m_listEditor;              // Text5: the chosen list, one entry per line
+    ClickableLabel* m_saveListButton;          // Label15: saves the edited list
+    std::array<QCheckBox*, 6> m_exportChoices; // Check1: four categories, today's weekday, one person
+    QComboBox* m_personChooser;                // Combo2: person for the single-person export
+    QLineEdit* m_exportPathBox;                // Text6: export file path
+    QPushButton* m_folderButton;               // Command1_6: opens the folder chooser
+    ClickableLabel* m_exportButton;            // Label16: starts the export
+    QToolButton* m_handoutsButton;             // the printed sheet and the files for other programs
+    QAction* m_printAction;                    // the sheet of the people ticked, or the one person's records
+    QAction* m_pdfAction;                      // the same as a PDF file
+    QAction* m_spreadsheetAction;              // everyone registered, for a spreadsheet
+    QAction* m_calendarAction;                 // the visits planned ahead, for a calendar
+    QLabel* m_textScaleLabel;                  // names the text-size box
+    QComboBox* m_textScaleBox;                 // the whole program's text size, from the next start
     // Writes the edited list, unless its file changed since it was shown and the user chooses
     // otherwise; false when nothing reached the list's file or a file beside it.
     bool storeEditedList(ChoiceList list, const QString& edited);

@@ -12,7 +12,7 @@
 struct AppState {
     QString programFolder;               // data and settings live beside the program
     qint16 pageCode = pagecode::StartUp; // page on show and the step within it
-    qint16 requestedPage = 0;            // index last handed to the page switch
+    Page requestedPage = Page::Cover;    // page last handed to the page switch
     SettingsValues settings;
     SettingsRead settingsRead; // what the settings files held, to save only what changed
     QString ownSettingsFile;   // this computer's file of the window position and export path

@@ -2,6 +2,14 @@
 
 #include <QtGlobal>
 
+// A page of the window, in the order of the page buttons; End is the button that ends the program.
+// The page switch and the page buttons take one (the requested page is the one last asked for).
+enum class Page : qint16 { Cover, Entry, Registration, Analysis, SettingsExport, Help, End };
+
+// The page frames, Cover..Help, and the page buttons, Cover..End.
+constexpr int kPageCount = 6;
+constexpr int kPageButtonCount = 7;
+
 // The page code names the page on show and the step within it; buttons and keys act by it.
 namespace pagecode {
 

@@ -222,13 +222,13 @@ int main(int argc, char** argv)
         const QString second = value.section(QLatin1Char('|'), 1);
         bool ok = true;
         if (name == QLatin1String("register")) {
-            window->Label1_Click(2);
+            window->Label1_Click(Page::Registration);
             window->Frame3->Text3[1]->setText(value);
             ok = window->Frame3->Label8_Click();
         } else if (name == QLatin1String("registeragain")) {
             ok = window->Frame3->Label8_Click();
         } else if (name == QLatin1String("visit") || name == QLatin1String("records")) {
-            window->Label1_Click(1);
+            window->Label1_Click(Page::Entry);
             ok = selectIn(window->Frame2->List1, first) && window->Frame2->Label4_Click(2);
             if (ok && name == QLatin1String("visit")) {
                 window->Frame2->talkBox()->setPlainText(second);
@@ -241,7 +241,7 @@ int main(int argc, char** argv)
                 }
             }
         } else if (name == QLatin1String("open")) { // the input state for a person
-            window->Label1_Click(1);
+            window->Label1_Click(Page::Entry);
             ok = selectIn(window->Frame2->List1, value) && window->Frame2->Label4_Click(2);
         } else if (name == QLatin1String("next")) {
             ok = window->Frame2->Label4_Click(2);
@@ -253,7 +253,7 @@ int main(int argc, char** argv)
             window->Frame2->Text2->setPlainText(value);
         } else if (name == QLatin1String("tempdelete") || name == QLatin1String("completedelete")
                    || name == QLatin1String("reregister")) {
-            window->Label1_Click(2);
+            window->Label1_Click(Page::Registration);
             ok = selectIn(window->Frame3->List2, value);
             if (ok) {
                 window->Frame3->Label9_Click(name == QLatin1String("tempdelete")       ? 0
@@ -261,28 +261,29 @@ int main(int argc, char** argv)
                                                                                        : 2);
             }
         } else if (name == QLatin1String("listsave")) {
-            window->Label1_Click(4);
-            window->Frame5->Combo1->setCurrentIndex(first.toInt());
+            window->Label1_Click(Page::SettingsExport);
+            window->Frame5->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(first.toInt());
             window->state().choiceListEdited = true; // as a click into the editor does
-            window->Frame5->Text5->setPlainText(second);
+            window->Frame5->findChild<QPlainTextEdit*>(QStringLiteral("Text5"))->setPlainText(second);
             window->Frame5->Label15_Click();
             ok = !window->state().choiceListEdited;
         } else if (name == QLatin1String("folder")) {
-            window->Label1_Click(4);
+            window->Label1_Click(Page::SettingsExport);
             dialogs.folder = value;
             window->Frame5->chooseExportFolder();
         } else if (name == QLatin1String("export")) {
-            window->Label1_Click(4);
-            window->Frame5->Check1[5]->setChecked(true);
+            window->Label1_Click(Page::SettingsExport);
+            window->Frame5->findChild<QCheckBox*>(QStringLiteral("Check1_5"))->setChecked(true);
             window->Frame5->Check1_Click();
-            window->Frame5->Combo2->setCurrentIndex(0);
-            window->Frame5->Text6->setText(value);
+            window->Frame5->findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(0);
+            window->Frame5->findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(value);
             window->Frame5->ExportText();
         } else if (name == QLatin1String("csv") || name == QLatin1String("ics")) {
             // As the text export's step: what became of the write shows in the files and the boxes.
-            window->Label1_Click(4);
+            window->Label1_Click(Page::SettingsExport);
             dialogs.file = value;
-            (name == QLatin1String("csv") ? window->Frame5->spreadsheetAction : window->Frame5->calendarAction)
+            (name == QLatin1String("csv") ? window->Frame5->findChild<QAction*>(QStringLiteral("spreadsheetAction"))
+                                          : window->Frame5->findChild<QAction*>(QStringLiteral("calendarAction")))
                 ->trigger();
         } else if (name == QLatin1String("daily")) {
             const int before = dialogs.warnings;
@@ -326,18 +327,18 @@ int main(int argc, char** argv)
             ok = dialogs.warnings == before;
             report.line(QStringLiteral("LISTED %1").arg(conflicts->copies().size()));
         } else if (name == QLatin1String("analysis")) {
-            window->Label1_Click(3);
+            window->Label1_Click(Page::Analysis);
         } else if (name == QLatin1String("peruser")) { // taken before the window was made
         } else if (name == QLatin1String("move")) {
             window->move(first.section(QLatin1Char(','), 0, 0).toInt(), value.section(QLatin1Char(','), 1).toInt());
         } else if (name == QLatin1String("textscale")) { // kept when the box still shows it after the choice
-            window->Label1_Click(4);
-            QComboBox* box = window->Frame5->textScaleBox;
+            window->Label1_Click(Page::SettingsExport);
+            QComboBox* box = window->Frame5->findChild<QComboBox*>(QStringLiteral("textScaleBox"));
             box->setCurrentIndex(box->findData(value.toInt()));
             window->Frame5->chooseTextScale(box->currentIndex());
             ok = box->currentData().toInt() == value.toInt();
         } else if (name == QLatin1String("bigger")) { // a larger person list
-            window->Label1_Click(1);
+            window->Label1_Click(Page::Entry);
             window->Frame2->Label6_Click(0);
         } else if (name == QLatin1String("watchstore")) { // reports what the window does during the next store
             watchStore(report, window, value == QLatin1String("close"));

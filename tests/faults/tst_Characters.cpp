@@ -67,8 +67,8 @@ QWidget* boxReadyForTyping(WindowDriver& d, Input input)
         return w.Frame2->Text2;
     case ListEditor:
         d.click("Label1_4");
-        QTest::mouseClick(w.Frame5->Text5->viewport(), Qt::LeftButton);
-        return w.Frame5->Text5;
+        QTest::mouseClick(control<QPlainTextEdit>(w.Frame5, "Text5")->viewport(), Qt::LeftButton);
+        return control<QPlainTextEdit>(w.Frame5, "Text5");
     }
     return nullptr;
 }

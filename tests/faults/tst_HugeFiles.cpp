@@ -50,7 +50,7 @@ QStringList figures(const AnalysisPage* page)
 {
     QStringList texts;
     for (int i = 0; i < 7; ++i)
-        texts << page->Label17[i]->text();
+        texts << control<QLabel>(page, QStringLiteral("Label17_%1").arg(i))->text();
     return texts;
 }
 
@@ -177,7 +177,7 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 d.key(Qt::Key_Right);
         });
-        QCOMPARE(itemsOf(w.Frame4->List3), QStringList{"101  田中"});
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")), QStringList{"101  田中"});
         QCOMPARE(figures(w.Frame4), QStringList({"12", "12", "12", "12", "12", "25", "12"}));
 
         const QString exportPath = d.folder.file("export.txt");
@@ -186,16 +186,16 @@ private slots:
             "　目標―研究\r\n　予定―１週間以内に行く"));
         d.click("Label1_4");
         SettingsExportPage* page = w.Frame5;
-        page->Text6->setText(exportPath);
-        page->Check1[3]->click();
-        page->Check1[4]->click(); // today is a Friday, 101's most frequent weekday
+        control<QLineEdit>(page, "Text6")->setText(exportPath);
+        control<QCheckBox>(page, "Check1_3")->click();
+        control<QCheckBox>(page, "Check1_4")->click(); // today is a Friday, 101's most frequent weekday
         TIMED("selection export", d.click("Label16"));
         QCOMPARE(bytes::readFile(exportPath), bytes::sjis(QStringLiteral("＜田中＞\r\n")) + firstRecord
                                                   + bytes::sjis(QStringLiteral("\r\n＜101  田中＞\r\n")) + firstRecord
                                                   + "\r\n");
 
-        page->Check1[5]->click();
-        page->Combo2->setCurrentText(QStringLiteral("101  田中"));
+        control<QCheckBox>(page, "Check1_5")->click();
+        control<QComboBox>(page, "Combo2")->setCurrentText(QStringLiteral("101  田中"));
         d.dialogs.answerQuestion(true); // overwrite
         TIMED("single-person export", d.click("Label16"));
         QByteArray single = bytes::sjis(QStringLiteral("田中 の記録\r\n\r\n")) + repeated(weekOfRecords(false), weeks);
@@ -341,8 +341,9 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 d.key(Qt::Key_Right);
         });
-        QVERIFY(w.Frame4->Text4->toPlainText().startsWith(
-            QStringLiteral("＜101  田中＞\n●　　2001/02/23/金･･･10:00-11:00\n　長い話")));
+        QVERIFY(control<QPlainTextEdit>(w.Frame4, "Text4")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("＜101  田中＞\n●　　2001/02/23/金･･･10:00-11:00\n　長い話")));
 
         EntryPage* entry = w.Frame2;
         d.click("Label1_1");
@@ -388,9 +389,9 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 d.key(Qt::Key_Right);
         });
-        QCOMPARE(w.Frame4->List3->count(), 1); // the long name, met today
+        QCOMPARE(control<QListWidget>(w.Frame4, "List3")->count(), 1); // the long name, met today
         TIMED("settings and export page", d.click("Label1_4"));
-        QCOMPARE(w.Frame5->Combo2->count(), 2);
+        QCOMPARE(control<QComboBox>(w.Frame5, "Combo2")->count(), 2);
     }
 
     void numberFieldsThatAreNoNumber_data()
@@ -444,13 +445,13 @@ private slots:
         });
         TIMED("settings and export page", d.click("Label1_4"));
         SettingsExportPage* page = w.Frame5;
-        page->Text6->setText(exportPath);
+        control<QLineEdit>(page, "Text6")->setText(exportPath);
         for (int i = 0; i < 5; ++i)
-            page->Check1[i]->click();
+            control<QCheckBox>(page, QStringLiteral("Check1_%1").arg(i))->click();
         TIMED("selection export", d.click("Label16"));
-        page->Check1[5]->click();
-        page->Combo2->setCurrentText(line);
-        QCOMPARE(page->Combo2->currentText(), line);
+        control<QCheckBox>(page, "Check1_5")->click();
+        control<QComboBox>(page, "Combo2")->setCurrentText(line);
+        QCOMPARE(control<QComboBox>(page, "Combo2")->currentText(), line);
         d.dialogs.answerQuestion(true); // overwrite
         TIMED("single-person export", d.click("Label16"));
         QCOMPARE(bytes::readFile(exportPath), bytes::sjis(line.mid(5) + QStringLiteral(" の記録\r\n\r\n")));

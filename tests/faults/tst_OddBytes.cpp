@@ -144,9 +144,9 @@ private slots:
         d.key(Qt::Key_F4);
         for (int i = 0; i < 3; ++i)
             d.key(Qt::Key_Right);
-        QCOMPARE(itemsOf(w.Frame4->List3),
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")),
                  QStringList{atStart ? QStringLiteral("101  田中(???)") : QStringLiteral("101  田中")});
-        QVERIFY(!w.Frame4->Text4->toPlainText().isEmpty());
+        QVERIFY(!control<QPlainTextEdit>(w.Frame4, "Text4")->toPlainText().isEmpty());
 
         EntryPage* entry = inputStateFor101(d);
         static_cast<QLineEdit*>(entry->Text1[1])->setText(QStringLiteral("9:00-10:00"));
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(w.Frame3->List4->count(), 2);
 
         d.click("Label1_4");
-        QTest::mouseClick(w.Frame5->Text5->viewport(), Qt::LeftButton);
+        QTest::mouseClick(control<QPlainTextEdit>(w.Frame5, "Text5")->viewport(), Qt::LeftButton);
         d.dialogs.answerQuestion(true);
         d.click("Label15");
         QCOMPARE(d.dialogs.calls().size(), 1); // the question, and no notice

@@ -15,7 +15,7 @@ QStringList figures(const AnalysisPage* page)
 {
     QStringList texts;
     for (int i = 0; i < 7; ++i)
-        texts << page->Label17[i]->text();
+        texts << control<QLabel>(page, QStringLiteral("Label17_%1").arg(i))->text();
     return texts;
 }
 
@@ -42,16 +42,16 @@ private slots:
         AnalysisPage* page = w.Frame4;
         d.key(Qt::Key_F4);
         QCOMPARE(d.pageCode(), qint16(401));
-        QCOMPARE(itemsOf(page->List3), QStringList{"102  青木"}); // 30 days ago
+        QCOMPARE(itemsOf(control<QListWidget>(page, "List3")), QStringList{"102  青木"}); // 30 days ago
         for (int i = 0; i < 3; ++i)
             d.key(Qt::Key_Right);
         QCOMPARE(d.pageCode(), qint16(404));
-        QCOMPARE(page->Label10[0]->text(), QStringLiteral("１週間以内に会えた人"));
-        QCOMPARE(itemsOf(page->List3), QStringList{"101  田中"});
-        QCOMPARE(page->List3->currentRow(), 0);
+        QCOMPARE(control<ClickableLabel>(page, "Label10_0")->text(), QStringLiteral("１週間以内に会えた人"));
+        QCOMPARE(itemsOf(control<QListWidget>(page, "List3")), QStringList{"101  田中"});
+        QCOMPARE(control<QListWidget>(page, "List3")->currentRow(), 0);
         QCOMPARE(page->recordBoxText(),
                  QStringLiteral("＜101  田中＞\r\n●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌\r\n　目標―研究"));
-        QCOMPARE(page->Text4->toPlainText(),
+        QCOMPARE(control<QPlainTextEdit>(page, "Text4")->toPlainText(),
                  QStringLiteral("＜101  田中＞\n●　　2001/02/23/金･･･10:00-11:00\n　雑誌\n　目標―研究"));
         QCOMPARE(figures(page), QStringList({"66", "0", "0", "0", "0", "33", "0"}));
     }
@@ -63,7 +63,7 @@ private slots:
         d.folder.write("data/hito2/101", header("2001/01/01", "月"));
         d.folder.write("data/hito2/102", header("2001/01/02", "火"));
         MainWindow& w = d.start();
-        QListWidget* list = w.Frame4->List3;
+        QListWidget* list = control<QListWidget>(w.Frame4, "List3");
         d.key(Qt::Key_F4);
         QCOMPARE(QApplication::focusWidget(), list);
         QCOMPARE(list->currentRow(), 0); // the fill selects the first line itself
@@ -115,10 +115,10 @@ private slots:
         };
         const auto check = [&](const Step& s) {
             QCOMPARE(d.pageCode(), s.code);
-            QCOMPARE(page->Label10[0]->text(), QString::fromUtf8(s.title));
-            QCOMPARE(page->Label10[0]->palette().color(QPalette::WindowText), s.color);
-            QCOMPARE(!page->Label10[1]->isHidden(), s.back);
-            QCOMPARE(!page->Label10[2]->isHidden(), s.next);
+            QCOMPARE(control<ClickableLabel>(page, "Label10_0")->text(), QString::fromUtf8(s.title));
+            QCOMPARE(control<ClickableLabel>(page, "Label10_0")->palette().color(QPalette::WindowText), s.color);
+            QCOMPARE(!control<ClickableLabel>(page, "Label10_1")->isHidden(), s.back);
+            QCOMPARE(!control<ClickableLabel>(page, "Label10_2")->isHidden(), s.next);
         };
         check(steps[0]);
         for (int i = 1; i < 4; ++i) {
@@ -143,10 +143,10 @@ private slots:
         AnalysisPage* page = w.Frame4;
         d.click("Label1_3");
         QCOMPARE(d.folder.read("data/hito2/101"), QByteArray("\r\n"));
-        QCOMPARE(page->List3->count(), 0);
+        QCOMPARE(control<QListWidget>(page, "List3")->count(), 0);
         for (int i = 0; i < 3; ++i)
             d.click("Label10_2");
-        QCOMPARE(itemsOf(page->List3), QStringList{"101  A(???)"});
+        QCOMPARE(itemsOf(control<QListWidget>(page, "List3")), QStringList{"101  A(???)"});
         QCOMPARE(page->recordBoxText(), QStringLiteral("＜101  A(???)＞\r\n[情報がないか、日付が解読できません]"));
         QCOMPARE(figures(page), QStringList(7, "0"));
         QCOMPARE(page->BuildCategoryText(), QString());
@@ -164,10 +164,11 @@ private slots:
         d.click("Label1_3");
         for (int i = 0; i < 3; ++i)
             d.click("Label10_2");
-        QCOMPARE(itemsOf(w.Frame4->List3), QStringList({"102  青木", "101  田中", "103  C(???)"}));
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")),
+                 QStringList({"102  青木", "101  田中", "103  C(???)"}));
         QCOMPARE(w.Frame4->BuildCategoryText(), QStringLiteral("＜青木＞\r\n●　　2001/03/02/金･･･10:00-11:00\r\n"
                                                                "＜田中＞\r\n●　　2001/03/01/木･･･10:00-11:00\r\n　a"));
-        QCOMPARE(w.Frame4->List3->currentRow(), 1); // the last exported person stays selected
+        QCOMPARE(control<QListWidget>(w.Frame4, "List3")->currentRow(), 1); // the last exported person stays selected
     }
 
     void theAnalysisPutsTheEntryDateBackOnToday()
@@ -193,7 +194,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             d.click("Label10_2");
         w.Frame2->Text2->setFont(QFont(w.Frame2->Text2->font().family(), 15));
-        QTest::mouseDClick(w.Frame4->Text4->viewport(), Qt::LeftButton);
+        QTest::mouseDClick(control<QPlainTextEdit>(w.Frame4, "Text4")->viewport(), Qt::LeftButton);
         QCOMPARE(d.pageCode(), qint16(203));
         QCOMPARE(d.visibleFrame(), 2);
         EntryPage* entry = w.Frame2;
@@ -220,15 +221,15 @@ private slots:
         d.key(Qt::Key_F4);
         d.click("Label10_2");
         d.click("Label10_2");
-        QCOMPARE(itemsOf(page->List3), QStringList{"101  A"});
-        QTest::mouseDClick(page->Text4->viewport(), Qt::LeftButton);
+        QCOMPARE(itemsOf(control<QListWidget>(page, "List3")), QStringList{"101  A"});
+        QTest::mouseDClick(control<QPlainTextEdit>(page, "Text4")->viewport(), Qt::LeftButton);
         QCOMPARE(d.pageCode(), qint16(203));
         d.click("Label1_3");
         QCOMPARE(d.pageCode(), qint16(401));
         QCOMPARE(d.visibleFrame(), 4);
-        QCOMPARE(page->Label10[0]->text(), QStringLiteral("１ヶ月以上会えていない人"));
-        QCOMPARE(page->Label10[0]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(itemsOf(page->List3), QStringList{"102  B"});
+        QCOMPARE(control<ClickableLabel>(page, "Label10_0")->text(), QStringLiteral("１ヶ月以上会えていない人"));
+        QCOMPARE(control<ClickableLabel>(page, "Label10_0")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(itemsOf(control<QListWidget>(page, "List3")), QStringList{"102  B"});
     }
 
     void doubleClickWithNothingSelectedDoesNothing()
@@ -236,7 +237,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_3");
-        QTest::mouseDClick(w.Frame4->Text4->viewport(), Qt::LeftButton);
+        QTest::mouseDClick(control<QPlainTextEdit>(w.Frame4, "Text4")->viewport(), Qt::LeftButton);
         QCOMPARE(d.pageCode(), qint16(401));
         QCOMPARE(d.visibleFrame(), 4);
     }

@@ -185,7 +185,7 @@ private slots:
                                                                     "●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌\r\n")));
         d.folder.write("kelo設定.ini", bytes::sjis(QStringLiteral("i110= 20 \r\n")));
         const auto worked = notebookOf(d.folder.path());
-        w.Label1_Click(1);
+        w.Label1_Click(Page::Entry);
         QCOMPARE(w.state().personList.size(), 3);
 
         BackupWindow* window = openBackups(w);
@@ -244,7 +244,7 @@ private slots:
         QTest::mouseClick(window->takeNowButton, Qt::LeftButton);
         QVERIFY(w.copying());
         QVERIFY(!window->takeNowButton->isEnabled());
-        w.Label1_Click(1);
+        w.Label1_Click(Page::Entry);
         QCOMPARE(d.visibleFrame(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
         QVERIFY(window->takeNowButton->isEnabled());

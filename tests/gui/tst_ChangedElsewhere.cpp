@@ -167,7 +167,7 @@ private slots:
         d.click("Label1_3");
         for (int i = 0; i < 3; ++i)
             d.click("Label10_2"); // the undated people
-        QTest::mouseDClick(w.Frame4->Text4->viewport(), Qt::LeftButton);
+        QTest::mouseDClick(control<QPlainTextEdit>(w.Frame4, "Text4")->viewport(), Qt::LeftButton);
         QCOMPARE(d.pageCode(), qint16(203));
         d.folder.write(kRecord, bytes::sjis(kTheirs));
         w.Frame2->Text2->setPlainText(QStringLiteral("メモ"));
@@ -206,16 +206,16 @@ private slots:
         MainWindow& w = d.start();
         SettingsExportPage* page = w.Frame5;
         d.click("Label1_4");
-        page->Combo1->setCurrentIndex(2);                                                 // 目的設定
+        control<QComboBox>(page, "Combo1")->setCurrentIndex(2);                           // 目的設定
         d.folder.write("data/moku.txt", bytes::sjis(QStringLiteral("研究\r\n聖書\r\n"))); // changed elsewhere
-        QTest::mouseClick(page->Text5->viewport(), Qt::LeftButton);
-        page->Text5->setPlainText(QStringLiteral("研究\n再訪問"));
+        QTest::mouseClick(control<QPlainTextEdit>(page, "Text5")->viewport(), Qt::LeftButton);
+        control<QPlainTextEdit>(page, "Text5")->setPlainText(QStringLiteral("研究\n再訪問"));
         d.dialogs.answerQuestion(true);
         d.dialogs.answerChoice(answer);
         d.click("Label15");
 
         QCOMPARE(d.folder.read("data/moku.txt"), file);
-        QCOMPARE(page->Text5->toPlainText(), shown);
+        QCOMPARE(control<QPlainTextEdit>(page, "Text5")->toPlainText(), shown);
         QList<Call> calls = d.dialogs.takeCalls();
         QCOMPARE(calls.size(), answer == 0 || answer == 2 ? 3 : 2);
         QCOMPARE(
@@ -238,7 +238,7 @@ private slots:
             QCOMPARE(calls[2].kind, Call::Notice);
             QVERIFY(calls[2].prompt.endsWith(QDir::toNativeSeparators(QDir(perUserFolder()).filePath(kept[0]))));
             // The editor shows the list the file holds now: saving it again asks only the usual question.
-            QTest::mouseClick(page->Text5->viewport(), Qt::LeftButton);
+            QTest::mouseClick(control<QPlainTextEdit>(page, "Text5")->viewport(), Qt::LeftButton);
             d.dialogs.answerQuestion(true);
             d.click("Label15");
             QCOMPARE(d.dialogs.takeCalls().size(), 1);

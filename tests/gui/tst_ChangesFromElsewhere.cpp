@@ -71,8 +71,8 @@ void rewriteUnseen(const TempProgramFolder& folder, const QString& relative, con
 QStringList countTexts(const CoverPage* cover)
 {
     QStringList texts;
-    for (QPushButton* button : cover->CountButton)
-        texts << button->text();
+    for (int i = 0; i < 4; ++i)
+        texts << control<QPushButton>(cover, QStringLiteral("CountButton_%1").arg(i))->text();
     return texts;
 }
 
@@ -328,25 +328,26 @@ private slots:
         QVERIFY(cover);
         AnalysisPage* page = d.window->Frame4;
         d.key(Qt::Key_F4);
-        QCOMPARE(itemsOf(page->List3), QStringList{"101  田中"});
-        QCOMPARE(page->List3->currentItem()->text(), QStringLiteral("101  田中"));
+        QCOMPARE(itemsOf(control<QListWidget>(page, "List3")), QStringList{"101  田中"});
+        QCOMPARE(control<QListWidget>(page, "List3")->currentItem()->text(), QStringLiteral("101  田中"));
 
         // 青木 not met for two months after all: listed too, the user still on 田中.
         placeAsSyncEngine(d.folder, "data/hito2/102", visit("2001/01/05/金"));
-        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(page->List3), QStringList({"102  青木", "101  田中"}), kWait);
-        QVERIFY(page->List3->currentItem());
-        QCOMPARE(page->List3->currentItem()->text(), QStringLiteral("101  田中"));
+        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(control<QListWidget>(page, "List3")), QStringList({"102  青木", "101  田中"}),
+                                  kWait);
+        QVERIFY(control<QListWidget>(page, "List3")->currentItem());
+        QCOMPARE(control<QListWidget>(page, "List3")->currentItem()->text(), QStringLiteral("101  田中"));
         QVERIFY(page->recordBoxText().startsWith(QStringLiteral("＜101  田中＞\r\n●　　2001/01/19/金")));
 
         // An older visit of 田中 found elsewhere: the figures of the person on show follow.
-        QCOMPARE(page->Label17[0]->text(), QStringLiteral("0"));
+        QCOMPARE(control<QLabel>(page, "Label17_0")->text(), QStringLiteral("0"));
         placeAsSyncEngine(d.folder, "data/hito2/101", visit("2001/01/19/金") + visit("2001/01/14/日"));
-        QTRY_COMPARE_WITH_TIMEOUT(page->Label17[0]->text(), QStringLiteral("50"), kWait);
-        QCOMPARE(page->Label17[5]->text(), QStringLiteral("50"));
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(page, "Label17_0")->text(), QStringLiteral("50"), kWait);
+        QCOMPARE(control<QLabel>(page, "Label17_5")->text(), QStringLiteral("50"));
 
         // 田中 met yesterday: gone from the list, the box on the one left.
         placeAsSyncEngine(d.folder, "data/hito2/101", visit("2001/03/01/木") + visit("2001/01/19/金"));
-        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(page->List3), QStringList{"102  青木"}, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(control<QListWidget>(page, "List3")), QStringList{"102  青木"}, kWait);
         QVERIFY(page->recordBoxText().startsWith(QStringLiteral("＜102  青木＞\r\n●　　2001/01/05/金")));
 
         // A person registered elsewhere, whose record file is still on its way: none is made here.
@@ -370,7 +371,7 @@ private slots:
         placeAsSyncEngine(d.folder, "data/hito.kelo",
                           bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  小林"}));
         d.key(Qt::Key_F4);
-        QCOMPARE(itemsOf(d.window->Frame4->List3), QStringList({"104  小林", "101  田中"}));
+        QCOMPARE(itemsOf(control<QListWidget>(d.window->Frame4, "List3")), QStringList({"104  小林", "101  田中"}));
     }
 
     void anOpenTableAndSearchShowWhatArrives()

@@ -16,24 +16,23 @@ private slots:
     void opensOnPageOneWithoutThePreviousButton()
     {
         WindowDriver d;
-        MainWindow& w = d.start();
-        HelpPage* help = w.Frame6;
+        d.start();
         d.click("Label1_5");
         QCOMPARE(d.pageCode(), qint16(501));
-        QCOMPARE(help->Label13[0]->text(), QStringLiteral("はじめに"));
-        QCOMPARE(help->Label13[3]->text(), QStringLiteral("1"));
-        QVERIFY(!help->Label12->text().isEmpty());
-        QVERIFY(help->Label13[1]->isHidden());
-        QVERIFY(!help->Label13[2]->isHidden());
+        QCOMPARE(d.find<ClickableLabel>("Label13_0")->text(), QStringLiteral("はじめに"));
+        QCOMPARE(d.find<ClickableLabel>("Label13_3")->text(), QStringLiteral("1"));
+        QVERIFY(!d.find<QLabel>("Label12")->text().isEmpty());
+        QVERIFY(d.find<ClickableLabel>("Label13_1")->isHidden());
+        QVERIFY(!d.find<ClickableLabel>("Label13_2")->isHidden());
 
         d.click("Label13_2");
         QCOMPARE(d.pageCode(), qint16(502));
-        QCOMPARE(help->Label13[0]->text(), QStringLiteral("動作環境"));
-        QVERIFY(!help->Label13[1]->isHidden());
+        QCOMPARE(d.find<ClickableLabel>("Label13_0")->text(), QStringLiteral("動作環境"));
+        QVERIFY(!d.find<ClickableLabel>("Label13_1")->isHidden());
 
         d.click("Label13_1");
         QCOMPARE(d.pageCode(), qint16(501));
-        QVERIFY(help->Label13[1]->isHidden());
+        QVERIFY(d.find<ClickableLabel>("Label13_1")->isHidden());
         d.click("Label13_1"); // nothing before the first page
         QCOMPARE(d.pageCode(), qint16(501));
     }
@@ -41,39 +40,41 @@ private slots:
     void theLastPageShowsPicturesAndSwapsThem()
     {
         WindowDriver d;
-        MainWindow& w = d.start();
-        HelpPage* help = w.Frame6;
+        d.start();
         d.click("Label1_5");
         for (int i = 0; i < 10; ++i)
             d.click("Label13_2");
         QCOMPARE(d.pageCode(), qint16(511));
-        QCOMPARE(help->Label13[0]->text(), QStringLiteral("バージョン情報"));
-        QCOMPARE(help->Label13[3]->text(), QStringLiteral("11"));
-        QVERIFY(help->Label13[2]->isHidden());
-        QVERIFY(help->Image3->isVisible() && help->Image5->isVisible() && help->Image6->isVisible());
-        QVERIFY(!help->Image4->isVisible());
-        QVERIFY(help->Label12->alignment() & Qt::AlignHCenter);
+        QCOMPARE(d.find<ClickableLabel>("Label13_0")->text(), QStringLiteral("バージョン情報"));
+        QCOMPARE(d.find<ClickableLabel>("Label13_3")->text(), QStringLiteral("11"));
+        QVERIFY(d.find<ClickableLabel>("Label13_2")->isHidden());
+        QVERIFY(d.find<ClickableLabel>("Image3")->isVisible() && d.find<QLabel>("Image5")->isVisible()
+                && d.find<QLabel>("Image6")->isVisible());
+        QVERIFY(!d.find<ClickableLabel>("Image4")->isVisible());
+        QVERIFY(d.find<QLabel>("Label12")->alignment() & Qt::AlignHCenter);
         d.click("Label13_2"); // nothing after the last page
         QCOMPARE(d.pageCode(), qint16(511));
 
         d.click("Image3");
-        QVERIFY(!help->Image3->isVisible());
-        QVERIFY(help->Image4->isVisible());
+        QVERIFY(!d.find<ClickableLabel>("Image3")->isVisible());
+        QVERIFY(d.find<ClickableLabel>("Image4")->isVisible());
         d.click("Image4");
-        QVERIFY(help->Image3->isVisible());
+        QVERIFY(d.find<ClickableLabel>("Image3")->isVisible());
         d.click("Image3");
 
         d.click("Label13_1");
         QCOMPARE(d.pageCode(), qint16(510));
-        for (QWidget* image : {static_cast<QWidget*>(help->Image3), static_cast<QWidget*>(help->Image4),
-                               static_cast<QWidget*>(help->Image5), static_cast<QWidget*>(help->Image6)})
+        for (QWidget* image :
+             {static_cast<QWidget*>(d.find<ClickableLabel>("Image3")),
+              static_cast<QWidget*>(d.find<ClickableLabel>("Image4")), static_cast<QWidget*>(d.find<QLabel>("Image5")),
+              static_cast<QWidget*>(d.find<QLabel>("Image6"))})
             QVERIFY(!image->isVisible());
-        QVERIFY(!help->Label13[2]->isHidden());
-        QVERIFY(help->Label12->alignment() & Qt::AlignLeft);
+        QVERIFY(!d.find<ClickableLabel>("Label13_2")->isHidden());
+        QVERIFY(d.find<QLabel>("Label12")->alignment() & Qt::AlignLeft);
 
         d.click("Label13_2"); // back on the last page the first picture shows again
-        QVERIFY(help->Image3->isVisible());
-        QVERIFY(!help->Image4->isVisible());
+        QVERIFY(d.find<ClickableLabel>("Image3")->isVisible());
+        QVERIFY(!d.find<ClickableLabel>("Image4")->isVisible());
     }
 
     void everyPageFitsItsFrame_data()
@@ -88,16 +89,16 @@ private slots:
     {
         QFETCH(int, page);
         WindowDriver d;
-        MainWindow& w = d.start();
-        HelpPage* help = w.Frame6;
+        d.start();
         d.click("Label1_5");
         for (int i = 1; i < page; ++i)
             d.click("Label13_2");
         QCOMPARE(d.pageCode(), qint16(500 + page));
-        const QLabel* text = help->Label12;
+        const QLabel* text = d.find<QLabel>("Label12");
         int bottom = text->geometry().bottom();
-        for (const QWidget* picture : {static_cast<QWidget*>(help->Image3), static_cast<QWidget*>(help->Image5),
-                                       static_cast<QWidget*>(help->Image6)})
+        for (const QWidget* picture :
+             {static_cast<QWidget*>(d.find<ClickableLabel>("Image3")), static_cast<QWidget*>(d.find<QLabel>("Image5")),
+              static_cast<QWidget*>(d.find<QLabel>("Image6"))})
             if (picture->isVisible())
                 bottom = std::min(bottom, picture->y() - 1);
         const int needed = text->heightForWidth(text->width());
@@ -191,7 +192,7 @@ private slots:
     void reopeningStartsAtPageOne()
     {
         WindowDriver d;
-        MainWindow& w = d.start();
+        d.start();
         d.click("Label1_5");
         d.click("Label13_2");
         d.click("Label13_2");
@@ -199,8 +200,8 @@ private slots:
         QCOMPARE(d.pageCode(), qint16(503)); // the cover page keeps the help code
         d.click("Label1_5");
         QCOMPARE(d.pageCode(), qint16(501));
-        QCOMPARE(w.Frame6->Label13[0]->text(), QStringLiteral("はじめに"));
-        QVERIFY(w.Frame6->Label13[1]->isHidden());
+        QCOMPARE(d.find<ClickableLabel>("Label13_0")->text(), QStringLiteral("はじめに"));
+        QVERIFY(d.find<ClickableLabel>("Label13_1")->isHidden());
     }
 };
 

@@ -19,11 +19,17 @@ namespace {
 // The frame each page button shows and the page code it leaves, from the cover page at start-up.
 struct PageRow {
     const char* name;
+    Page page;
     int frame;
     int code;
 };
-const PageRow kPages[] = {{"表紙", 1, 101},       {"再訪問の記入", 2, 201}, {"登録・削除", 3, 301}, {"考察", 4, 401},
-                          {"設定・出力", 5, 601}, {"ヘルプ", 6, 501},       {"終了", -1, 101}};
+const PageRow kPages[] = {{"表紙", Page::Cover, 1, 101},
+                          {"再訪問の記入", Page::Entry, 2, 201},
+                          {"登録・削除", Page::Registration, 3, 301},
+                          {"考察", Page::Analysis, 4, 401},
+                          {"設定・出力", Page::SettingsExport, 5, 601},
+                          {"ヘルプ", Page::Help, 6, 501},
+                          {"終了", Page::End, -1, 101}};
 
 void addPageRows()
 {
@@ -105,21 +111,21 @@ private slots:
         QFETCH(int, key);
         WindowDriver d;
         MainWindow& w = d.start();
-        w.Label1[index]->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), w.Label1[index]);
+        w.pageButton(kPages[index].page)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w.pageButton(kPages[index].page));
         d.key(Qt::Key(key));
         QCOMPARE(d.visibleFrame(), kPages[index].frame);
         QCOMPARE(d.pageCode(), qint16(kPages[index].code));
         // The keyboard goes on to the page shown.
-        QVERIFY(QApplication::focusWidget() && w.frame(index)->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(QApplication::focusWidget() && w.frame(kPages[index].page)->isAncestorOf(QApplication::focusWidget()));
     }
 
     void enterOnTheEndButtonEnds()
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        w.Label1[6]->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), w.Label1[6]);
+        w.pageButton(Page::End)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w.pageButton(Page::End));
         d.key(Qt::Key_Return);
         QVERIFY(!w.isVisible());
     }
@@ -128,10 +134,10 @@ private slots:
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        w.Label1[3]->setFocus(Qt::TabFocusReason);
-        QTest::keyPress(w.Label1[3], Qt::Key_Space);
-        w.Label1[4]->setFocus(Qt::TabFocusReason);
-        QTest::keyRelease(w.Label1[4], Qt::Key_Space);
+        w.pageButton(Page::Analysis)->setFocus(Qt::TabFocusReason);
+        QTest::keyPress(w.pageButton(Page::Analysis), Qt::Key_Space);
+        w.pageButton(Page::SettingsExport)->setFocus(Qt::TabFocusReason);
+        QTest::keyRelease(w.pageButton(Page::SettingsExport), Qt::Key_Space);
         QCOMPARE(d.visibleFrame(), 1);
         QCOMPARE(d.pageCode(), qint16(101));
     }
@@ -180,29 +186,30 @@ private slots:
         MainWindow& w = d.start();
         std::array<QImage, 7> plain;
         for (int i = 0; i < 7; ++i)
-            plain[i] = look(w.Label3[i]);
+            plain[i] = look(w.pageButtonBox(kPages[i].page));
         QTest::keyPress(&w, Qt::Key_Alt, Qt::AltModifier);
         for (int i = 0; i < 7; ++i) {
-            QCOMPARE(w.Label3[i]->keyTip(), QString::number(i + 1));
-            QVERIFY2(look(w.Label3[i]) != plain[i], qPrintable(w.Label3[i]->objectName()));
+            QCOMPARE(w.pageButtonBox(kPages[i].page)->keyTip(), QString::number(i + 1));
+            QVERIFY2(look(w.pageButtonBox(kPages[i].page)) != plain[i],
+                     qPrintable(w.pageButtonBox(kPages[i].page)->objectName()));
         }
         QTest::keyRelease(&w, Qt::Key_Alt, Qt::NoModifier);
         for (int i = 0; i < 7; ++i)
-            QCOMPARE(look(w.Label3[i]), plain[i]);
+            QCOMPARE(look(w.pageButtonBox(kPages[i].page)), plain[i]);
     }
 
     void aFocusedCaptionShowsAFrame_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("page");
+        QTest::addColumn<Page>("page");
         for (int i = 0; i < 7; ++i)
-            QTest::newRow(kPages[i].name) << QStringLiteral("Label1_%1").arg(i) << 0;
-        QTest::newRow("次のページ") << QStringLiteral("Label13_2") << 5;
+            QTest::newRow(kPages[i].name) << QStringLiteral("Label1_%1").arg(i) << Page::Cover;
+        QTest::newRow("次のページ") << QStringLiteral("Label13_2") << Page::Help;
     }
     void aFocusedCaptionShowsAFrame()
     {
         QFETCH(QString, name);
-        QFETCH(int, page);
+        QFETCH(Page, page);
         WindowDriver d;
         MainWindow& w = d.start();
         w.ShowPage(page);
@@ -229,7 +236,7 @@ private slots:
         QFETCH(int, index);
         WindowDriver d;
         MainWindow& w = d.start();
-        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.Label1[index]);
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.pageButton(kPages[index].page));
         QVERIFY(button);
         QCOMPARE(button->role(), QAccessible::Button);
         QCOMPARE(button->text(QAccessible::Name), QString::fromUtf8(kPages[index].name));
@@ -240,19 +247,19 @@ private slots:
         QVERIFY(actions);
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList(key));
-        QCOMPARE(w.Label1[index]->toolTip(),
+        QCOMPARE(w.pageButton(kPages[index].page)->toolTip(),
                  QStringLiteral("%1（%2）").arg(QString::fromUtf8(kPages[index].name), key));
 
         // The box behind the caption is neither a button nor a stop of Tab.
-        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.Label3[index]);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.pageButtonBox(kPages[index].page));
         QVERIFY(box);
         QVERIFY(box->role() != QAccessible::Button);
         QVERIFY(!box->state().focusable);
         QVERIFY(!box->actionInterface()
                 || !box->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
-        QCOMPARE(w.Label3[index]->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(w.pageButtonBox(kPages[index].page)->focusPolicy(), Qt::NoFocus);
 
-        w.Label1[index]->setFocus(Qt::TabFocusReason);
+        w.pageButton(kPages[index].page)->setFocus(Qt::TabFocusReason);
         QVERIFY(button->state().focused);
         actions->doAction(QAccessibleActionInterface::pressAction());
         if (index == 6) {
@@ -281,13 +288,13 @@ private slots:
 
     void tabReachesEveryPageButtonAfterThePage_data()
     {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<Page>("page");
         for (int i = 0; i < 6; ++i)
-            QTest::newRow(kPages[i].name) << i;
+            QTest::newRow(kPages[i].name) << kPages[i].page;
     }
     void tabReachesEveryPageButtonAfterThePage()
     {
-        QFETCH(int, page);
+        QFETCH(Page, page);
         WindowDriver d;
         d.folder.write("data/hito.kelo", "101  A\r\n");
         MainWindow& w = d.start();
@@ -329,12 +336,12 @@ private slots:
         MainWindow& w = d.start();
         d.key(Qt::Key_F5);
         for (int code = 501; code < from; ++code)
-            w.Frame6->Label13_Click(2);
+            w.Frame6->nextPage();
         // Entering the help page gives the keyboard to the next button, the page's only one.
-        QCOMPARE(QApplication::focusWidget(), w.Frame6->Label13[2]);
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_2"));
         d.key(Qt::Key(key));
         QCOMPARE(d.pageCode(), qint16(to));
-        QCOMPARE(w.Frame6->Label13[3]->text(), QString::number(to - 500));
+        QCOMPARE(d.find<ClickableLabel>("Label13_3")->text(), QString::number(to - 500));
     }
 
     void theBackButtonTakesSpace()
@@ -342,9 +349,9 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.key(Qt::Key_F5);
-        w.Frame6->Label13_Click(2);
-        w.Frame6->Label13[1]->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), w.Frame6->Label13[1]);
+        w.Frame6->nextPage();
+        d.find<ClickableLabel>("Label13_1")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_1"));
         d.key(Qt::Key_Space);
         QCOMPARE(d.pageCode(), qint16(501));
     }
@@ -356,54 +363,53 @@ private slots:
         HelpPage* help = w.Frame6;
         d.key(Qt::Key_F5);
         for (int i = 0; i < 9; ++i)
-            help->Label13_Click(2);
-        QCOMPARE(QApplication::focusWidget(), help->Label13[2]);
+            help->nextPage();
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_2"));
         d.key(Qt::Key_Space); // onto the last page, where there is no next button
         QCOMPARE(d.pageCode(), qint16(511));
-        QCOMPARE(QApplication::focusWidget(), help->Label13[1]);
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_1"));
         for (int i = 0; i < 9; ++i)
             d.key(Qt::Key_Space);
         QCOMPARE(d.pageCode(), qint16(502));
         d.key(Qt::Key_Space); // onto the first page, where there is no back button
         QCOMPARE(d.pageCode(), qint16(501));
-        QCOMPARE(QApplication::focusWidget(), help->Label13[2]);
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_2"));
     }
 
     void theHelpTextAndPicturesAreNamed()
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        HelpPage* help = w.Frame6;
         d.key(Qt::Key_F5);
-        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(help->Label12);
-        QCOMPARE(text->text(QAccessible::Name), help->Label13[0]->text());
-        QCOMPARE(text->text(QAccessible::Description), help->Label12->text());
-        QVERIFY(!help->Label12->text().isEmpty());
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(d.find<QLabel>("Label12"));
+        QCOMPARE(text->text(QAccessible::Name), d.find<ClickableLabel>("Label13_0")->text());
+        QCOMPARE(text->text(QAccessible::Description), d.find<QLabel>("Label12")->text());
+        QVERIFY(!d.find<QLabel>("Label12")->text().isEmpty());
         for (int i : {0, 3})
-            QCOMPARE(help->Label13[i]->focusPolicy(), Qt::NoFocus);
-        QAccessibleInterface* next = QAccessible::queryAccessibleInterface(help->Label13[2]);
+            QCOMPARE(d.find<ClickableLabel>(QStringLiteral("Label13_%1").arg(i))->focusPolicy(), Qt::NoFocus);
+        QAccessibleInterface* next = QAccessible::queryAccessibleInterface(d.find<ClickableLabel>("Label13_2"));
         QCOMPARE(next->role(), QAccessible::Button);
         QCOMPARE(next->text(QAccessible::Name), QStringLiteral("次のページ＞＞"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(help->Label13[1])->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(d.find<ClickableLabel>("Label13_1"))->text(QAccessible::Name),
                  QStringLiteral("＜＜戻る"));
 
         // The picture of the last page takes the keyboard while it shows, and keeps it as it swaps.
         for (int i = 0; i < 10; ++i)
-            w.Frame6->Label13_Click(2);
+            w.Frame6->nextPage();
         QCOMPARE(d.pageCode(), qint16(511));
         QVERIFY(tabRound().contains(QStringLiteral("Image3")));
-        help->Image3->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), help->Image3);
-        QCOMPARE(QAccessible::queryAccessibleInterface(help->Image3)->text(QAccessible::Name),
+        d.find<ClickableLabel>("Image3")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Image3"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(d.find<ClickableLabel>("Image3"))->text(QAccessible::Name),
                  QStringLiteral("アイコンの絵"));
         d.key(Qt::Key_Space);
-        QVERIFY(help->Image4->isVisible() && !help->Image3->isVisible());
-        QCOMPARE(QApplication::focusWidget(), help->Image4);
-        QCOMPARE(QAccessible::queryAccessibleInterface(help->Image4)->text(QAccessible::Name),
+        QVERIFY(d.find<ClickableLabel>("Image4")->isVisible() && !d.find<ClickableLabel>("Image3")->isVisible());
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Image4"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(d.find<ClickableLabel>("Image4"))->text(QAccessible::Name),
                  QStringLiteral("笑顔のアイコンの絵"));
         d.key(Qt::Key_Space);
-        QCOMPARE(QApplication::focusWidget(), help->Image3);
-        w.Frame6->Label13_Click(1);
+        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Image3"));
+        w.Frame6->previousPage();
         const QStringList round = tabRound();
         QVERIFY(!round.contains(QStringLiteral("Image3")) && !round.contains(QStringLiteral("Image4")));
     }
@@ -429,8 +435,10 @@ private slots:
         MainWindow& w = d.start();
         CoverPage* cover = w.Frame1;
         QVERIFY(QTest::qWaitFor([&] { return cover->summaryCount() > 0; }, 20000));
-        QPushButton* button = cover->CountButton[index];
-        QCOMPARE(cover->CountCaption[index]->text() + QLatin1Char(' ') + button->text(), name);
+        QPushButton* button = control<QPushButton>(cover, QStringLiteral("CountButton_%1").arg(index));
+        QCOMPARE(control<QLabel>(cover, QStringLiteral("CountCaption_%1").arg(index))->text() + QLatin1Char(' ')
+                     + button->text(),
+                 name);
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
         QCOMPARE(face->role(), QAccessible::Button);
         QCOMPARE(face->text(QAccessible::Name), name);
@@ -439,7 +447,9 @@ private slots:
         d.folder.write("data/hito2/103", header("2001/01/10/水"));
         w.lookForChanges();
         QTRY_VERIFY_WITH_TIMEOUT(face->text(QAccessible::Name) != name || index == 1 || index == 3, 20000);
-        QCOMPARE(face->text(QAccessible::Name), cover->CountCaption[index]->text() + QLatin1Char(' ') + button->text());
+        QCOMPARE(face->text(QAccessible::Name),
+                 control<QLabel>(cover, QStringLiteral("CountCaption_%1").arg(index))->text() + QLatin1Char(' ')
+                     + button->text());
     }
 
     void coverButtonsArePressedBySpaceAndEnter_data()
@@ -457,14 +467,14 @@ private slots:
         MainWindow& w = d.start();
         CoverPage* cover = w.Frame1;
         QVERIFY(QTest::qWaitFor([&] { return cover->summaryCount() > 0; }, 20000));
-        cover->CountButton[2]->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), cover->CountButton[2]);
+        control<QPushButton>(cover, "CountButton_2")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(cover, "CountButton_2"));
         d.key(Qt::Key(key));
         QVERIFY(cover->listWindow() && cover->listWindow()->isVisible());
         cover->listWindow()->close();
         QApplication::setActiveWindow(&w);
-        cover->TableButton->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), cover->TableButton);
+        control<QPushButton>(cover, "TableButton")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(cover, "TableButton"));
         d.key(Qt::Key(key));
         QVERIFY(cover->tableWindow() && cover->tableWindow()->isVisible());
         QVERIFY(d.dialogs.calls().isEmpty());
@@ -478,17 +488,19 @@ private slots:
         d.folder.write("data/hito2/101.sync-conflict-20010302-101000-ABCDEFG", header("2001/03/02/金"));
         MainWindow& w = d.start();
         CoverPage* cover = w.Frame1;
-        QVERIFY(
-            QTest::qWaitFor([&] { return cover->summaryCount() > 0 && cover->conflictNotice->isVisible(); }, 20000));
-        cover->conflictNotice->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), cover->conflictNotice);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return cover->summaryCount() > 0 && control<ConflictNotice>(cover, "ConflictNotice")->isVisible(); },
+            20000));
+        control<ConflictNotice>(cover, "ConflictNotice")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control<ConflictNotice>(cover, "ConflictNotice"));
         // The counts with nobody in them take no keyboard.
         QStringList expected = {QStringLiteral("CountButton_2"), QStringLiteral("TableButton"),
                                 QStringLiteral("SearchButton"), QStringLiteral("BackupsButton")};
         for (int i = 0; i < 7; ++i)
             expected << QStringLiteral("Label1_%1").arg(i);
         QCOMPARE(tabRound(), expected);
-        for (QWidget* picture : {static_cast<QWidget*>(cover->Image1), static_cast<QWidget*>(cover->Label2)})
+        for (QWidget* picture : {static_cast<QWidget*>(control<QLabel>(cover, "Image1")),
+                                 static_cast<QWidget*>(control<QLabel>(cover, "Label2"))})
             QCOMPARE(picture->focusPolicy(), Qt::NoFocus);
     }
 };

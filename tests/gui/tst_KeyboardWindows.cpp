@@ -161,7 +161,7 @@ private slots:
         d.key(Qt::Key_F4);
         for (int i = 0; i < turns; ++i)
             d.key(Qt::Key_Right);
-        w.Frame4->List3->setFocus();
+        control<QListWidget>(w.Frame4, "List3")->setFocus();
         QCOMPARE(tabWalk(w.Frame4), order);
     }
 
@@ -219,8 +219,8 @@ private slots:
         writeHouse(d.folder);
         MainWindow& w = d.start();
         d.key(Qt::Key_F4);
-        w.Frame4->Text4->setFocus();
-        QTest::keyClick(w.Frame4->Text4, Qt::Key_Return);
+        control<QPlainTextEdit>(w.Frame4, "Text4")->setFocus();
+        QTest::keyClick(control<QPlainTextEdit>(w.Frame4, "Text4"), Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(203));
         QCOMPARE(d.visibleFrame(), 2);
     }
@@ -238,12 +238,12 @@ private slots:
         writeHouse(d.folder);
         MainWindow& w = d.start();
         d.key(Qt::Key_F4);
-        w.Frame4->Label10[2]->setFocus();
-        QTest::keyClick(w.Frame4->Label10[2], Qt::Key(key));
+        control<ClickableLabel>(w.Frame4, "Label10_2")->setFocus();
+        QTest::keyClick(control<ClickableLabel>(w.Frame4, "Label10_2"), Qt::Key(key));
         QCOMPARE(d.pageCode(), qint16(402));
-        QCOMPARE(itemsOf(w.Frame4->List3), QStringList{"102  青木"});
-        w.Frame4->Label10[1]->setFocus();
-        QTest::keyClick(w.Frame4->Label10[1], Qt::Key(key));
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")), QStringList{"102  青木"});
+        control<ClickableLabel>(w.Frame4, "Label10_1")->setFocus();
+        QTest::keyClick(control<ClickableLabel>(w.Frame4, "Label10_1"), Qt::Key(key));
         QCOMPARE(d.pageCode(), qint16(401));
     }
 

@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(s.settings.i110, qint16(10));
         QCOMPARE(s.settings.i111, qint16(9));
         QCOMPARE(s.settings.i112, qint16(9));
-        QCOMPARE(w.Frame5->Text6->text(), desktopExportPath(home));
+        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), desktopExportPath(home));
         QCOMPARE(s.lists.area.size(), 64);
         QCOMPARE(s.lists.talk.size(), 5);
         QCOMPARE(s.lists.goal.size(), 5);
@@ -122,9 +122,9 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         const QString expected = QDir::toNativeSeparators(home.file(path));
-        QCOMPARE(w.Frame5->Text6->text(), expected);
+        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), expected);
         d.click("Label1_4");
-        w.Frame5->Check1[3]->click();
+        control<QCheckBox>(w.Frame5, "Check1_3")->click();
         d.click("Label16"); // the first export finds its folder
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<ScriptedDialogs::Call>(
@@ -139,7 +139,7 @@ private slots:
         MainWindow& w = d.start();
         QCOMPARE(w.state().settings.i110, qint16(10));
         QCOMPARE(w.state().settings.i112, qint16(14));
-        QCOMPARE(w.Frame5->Text6->text(), QStringLiteral("E:\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt"));
+        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), QStringLiteral("E:\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt"));
         d.key(Qt::Key_F6);
         QVERIFY(!d.window->isVisible());
         // Nothing changed: the file is not rewritten, not even into its usual form.
@@ -175,25 +175,27 @@ private slots:
         WindowDriver d;
         d.clock.setToday(today);
         MainWindow& w = d.start();
-        QCOMPARE(w.Frame5->Check1[4]->toolTip(), hint);
+        QCOMPARE(control<QCheckBox>(w.Frame5, "Check1_4")->toolTip(), hint);
         QCOMPARE(w.state().entryDate, today.toString(QStringLiteral("yyyy/MM/dd")));
     }
 
     void pageButtonsFromTheCoverPage_data()
     {
         QTest::addColumn<int>("index");
+        QTest::addColumn<Page>("page");
         QTest::addColumn<int>("frame");
         QTest::addColumn<int>("code");
-        QTest::newRow("cover") << 0 << 1 << 101;
-        QTest::newRow("entry") << 1 << 2 << 201;
-        QTest::newRow("registration") << 2 << 3 << 301;
-        QTest::newRow("analysis") << 3 << 4 << 401;
-        QTest::newRow("settings and export") << 4 << 5 << 601;
-        QTest::newRow("help") << 5 << 6 << 501;
+        QTest::newRow("cover") << 0 << Page::Cover << 1 << 101;
+        QTest::newRow("entry") << 1 << Page::Entry << 2 << 201;
+        QTest::newRow("registration") << 2 << Page::Registration << 3 << 301;
+        QTest::newRow("analysis") << 3 << Page::Analysis << 4 << 401;
+        QTest::newRow("settings and export") << 4 << Page::SettingsExport << 5 << 601;
+        QTest::newRow("help") << 5 << Page::Help << 6 << 501;
     }
     void pageButtonsFromTheCoverPage()
     {
         QFETCH(int, index);
+        QFETCH(Page, page);
         QFETCH(int, frame);
         QFETCH(int, code);
         for (const QString& button : {QStringLiteral("Label1_%1"), QStringLiteral("Label3_%1")}) {
@@ -202,7 +204,7 @@ private slots:
             d.click(button.arg(index));
             QCOMPARE(d.visibleFrame(), frame);
             QCOMPARE(d.pageCode(), qint16(code));
-            QCOMPARE(d.window->state().requestedPage, qint16(index));
+            QCOMPARE(d.window->state().requestedPage, page);
             QVERIFY(d.dialogs.calls().isEmpty());
         }
     }
@@ -225,8 +227,8 @@ private slots:
         QVERIFY(!w.Frame1->isHidden());
         if (shown) {
             d.showWindow();
-            for (int i = 1; i < 6; ++i)
-                QVERIFY2(w.frame(i)->isHidden(), qPrintable(QString::number(i)));
+            for (const Page page : {Page::Entry, Page::Registration, Page::Analysis, Page::SettingsExport, Page::Help})
+                QVERIFY2(w.frame(page)->isHidden(), qPrintable(QString::number(static_cast<int>(page))));
             QCOMPARE(d.pageCode(), qint16(101));
         } else {
             w.Form_KeyUp(Qt::Key_F2);
@@ -234,7 +236,7 @@ private slots:
             QCOMPARE(d.pageCode(), qint16(201));
             w.show();
         }
-        const QWidget* box = w.Label3[1];
+        const QWidget* box = w.pageButtonBox(Page::Entry);
         const QPoint edge = box->geometry().topLeft() + QPoint(0, box->height() / 2);
         QCOMPARE(w.childAt(edge), box);
     }
@@ -243,12 +245,12 @@ private slots:
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        QCOMPARE(w.Label1[2]->text(), QStringLiteral(" 登録 削除"));
-        QCOMPARE(w.Label1[4]->text(), QStringLiteral(" 設定 出力"));
-        QCOMPARE(w.Label3[1]->geometry(), QRect(280, 32, 57, 97));
-        QCOMPARE(w.Label1[1]->geometry(), QRect(284, 69, 49, 41));
-        QCOMPARE(w.Label3[3]->palette().color(QPalette::Window), QColor(236, 207, 237));
-        QCOMPARE(w.Label1[0]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(w.pageButton(Page::Registration)->text(), QStringLiteral(" 登録 削除"));
+        QCOMPARE(w.pageButton(Page::SettingsExport)->text(), QStringLiteral(" 設定 出力"));
+        QCOMPARE(w.pageButtonBox(Page::Entry)->geometry(), QRect(280, 32, 57, 97));
+        QCOMPARE(w.pageButton(Page::Entry)->geometry(), QRect(284, 69, 49, 41));
+        QCOMPARE(w.pageButtonBox(Page::Analysis)->palette().color(QPalette::Window), QColor(236, 207, 237));
+        QCOMPARE(w.pageButton(Page::Cover)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(w.Frame3->palette().color(QPalette::Window), QColor(249, 208, 253));
         QCOMPARE(w.Frame6->geometry(), QRect(0, 0, 281, 393));
     }
@@ -292,17 +294,17 @@ private slots:
 
     void keysThatDoNothingHere_data()
     {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<Page>("page");
         QTest::addColumn<int>("key");
-        QTest::newRow("F8 on registration") << 2 << int(Qt::Key_F8);
-        QTest::newRow("F7 on registration") << 2 << int(Qt::Key_F7);
-        QTest::newRow("Left on help page 1") << 5 << int(Qt::Key_Left);
-        QTest::newRow("Right on the settings page") << 4 << int(Qt::Key_Right);
-        QTest::newRow("Enter on the cover page") << 0 << int(Qt::Key_Return);
+        QTest::newRow("F8 on registration") << Page::Registration << int(Qt::Key_F8);
+        QTest::newRow("F7 on registration") << Page::Registration << int(Qt::Key_F7);
+        QTest::newRow("Left on help page 1") << Page::Help << int(Qt::Key_Left);
+        QTest::newRow("Right on the settings page") << Page::SettingsExport << int(Qt::Key_Right);
+        QTest::newRow("Enter on the cover page") << Page::Cover << int(Qt::Key_Return);
     }
     void keysThatDoNothingHere()
     {
-        QFETCH(int, page);
+        QFETCH(Page, page);
         QFETCH(int, key);
         WindowDriver d;
         d.start();
@@ -340,11 +342,11 @@ private slots:
         MainWindow& w = d.start();
         d.key(Qt::Key_F5);
         for (int code = 501; code < from; ++code)
-            w.Frame6->Label13_Click(2);
+            w.Frame6->nextPage();
         QCOMPARE(d.pageCode(), qint16(from));
         d.key(Qt::Key(key));
         QCOMPARE(d.pageCode(), qint16(to));
-        QCOMPARE(w.Frame6->Label13[3]->text(), QString::number(to - 500));
+        QCOMPARE(d.find<ClickableLabel>("Label13_3")->text(), QString::number(to - 500));
     }
 
     void enterReleaseIsConsumedOtherKeysPass()
@@ -352,7 +354,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_4");
-        QLineEdit* path = w.Frame5->Text6;
+        QLineEdit* path = control<QLineEdit>(w.Frame5, "Text6");
         path->setFocus();
         QCOMPARE(QApplication::focusWidget(), path);
         KeySpy spy;
@@ -417,21 +419,21 @@ private slots:
         AnalysisPage* page = w.Frame4;
         // As the analysis would leave it on the third category.
         w.state().pageCode = 403;
-        page->Label10[0]->setText(QStringLiteral("１から２週間のうちに会えた人"));
-        page->Label10[0]->setTextColor(QColor(0, 0, 255));
-        page->Label10[1]->show();
-        page->Label10[2]->hide();
-        page->List3->addItem(QStringLiteral("101  田中"));
-        page->Text4->setPlainText(QStringLiteral("●"));
+        control<ClickableLabel>(page, "Label10_0")->setText(QStringLiteral("１から２週間のうちに会えた人"));
+        control<ClickableLabel>(page, "Label10_0")->setTextColor(QColor(0, 0, 255));
+        control<ClickableLabel>(page, "Label10_1")->show();
+        control<ClickableLabel>(page, "Label10_2")->hide();
+        control<QListWidget>(page, "List3")->addItem(QStringLiteral("101  田中"));
+        control<QPlainTextEdit>(page, "Text4")->setPlainText(QStringLiteral("●"));
 
         d.click("Label1_0");
         QCOMPARE(d.visibleFrame(), 1);
-        QCOMPARE(page->Label10[0]->text(), QStringLiteral("１ヶ月以上会えていない人"));
-        QCOMPARE(page->Label10[0]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QVERIFY(page->Label10[1]->isHidden());
-        QVERIFY(!page->Label10[2]->isHidden());
-        QCOMPARE(page->List3->count(), 0);
-        QVERIFY(page->Text4->toPlainText().isEmpty());
+        QCOMPARE(control<ClickableLabel>(page, "Label10_0")->text(), QStringLiteral("１ヶ月以上会えていない人"));
+        QCOMPARE(control<ClickableLabel>(page, "Label10_0")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(control<ClickableLabel>(page, "Label10_1")->isHidden());
+        QVERIFY(!control<ClickableLabel>(page, "Label10_2")->isHidden());
+        QCOMPARE(control<QListWidget>(page, "List3")->count(), 0);
+        QVERIFY(control<QPlainTextEdit>(page, "Text4")->toPlainText().isEmpty());
         QCOMPARE(d.pageCode(), qint16(403)); // the cover page keeps the code
     }
 
@@ -485,7 +487,7 @@ private slots:
             return !focus || focus->isVisible();
         };
         w.state().settings.s113 = d.folder.file("out.txt"); // what the page shows on each opening
-        w.Frame5->Check1[0]->setChecked(true);
+        control<QCheckBox>(w.Frame5, "Check1_0")->setChecked(true);
         for (int round = 0; round < 3; ++round) {
             d.key(Qt::Key_F4);
             QVERIFY(onShow());
@@ -508,7 +510,7 @@ private slots:
         keyAsTyped(d, Qt::Key_F4);
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(d.visibleFrame(), 4);
-        QCOMPARE(QApplication::focusWidget(), w.Frame4->List3);
+        QCOMPARE(QApplication::focusWidget(), control<QListWidget>(w.Frame4, "List3"));
     }
 
     void aFunctionKeyOnADropDownSwitchesThePage_data()
@@ -524,7 +526,7 @@ private slots:
         d.folder.write("data/hito.kelo", "101  A\r\n");
         MainWindow& w = d.start();
         d.click("Label1_4");
-        w.Frame5->Check1[5]->click(); // the person chooser is usable with the single-person export
+        control<QCheckBox>(w.Frame5, "Check1_5")->click(); // the person chooser is usable with the single-person export
         auto* box = d.find<QComboBox>(dropDown);
         box->setFocus();
         QCOMPARE(QApplication::focusWidget(), box);
@@ -597,17 +599,17 @@ private slots:
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        w.Frame5->Combo1->setCurrentIndex(2);
-        w.Frame5->Check1[5]->setChecked(true);
-        w.Frame5->Text6->setText(QStringLiteral("typed"));
+        control<QComboBox>(w.Frame5, "Combo1")->setCurrentIndex(2);
+        control<QCheckBox>(w.Frame5, "Check1_5")->setChecked(true);
+        control<QLineEdit>(w.Frame5, "Text6")->setText(QStringLiteral("typed"));
         w.state().settings.s113 = QStringLiteral("X:\\再訪問.txt");
         d.click("Label1_4");
-        QCOMPARE(w.Frame5->Combo1->currentIndex(), 0);
-        QVERIFY(w.Frame5->Combo2->isEnabled());
-        QCOMPARE(w.Frame5->Text6->text(), QStringLiteral("X:\\再訪問.txt"));
-        w.Frame5->Check1[5]->setChecked(false);
+        QCOMPARE(control<QComboBox>(w.Frame5, "Combo1")->currentIndex(), 0);
+        QVERIFY(control<QComboBox>(w.Frame5, "Combo2")->isEnabled());
+        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), QStringLiteral("X:\\再訪問.txt"));
+        control<QCheckBox>(w.Frame5, "Check1_5")->setChecked(false);
         d.click("Label1_4");
-        QVERIFY(!w.Frame5->Combo2->isEnabled());
+        QVERIFY(!control<QComboBox>(w.Frame5, "Combo2")->isEnabled());
     }
 };
 

@@ -38,7 +38,7 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_4");
         const QByteArray before = d.folder.read("data/kuiki.txt");
-        QPlainTextEdit* editor = w.Frame5->Text5;
+        QPlainTextEdit* editor = control<QPlainTextEdit>(w.Frame5, "Text5");
         editor->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), editor);
         // Out by Tab and back in by Shift+Tab; each release reaches the control the focus went to.

@@ -138,18 +138,18 @@ private slots:
         // A pick list saved on the settings page, and an export into the notebook's folder.
         d.click("Label1_4");
         SettingsExportPage* page = w.Frame5;
-        page->Combo1->setCurrentIndex(2); // 目的設定
-        QTest::mouseClick(page->Text5->viewport(), Qt::LeftButton);
-        page->Text5->setPlainText(QStringLiteral("研究\n再訪問"));
+        control<QComboBox>(page, "Combo1")->setCurrentIndex(2); // 目的設定
+        QTest::mouseClick(control<QPlainTextEdit>(page, "Text5")->viewport(), Qt::LeftButton);
+        control<QPlainTextEdit>(page, "Text5")->setPlainText(QStringLiteral("研究\n再訪問"));
         d.dialogs.answerQuestion(true);
         d.click("Label15");
         QCOMPARE(d.dialogs.takeCalls(),
                  (QList<Call>{Call{Call::Question, QStringLiteral("項目を保存します。よろしいですか"),
                                    QStringLiteral("ご確認")},
                               refused(d.folder.file("data/moku.txt"))}));
-        page->Text6->setText(d.folder.file("out.txt"));
-        page->Check1[5]->click();
-        page->Combo2->setCurrentText(QStringLiteral("101  田中"));
+        control<QLineEdit>(page, "Text6")->setText(d.folder.file("out.txt"));
+        control<QCheckBox>(page, "Check1_5")->click();
+        control<QComboBox>(page, "Combo2")->setCurrentText(QStringLiteral("101  田中"));
         d.click("Label16");
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>{refused(d.folder.file("out.txt"))});
 

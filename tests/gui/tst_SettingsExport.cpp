@@ -36,7 +36,7 @@ QString desktopOrHome()
 // Clicks into the editor, as a user does before typing.
 void touchEditor(SettingsExportPage* page)
 {
-    QTest::mouseClick(page->Text5->viewport(), Qt::LeftButton);
+    QTest::mouseClick(control<QPlainTextEdit>(page, "Text5")->viewport(), Qt::LeftButton);
 }
 
 QByteArray header(const char* date, const char* weekday)
@@ -54,7 +54,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_4");
-        const QString text = w.Frame5->Text5->toPlainText();
+        const QString text = control<QPlainTextEdit>(w.Frame5, "Text5")->toPlainText();
         QVERIFY(text.startsWith(QStringLiteral("1-\n2-\n")));
         QVERIFY(text.endsWith(QStringLiteral("\nO\nP")));
         QCOMPARE(text.split('\n').size(), 64);
@@ -70,9 +70,9 @@ private slots:
         d.click("Label15"); // untouched: nothing happens
         QVERIFY(d.dialogs.calls().isEmpty());
 
-        page->Combo1->setCurrentIndex(2); // 目的設定
+        control<QComboBox>(page, "Combo1")->setCurrentIndex(2); // 目的設定
         touchEditor(page);
-        page->Text5->setPlainText(QStringLiteral("研究\n\n再訪問"));
+        control<QPlainTextEdit>(page, "Text5")->setPlainText(QStringLiteral("研究\n\n再訪問"));
         d.dialogs.answerQuestion(true);
         d.click("Label15");
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>{question("項目を保存します。よろしいですか")});
@@ -102,13 +102,13 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_4");
         touchEditor(w.Frame5);
-        w.Frame5->Text5->setPlainText(QStringLiteral("X"));
+        control<QPlainTextEdit>(w.Frame5, "Text5")->setPlainText(QStringLiteral("X"));
         d.dialogs.answerQuestion(false);
         d.click("Label1_0"); // leaving the page runs the save question
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>{question("項目を保存します。よろしいですか")});
         QCOMPARE(d.visibleFrame(), 1);
         QCOMPARE(w.state().lists.area.size(), 64);
-        QCOMPARE(w.Frame5->Text5->toPlainText(), QStringLiteral("X"));
+        QCOMPARE(control<QPlainTextEdit>(w.Frame5, "Text5")->toPlainText(), QStringLiteral("X"));
         d.click("Label1_3"); // still 601 on the cover page; the flag was cleared
         QVERIFY(d.dialogs.calls().isEmpty());
         QCOMPARE(d.folder.read("data/kuiki.txt").size(), QByteArray("1-\r\n").size() * 9 + 5 * 39 + 3 * 16);
@@ -137,12 +137,12 @@ private slots:
         MainWindow& w = d.start();
         SettingsExportPage* page = w.Frame5;
         d.click("Label1_4");
-        page->Combo1->setCurrentIndex(2); // 目的設定
+        control<QComboBox>(page, "Combo1")->setCurrentIndex(2); // 目的設定
         const QByteArray before = d.folder.read("data/moku.txt");
         touchEditor(page);
-        QCOMPARE(QApplication::focusWidget(), page->Text5);
-        QTest::keyClick(page->Text5, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(page->Text5, QStringLiteral("ok1"));
+        QCOMPARE(QApplication::focusWidget(), control<QPlainTextEdit>(page, "Text5"));
+        QTest::keyClick(control<QPlainTextEdit>(page, "Text5"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(control<QPlainTextEdit>(page, "Text5"), QStringLiteral("ok1"));
         QPointer<QWidget> keyboard; // where the keyboard was while the box was open
         d.dialogs.whileOpen = [&] { keyboard = QApplication::focusWidget(); };
         d.dialogs.answerQuestion(answer);
@@ -169,7 +169,8 @@ private slots:
         d.dialogs.answerQuestion(false);
         d.click("Label15");
         QCOMPARE(d.dialogs.takeCalls().size(), 1);
-        QTest::keyClick(w.Frame5->Text5, Qt::Key_Right); // a key, even one that changes nothing
+        QTest::keyClick(control<QPlainTextEdit>(w.Frame5, "Text5"),
+                        Qt::Key_Right); // a key, even one that changes nothing
         d.dialogs.answerQuestion(false);
         d.key(Qt::Key_F1);
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>{question("項目を保存します。よろしいですか")});
@@ -181,13 +182,13 @@ private slots:
         MainWindow& w = d.start();
         SettingsExportPage* page = w.Frame5;
         d.click("Label1_4");
-        page->Combo1->setCurrentIndex(1);
+        control<QComboBox>(page, "Combo1")->setCurrentIndex(1);
         const QByteArray talk = d.folder.read("data/talk.txt");
         touchEditor(page);
-        page->Text5->setPlainText(QStringLiteral("edited"));
-        page->Combo1->setCurrentIndex(3);
+        control<QPlainTextEdit>(page, "Text5")->setPlainText(QStringLiteral("edited"));
+        control<QComboBox>(page, "Combo1")->setCurrentIndex(3);
         QVERIFY(d.dialogs.calls().isEmpty());
-        QVERIFY(page->Text5->toPlainText().startsWith(QStringLiteral("一両日中に行く")));
+        QVERIFY(control<QPlainTextEdit>(page, "Text5")->toPlainText().startsWith(QStringLiteral("一両日中に行く")));
         QCOMPARE(d.folder.read("data/talk.txt"), talk);
     }
 
@@ -197,9 +198,9 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_4");
         QFile::remove(d.folder.file("data/yotei.txt"));
-        w.Frame5->Combo1->setCurrentIndex(3);
+        control<QComboBox>(w.Frame5, "Combo1")->setCurrentIndex(3);
         QCOMPARE(
-            w.Frame5->Text5->toPlainText(),
+            control<QPlainTextEdit>(w.Frame5, "Text5")->toPlainText(),
             QStringLiteral(
                 "一両日中に行く\n１週間以内に行く\n２週間以内に行く\n３週間以内に行く\nひと月以内に行く\n　月　日に行く"));
         QVERIFY(d.folder.exists("data/yotei.txt"));
@@ -212,7 +213,7 @@ private slots:
         d.click("Label1_4");
         const QByteArray before = d.folder.read("data/kuiki.txt");
         touchEditor(w.Frame5);
-        w.Frame5->Text5->setPlainText(QStringLiteral("1-\n😀"));
+        control<QPlainTextEdit>(w.Frame5, "Text5")->setPlainText(QStringLiteral("1-\n😀"));
         d.dialogs.answerQuestion(true);
         d.click("Label15");
         QCOMPARE(d.dialogs.takeCalls(),
@@ -235,12 +236,13 @@ private slots:
         MainWindow& w = d.start();
         SettingsExportPage* page = w.Frame5;
         d.click("Label1_4");
-        page->Text6->setText(d.folder.file("out.txt"));
-        page->Check1[5]->click();
-        QVERIFY(page->Combo2->isEnabled());
-        QVERIFY(!page->Check1[0]->isEnabled() && !page->Check1[4]->isEnabled());
-        QCOMPARE(page->Combo2->count(), 2);
-        page->Combo2->setCurrentText(QStringLiteral("-101  田中"));
+        control<QLineEdit>(page, "Text6")->setText(d.folder.file("out.txt"));
+        control<QCheckBox>(page, "Check1_5")->click();
+        QVERIFY(control<QComboBox>(page, "Combo2")->isEnabled());
+        QVERIFY(!control<QCheckBox>(page, "Check1_0")->isEnabled()
+                && !control<QCheckBox>(page, "Check1_4")->isEnabled());
+        QCOMPARE(control<QComboBox>(page, "Combo2")->count(), 2);
+        control<QComboBox>(page, "Combo2")->setCurrentText(QStringLiteral("-101  田中"));
         d.click("Label16");
         QCOMPARE(d.folder.read("out.txt"),
                  bytes::sjis(QStringLiteral("田中 の記録\r\n\r\n●　　2001/03/01/木･･･\r\n　雑誌\r\n")));
@@ -248,7 +250,7 @@ private slots:
         QCOMPARE(d.pageCode(), qint16(601));
 
         d.dialogs.answerQuestion(false); // Cancel leaves the file
-        page->Combo2->setCurrentText(QStringLiteral("102  青木"));
+        control<QComboBox>(page, "Combo2")->setCurrentText(QStringLiteral("102  青木"));
         d.click("Label16");
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>{question("同名ファイルがあります。上書きしますか。")});
         QVERIFY(d.folder.read("out.txt").startsWith(bytes::sjis(QStringLiteral("田中"))));
@@ -295,9 +297,9 @@ private slots:
         MainWindow& w = d.start();
         SettingsExportPage* page = w.Frame5;
         d.click("Label1_4");
-        page->Text6->setText(d.folder.file("out.txt"));
+        control<QLineEdit>(page, "Text6")->setText(d.folder.file("out.txt"));
         for (int i : ticked)
-            page->Check1[i]->click();
+            control<QCheckBox>(page, QStringLiteral("Check1_%1").arg(i))->click();
         d.click("Label16");
         if (expected == "-") {
             QVERIFY(!d.folder.exists("out.txt"));
@@ -324,9 +326,9 @@ private slots:
         d.click("Label1_4");
         w.state().entryDate = QStringLiteral("2000/01/01");
         w.state().calendarDate = QDate(2000, 1, 1);
-        page->Text6->setText(d.folder.file("out.txt"));
-        page->Check1[0]->click();
-        page->Check1[3]->click();
+        control<QLineEdit>(page, "Text6")->setText(d.folder.file("out.txt"));
+        control<QCheckBox>(page, "Check1_0")->click();
+        control<QCheckBox>(page, "Check1_3")->click();
         touchEditor(page);
         d.click("Label16");
         QCOMPARE(d.folder.read("out.txt"),
@@ -358,8 +360,8 @@ private slots:
         d.folder.write("data/hito2/103", header("2001/02/23", "金"));
         MainWindow& w = d.start();
         d.click("Label1_4");
-        w.Frame5->Text6->setText(d.folder.file("out.txt"));
-        w.Frame5->Check1[4]->click();
+        control<QLineEdit>(w.Frame5, "Text6")->setText(d.folder.file("out.txt"));
+        control<QCheckBox>(w.Frame5, "Check1_4")->click();
         d.click("Label16");
         QVERIFY(!d.folder.exists("out.txt"));
         QVERIFY(d.dialogs.calls().isEmpty());
@@ -372,8 +374,8 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_4");
         const QString path = d.folder.file("missing-folder/out.txt");
-        w.Frame5->Text6->setText(path);
-        w.Frame5->Check1[5]->click();
+        control<QLineEdit>(w.Frame5, "Text6")->setText(path);
+        control<QCheckBox>(w.Frame5, "Check1_5")->click();
         d.click("Label16");
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<Call>({{Call::Warning,
@@ -407,7 +409,7 @@ private slots:
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<Call>({{Call::Folder, QStringLiteral("フォルダーを指定してください。"), {}, desktopOrHome()}}));
         const QString native = QDir::toNativeSeparators(path);
-        QCOMPARE(w.Frame5->Text6->text(), native);
+        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), native);
         QCOMPARE(w.state().settings.s113, native);
         // Stored at once, as this computer's own: the notebook's settings file stays as it was.
         QVERIFY(bytes::readFile(settings::perComputerFile(settings::perComputerFolder(), d.folder.path()))
@@ -436,7 +438,7 @@ private slots:
         QVERIFY(QDir(d.folder.path()).mkpath(QStringLiteral("exports")));
         MainWindow& w = d.start();
         d.click("Label1_4");
-        w.Frame5->Text6->setText(exportPath.arg(d.folder.path()));
+        control<QLineEdit>(w.Frame5, "Text6")->setText(exportPath.arg(d.folder.path()));
         d.dialogs.answerFolder(QString());
         d.click("Command1_6");
         const QList<Call> calls = d.dialogs.takeCalls();

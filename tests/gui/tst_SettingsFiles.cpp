@@ -72,12 +72,13 @@ private slots:
         WindowDriver d;
         d.folder.write(kSettings, bytes::sjis(QStringLiteral("s113=D:\\再訪問.txt\r\n")));
         MainWindow& w = d.start();
-        w.Frame5->Text6->setText(QStringLiteral("/srv/caf\u00E9.txt"));
+        control<QLineEdit>(w.Frame5, "Text6")->setText(QStringLiteral("/srv/caf\u00E9.txt"));
         d.close();
         QVERIFY(d.dialogs.calls().isEmpty());
         QCOMPARE(d.folder.read(kSettings), bytes::sjis(QStringLiteral("s113=D:\\再訪問.txt\r\n")));
         QCOMPARE(bytes::readFile(ownFileOf(d)), ownFile(d, "s113=/srv/caf\xC3\xA9.txt\n"));
-        QCOMPARE(d.start().Frame5->Text6->text(), QStringLiteral("/srv/caf\u00E9.txt"));
+        d.start();
+        QCOMPARE(d.find<QLineEdit>("Text6")->text(), QStringLiteral("/srv/caf\u00E9.txt"));
     }
 
     void aSizeChangeNeverUndoesTheOtherComputersValues()

@@ -22,10 +22,10 @@ SettingsExportPage* openPage(WindowDriver& d, bool onePerson)
     d.click("Label1_4");
     SettingsExportPage* page = d.window->Frame5;
     // The page opens with the keyboard on its first control.
-    if (!QTest::qWaitFor([page] { return QApplication::focusWidget() == page->Combo1; }, 10000))
+    if (!QTest::qWaitFor([page] { return QApplication::focusWidget() == control<QComboBox>(page, "Combo1"); }, 10000))
         QTest::qFail("the page's first control never took the focus", __FILE__, __LINE__);
     if (onePerson)
-        page->Check1[5]->click(); // ticked, the keyboard staying where it is
+        control<QCheckBox>(page, "Check1_5")->click(); // ticked, the keyboard staying where it is
     return page;
 }
 
@@ -147,10 +147,10 @@ private slots:
         QFETCH(int, key);
         WindowDriver d;
         SettingsExportPage* page = openPage(d, false);
-        page->Command1_6->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), page->Command1_6);
+        control<QPushButton>(page, "Command1_6")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), control<QPushButton>(page, "Command1_6"));
         d.dialogs.answerFolder(QString()); // cancelled
-        QTest::keyClick(page->Command1_6, Qt::Key(key));
+        QTest::keyClick(control<QPushButton>(page, "Command1_6"), Qt::Key(key));
         const QList<Call> calls = d.dialogs.takeCalls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].kind, Call::Folder);
@@ -168,19 +168,19 @@ private slots:
         QFETCH(int, key);
         WindowDriver d;
         SettingsExportPage* page = openPage(d, false);
-        page->handoutsButton->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), page->handoutsButton);
+        control<QToolButton>(page, "handoutsButton")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), control<QToolButton>(page, "handoutsButton"));
         // The menu runs its own loop while it is open: seen, then closed as Escape would.
         bool shown = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (QApplication::activePopupWidget() == page->handoutsButton->menu()) {
+            if (QApplication::activePopupWidget() == control<QToolButton>(page, "handoutsButton")->menu()) {
                 shown = true;
-                page->handoutsButton->menu()->close();
+                control<QToolButton>(page, "handoutsButton")->menu()->close();
             }
         });
         poll.start(10);
-        QTest::keyClick(page->handoutsButton, Qt::Key(key));
+        QTest::keyClick(control<QToolButton>(page, "handoutsButton"), Qt::Key(key));
         QTRY_VERIFY_WITH_TIMEOUT(shown, 10000);
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }

@@ -262,7 +262,7 @@ private slots:
         SettingsExportPage* page = exportPage(d);
         const QString path = d.folder.file("一覧.csv");
         d.dialogs.answerFile(path);
-        page->spreadsheetAction->trigger();
+        control<QAction>(page, "spreadsheetAction")->trigger();
         const QByteArray csv = bytes::readFile(path);
         QVERIFY(csv.startsWith("\xEF\xBB\xBF" + QStringLiteral("番号,名前,状態").toUtf8()));
         QVERIFY(csv.contains(
@@ -275,7 +275,7 @@ private slots:
         // Cancelled: nothing written, nothing said.
         QVERIFY(QFile::remove(path));
         d.dialogs.answerFile(QString());
-        page->spreadsheetAction->trigger();
+        control<QAction>(page, "spreadsheetAction")->trigger();
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(d.dialogs.takeCalls().size(), 1);
     }
@@ -288,7 +288,7 @@ private slots:
         SettingsExportPage* page = exportPage(d);
         const QString path = d.folder.file("予定.ics");
         d.dialogs.answerFile(path);
-        page->calendarAction->trigger();
+        control<QAction>(page, "calendarAction")->trigger();
         const QByteArray ics = bytes::readFile(path);
         QVERIFY(ics.startsWith("BEGIN:VCALENDAR\r\n"));
         QCOMPARE(ics.count("BEGIN:VEVENT"), 1);
@@ -304,19 +304,19 @@ private slots:
         writeHouse(d.folder);
         d.start();
         SettingsExportPage* page = exportPage(d);
-        QMenu* menu = page->handoutsButton->menu();
+        QMenu* menu = control<QToolButton>(page, "handoutsButton")->menu();
         emit menu->aboutToShow();
-        QVERIFY(!page->printAction->isEnabled()); // nobody chosen
-        QVERIFY(!page->pdfAction->isEnabled());
-        QVERIFY(page->spreadsheetAction->isEnabled());
+        QVERIFY(!control<QAction>(page, "printAction")->isEnabled()); // nobody chosen
+        QVERIFY(!control<QAction>(page, "pdfAction")->isEnabled());
+        QVERIFY(control<QAction>(page, "spreadsheetAction")->isEnabled());
 
-        page->Check1[3]->click(); // met within a week: both, Tanaka by the plan dated ahead
+        control<QCheckBox>(page, "Check1_3")->click(); // met within a week: both, Tanaka by the plan dated ahead
         emit menu->aboutToShow();
-        QVERIFY(page->pdfAction->isEnabled());
+        QVERIFY(control<QAction>(page, "pdfAction")->isEnabled());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("訪問表.pdf"));
         d.dialogs.answerFile(path);
-        page->pdfAction->trigger();
+        control<QAction>(page, "pdfAction")->trigger();
         QVERIFY(QFileInfo::exists(path));
         const Pdf pdf = readPdf(dir, bytes::readFile(path));
         QCOMPARE(pdf.pageCount, 1);
@@ -325,10 +325,10 @@ private slots:
         QVERIFY2(text.indexOf(squeezed(QStringLiteral("102  鈴木"))) >= 0, qPrintable(text));
 
         // The one person's records when the single-person export is ticked.
-        page->Check1[5]->click();
-        page->Combo2->setCurrentText(QStringLiteral("102  鈴木"));
+        control<QCheckBox>(page, "Check1_5")->click();
+        control<QComboBox>(page, "Combo2")->setCurrentText(QStringLiteral("102  鈴木"));
         d.dialogs.answerFile(path);
-        page->pdfAction->trigger();
+        control<QAction>(page, "pdfAction")->trigger();
         const QString records = squeezed(readPdf(dir, bytes::readFile(path)).pages.value(0));
         QVERIFY2(records.startsWith(squeezed(QStringLiteral("鈴木 の記録"))), qPrintable(records));
         QVERIFY(!records.contains(squeezed(QStringLiteral("田中"))));
@@ -373,8 +373,8 @@ private slots:
         d.key(Qt::Key_F4);
         for (int i = 0; i < 3; ++i)
             d.key(Qt::Key_Right); // to the people met within a week
-        QCOMPARE(itemsOf(w.Frame4->List3).size(), 2);
-        const QString category = pdfFrom(w.Frame4->Print);
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")).size(), 2);
+        const QString category = pdfFrom(control<PrintButton>(w.Frame4, "Print"));
         QVERIFY2(category.contains(tanaka) && category.contains(suzuki), qPrintable(category));
         QVERIFY(category.indexOf(squeezed(QStringLiteral("訪問表"))) == 0);
 
@@ -403,7 +403,7 @@ private slots:
         const QString path = d.folder.file("ない/一覧.csv");
         d.dialogs.answerFile(path);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("一覧.csv")));
-        page->spreadsheetAction->trigger();
+        control<QAction>(page, "spreadsheetAction")->trigger();
         const QList<Call> calls = d.dialogs.takeCalls();
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls[1],

@@ -34,7 +34,7 @@ const Call kNextStart{Call::Notice, QStringLiteral("文字の大きさは、次�
 QComboBox* openTextScale(WindowDriver& d)
 {
     d.click("Label1_4");
-    QComboBox* box = d.window->Frame5->textScaleBox;
+    QComboBox* box = control<QComboBox>(d.window->Frame5, "textScaleBox");
     box->setFocus();
     if (!QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, 10000))
         QTest::qFail("the text-size box never took the focus", __FILE__, __LINE__);
@@ -68,7 +68,8 @@ private slots:
         QCOMPARE(d.folder.read(kSettings),
                  bytes::settingsLines(" 10 ", " 9 ", " 9 ", QStringLiteral("C:\\共有.txt"), " 600 ", " 300 "));
 
-        QCOMPARE(d.start().Frame5->textScaleBox->currentText(), QStringLiteral("125％"));
+        d.start();
+        QCOMPARE(d.find<QComboBox>("textScaleBox")->currentText(), QStringLiteral("125％"));
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 

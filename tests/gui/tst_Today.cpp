@@ -53,8 +53,8 @@ QStringList namesIn(const QTreeWidget* tree, int column = 0)
 QStringList countTexts(const CoverPage* cover)
 {
     QStringList texts;
-    for (QPushButton* button : cover->CountButton)
-        texts << button->text();
+    for (int i = 0; i < 4; ++i)
+        texts << control<QPushButton>(cover, QStringLiteral("CountButton_%1").arg(i))->text();
     return texts;
 }
 
@@ -92,10 +92,10 @@ private slots:
         QCOMPARE(cover->summaryCount(), 0);
         d.showWindow();
         QTRY_COMPARE_WITH_TIMEOUT(countTexts(cover), QStringList({"1人", "2人", "2人", "1人"}), 20000);
-        QCOMPARE(cover->TodayDate->text(), QStringLiteral("今日　2001/03/02（金）"));
-        QCOMPARE(cover->CountCaption[0]->text(), QStringLiteral("１ヶ月以上会えていない人"));
-        QCOMPARE(cover->CountCaption[1]->text(), QStringLiteral("金曜日によく会える人"));
-        QCOMPARE(cover->CountCaption[2]->text(), QStringLiteral("まだ記録のない人"));
+        QCOMPARE(control<QLabel>(cover, "TodayDate")->text(), QStringLiteral("今日　2001/03/02（金）"));
+        QCOMPARE(control<QLabel>(cover, "CountCaption_0")->text(), QStringLiteral("１ヶ月以上会えていない人"));
+        QCOMPARE(control<QLabel>(cover, "CountCaption_1")->text(), QStringLiteral("金曜日によく会える人"));
+        QCOMPARE(control<QLabel>(cover, "CountCaption_2")->text(), QStringLiteral("まだ記録のない人"));
         QCOMPARE(d.pageCode(), qint16(101));
 
         // Shown again after a change made outside: counted afresh.
@@ -123,7 +123,7 @@ private slots:
         d.key(Qt::Key_F1);
         QVERIFY(cover->counting());
         QCOMPARE(countTexts(cover), QStringList({"－", "－", "－", "－"}));
-        QVERIFY(!cover->CountButton[0]->isEnabled());
+        QVERIFY(!control<QPushButton>(cover, "CountButton_0")->isEnabled());
         // A page switch goes ahead while the files are read.
         d.key(Qt::Key_F2);
         QCOMPARE(d.visibleFrame(), 2);
@@ -158,7 +158,9 @@ private slots:
         d.click(QStringLiteral("CountButton_%1").arg(count));
         PersonListWindow* list = cover->listWindow();
         QVERIFY(list && list->isVisible());
-        QVERIFY(list->windowTitle().startsWith(cover->CountCaption[count]->text()) || count == 3);
+        QVERIFY(
+            list->windowTitle().startsWith(control<QLabel>(cover, QStringLiteral("CountCaption_%1").arg(count))->text())
+            || count == 3);
         QCOMPARE(namesIn(list->List), listed);
         QCOMPARE(list->List->topLevelItem(0)->text(1), date);
         QCOMPARE(list->List->currentItem(), list->List->topLevelItem(0));
@@ -350,8 +352,8 @@ private slots:
         d.click(QStringLiteral("BackupsButton"));
         QCOMPARE(search.size(), 1);
         QCOMPARE(backups.size(), 1);
-        QCOMPARE(cover->SearchButton->text(), QStringLiteral("検索…"));
-        QCOMPARE(cover->BackupsButton->text(), QStringLiteral("控え…"));
+        QCOMPARE(control<QPushButton>(cover, "SearchButton")->text(), QStringLiteral("検索…"));
+        QCOMPARE(control<QPushButton>(cover, "BackupsButton")->text(), QStringLiteral("控え…"));
     }
 
     void escapeClosesEveryWindowOfItsOwn_data()

@@ -30,6 +30,17 @@ inline void selectIn(QListWidget* list, const QString& text)
     list->setCurrentItem(items.first());
 }
 
+// The control of this object name within a page or window (the described control name, e.g.
+// "List3", "Check1_5"); fails the test when there is none. Pages keep their controls private.
+template <typename T = QWidget>
+T* control(const QObject* in, const QString& name)
+{
+    T* found = in->findChild<T*>(name);
+    if (!found)
+        QTest::qFail(qPrintable(QStringLiteral("no control named %1").arg(name)), __FILE__, __LINE__);
+    return found;
+}
+
 // A real main window on a temporary program folder, with a fixed day and scripted dialogs.
 struct WindowDriver {
     TempProgramFolder folder;
@@ -73,10 +84,7 @@ struct WindowDriver {
     template <typename T = QWidget>
     T* find(const QString& name) const
     {
-        T* widget = window->findChild<T*>(name);
-        if (!widget)
-            QTest::qFail(qPrintable(QStringLiteral("no control named %1").arg(name)), __FILE__, __LINE__);
-        return widget;
+        return control<T>(window.get(), name);
     }
 
     void click(const QString& name) const
@@ -94,12 +102,14 @@ struct WindowDriver {
 
     qint16 pageCode() const { return window->state().pageCode; }
 
-    // Index of the one page frame on show, -1 when none or several are.
+    // The number of the one page frame on show, as in Frame1..Frame6; -1 when none or several are.
     int visibleFrame() const
     {
+        const Page pages[] = {Page::Cover,    Page::Entry,          Page::Registration,
+                              Page::Analysis, Page::SettingsExport, Page::Help};
         int shown = -1;
         for (int i = 1; i <= 6; ++i) {
-            if (window->frame(i - 1)->isVisible()) {
+            if (window->frame(pages[i - 1])->isVisible()) {
                 if (shown != -1)
                     return -1;
                 shown = i;
