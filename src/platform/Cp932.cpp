@@ -205,7 +205,7 @@ qint16 characterCode(QChar c)
     return static_cast<qint16>(static_cast<int>(code) - 0x10000);
 }
 
-QString readableForm(const QString& text)
+QString withLoneSurrogatesAs(const QString& text, QChar replacement)
 {
     QString shown;
     shown.reserve(text.size());
@@ -215,10 +215,15 @@ QString readableForm(const QString& text)
             shown += c;
             shown += text.at(++i);
         } else {
-            shown += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
+            shown += c.isSurrogate() ? replacement : c;
         }
     }
     return shown;
+}
+
+QString readableForm(const QString& text)
+{
+    return withLoneSurrogatesAs(text, QChar(QChar::ReplacementCharacter));
 }
 
 } // namespace cp932

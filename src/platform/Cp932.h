@@ -34,4 +34,8 @@ qint16 characterCode(QChar c);
 // mark the lists show for it. A pair of surrogates, one character, stays.
 QString readableForm(const QString& text);
 
+// The text with each lone surrogate (a byte that could not be read) replaced by the character
+// given; a pair of surrogates, one character, stays.
+QString withLoneSurrogatesAs(const QString& text, QChar replacement);
+
 } // namespace cp932

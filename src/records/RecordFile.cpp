@@ -427,19 +427,10 @@ QString recoveryFolder()
 
 QString fileNamePart(const QString& text)
 {
-    QString part;
-    part.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            part += c;
-            part += text.at(++i); // one character of two units
-        } else {
-            part += c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
-                            || c.isSurrogate()
-                        ? QChar(QLatin1Char('_'))
-                        : c;
-        }
+    QString part = cp932::withLoneSurrogatesAs(text, QLatin1Char('_'));
+    for (QChar& c : part) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
     }
     return part;
 }
