@@ -33,28 +33,8 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/revisit-a11y.XXXXXX")
 xvfb_pid=''
-app_pid=''
-
-cleanup() {
-  [ -n "$app_pid" ] && { kill -- "-$app_pid" 2>/dev/null || kill "$app_pid" 2>/dev/null; }
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "$app_pid" ] && wait "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-abort() {
-  echo "FAIL: $*"
-  if [ -s "$work/app.log" ]; then echo "--- program output:"; cat "$work/app.log"; fi
-  exit 1
-}
-
 source "$here/common.sh"
+one_program_harness
 
 start_display 131 170 || abort "no free X display from :131 to :170"
 

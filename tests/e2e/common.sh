@@ -1,6 +1,32 @@
 # What the end-to-end scripts share, sourced by each: waits on conditions and an X server of the
 # test's own. The script sets work (its folder) and xvfb_pid='' before, and kills xvfb_pid at its end.
 
+# Each step says PASS or FAIL; a script ends with 1 when any failed.
+failures=0
+pass() { echo "PASS: $*"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# For a script with one program on an X server of its own (app_pid, xvfb_pid, work): on any exit
+# both are ended and work is removed; abort stops at the first broken step, with the program's
+# output (app.log), since the later steps would only report its echo.
+one_program_harness() {
+  app_pid=''
+  cleanup() {
+    [ -n "$app_pid" ] && { kill -- "-$app_pid" 2>/dev/null || kill "$app_pid" 2>/dev/null; }
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$app_pid" ] && wait "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+  }
+  trap cleanup EXIT
+  trap 'exit 130' INT TERM
+  abort() {
+    echo "FAIL: $*"
+    if [ -s "$work/app.log" ]; then echo "--- program output:"; cat "$work/app.log"; fi
+    exit 1
+  }
+}
+
 # Polls a condition every 50 ms, with a generous ceiling, so no step waits longer than it must.
 wait_for() {
   local seconds=$1; shift

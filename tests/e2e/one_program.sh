@@ -24,9 +24,6 @@ lock="$work/program/.再訪問ノート使用中.lock"
 export QT_QPA_PLATFORM=offscreen HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp"
 export QT_LOGGING_RULES='revisit.instance.info=true' QT_MESSAGE_PATTERN='%{category}: %{message}'
 
-failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 abort() {
   echo "FAIL: $*"
   for log in first second third; do

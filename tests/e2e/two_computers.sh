@@ -50,9 +50,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 show_logs() {
   local s
   if ! same_data; then echo "--- the data folders differ:"; diff -r -x '.syncthing.*.tmp' "$work/A/data" "$work/B/data" 2>&1 | head -n 20; fi
