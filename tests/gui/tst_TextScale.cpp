@@ -20,11 +20,9 @@ QString ownFileOf(const WindowDriver& d)
     return settings::perComputerFile(settings::perComputerFolder(), d.folder.path());
 }
 
-// This computer's file: its comment line, the folder, then the values as UTF-8.
 QByteArray ownFile(const WindowDriver& d, const QByteArray& lines)
 {
-    return "# " + QStringLiteral("再訪問ノート: このパソコンだけの設定（表示位置、出力先と文字の大きさ）").toUtf8()
-           + "\nfolder=" + QFile::encodeName(QFileInfo(d.folder.path()).canonicalFilePath()) + "\n" + lines;
+    return bytes::perComputerLines(d.folder.path(), lines);
 }
 
 const Call kNextStart{Call::Notice, QStringLiteral("文字の大きさは、次に起動したときから変わります。"),

@@ -20,6 +20,10 @@ QByteArray sjisLines(const QStringList& lines);
 QByteArray settingsLines(const char* i110, const char* i111, const char* i112, const QString& s113, const char* i104,
                          const char* i105);
 
+// This computer's file for the program folder: its comment line, the folder, then these lines, as
+// UTF-8 bytes written out here rather than by the code under test.
+QByteArray perComputerLines(const QString& programFolder, const QByteArray& lines);
+
 // Bytes from a hex text such as "8D C4 0D 0A" (spaces ignored).
 QByteArray hex(const char* text);
 
