@@ -27,7 +27,7 @@ public:
     // Registers the typed name; false when nothing was registered.
     bool Label8_Click();
     // The selected line temporarily deleted, completely deleted or registered again (Label9_Click
-    // 0, 1 and 2), each asking first where it asks.
+    // 0, 1 and 2); the two deletions ask first.
     void temporarilyDelete();
     void deleteCompletely();
     void reRegister();
@@ -52,6 +52,8 @@ private:
     void PrepareRegistrationPage();
     // Opens or closes the area pick list, filled afresh from the area file.
     void toggleAreaList();
+    // The deletion list's selected line rewritten by the action, where the line allows it and
+    // the user agrees.
     void changeSelectedLine(registry::LineAction action);
     // Whether the name box holds a name the user typed (and could still register).
     bool hasTypedName() const;
