@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <array>
+
 namespace {
 const QColor kPageColor(249, 208, 253);
 const QColor kBlue(0, 0, 255);
@@ -36,103 +38,108 @@ RegistrationPage::RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* p
     setObjectName(QStringLiteral("Frame3"));
     widgetstyle::makePageFrame(this, kPageColor);
 
-    Label4_3 = makeLabel(this, QStringLiteral("Label4_3"), QStringLiteral("新しい人を登録します"),
-                         twipsRect(120, 120, 3975, 255));
-    Label4_3->setCursor(Qt::ArrowCursor);
-    Label4_3->setFocusPolicy(Qt::NoFocus); // a heading, not a button
+    auto* newHeading = makeLabel(this, QStringLiteral("Label4_3"), QStringLiteral("新しい人を登録します"),
+                                 twipsRect(120, 120, 3975, 255));
+    newHeading->setCursor(Qt::ArrowCursor);
+    newHeading->setFocusPolicy(Qt::NoFocus); // a heading, not a button
 
     const QStringList captions = {QStringLiteral("自動Ｎｏ"), QStringLiteral("名前")};
+    std::array<QLineEdit*, 2> text3; // 0 automatic number (read-only), 1 name
     for (int i = 0; i < 2; ++i) {
-        Label7[i] = new QLabel(captions[i], this);
-        Label7[i]->setObjectName(QStringLiteral("Label7_%1").arg(i));
-        Label7[i]->setGeometry(twipsRect(240, 480 + 400 * i, 855, 270));
-        Text3[i] = new QLineEdit(this);
-        Text3[i]->setObjectName(QStringLiteral("Text3_%1").arg(i));
-        Label7[i]->setBuddy(Text3[i]); // the box is named by its caption
+        auto* caption = new QLabel(captions[i], this);
+        caption->setObjectName(QStringLiteral("Label7_%1").arg(i));
+        caption->setGeometry(twipsRect(240, 480 + 400 * i, 855, 270));
+        text3[i] = new QLineEdit(this);
+        text3[i]->setObjectName(QStringLiteral("Text3_%1").arg(i));
+        caption->setBuddy(text3[i]); // the box is named by its caption
     }
-    Text3[0]->setGeometry(twipsRect(1140, 480, 855, 270));
-    Text3[0]->setReadOnly(true);
-    Text3[1]->setGeometry(twipsRect(1140, 880, 2415, 270));
-    widgetstyle::keepOnOneLine(Text3[1]);
+    m_numberBox = text3[0];
+    m_nameBox = text3[1];
+    m_numberBox->setGeometry(twipsRect(1140, 480, 855, 270));
+    m_numberBox->setReadOnly(true);
+    m_nameBox->setGeometry(twipsRect(1140, 880, 2415, 270));
+    widgetstyle::keepOnOneLine(m_nameBox);
 
-    Command1_5 = new QPushButton(QStringLiteral("・・・"), this);
-    Command1_5->setObjectName(QStringLiteral("Command1_5"));
-    Command1_5->setToolTip(QStringLiteral("区域番号の追加"));
-    Command1_5->setGeometry(twipsRect(3600, 880, 495, 270));
-    Command1_5->setAccessibleName(Command1_5->toolTip());
+    m_areaButton = new QPushButton(QStringLiteral("・・・"), this);
+    m_areaButton->setObjectName(QStringLiteral("Command1_5"));
+    m_areaButton->setToolTip(QStringLiteral("区域番号の追加"));
+    m_areaButton->setGeometry(twipsRect(3600, 880, 495, 270));
+    m_areaButton->setAccessibleName(m_areaButton->toolTip());
     // Reached by Tab, pressed by Space or Enter; a click leaves the keyboard in the name box.
-    Command1_5->setFocusPolicy(Qt::TabFocus);
-    Command1_5->setAutoDefault(true);
+    m_areaButton->setFocusPolicy(Qt::TabFocus);
+    m_areaButton->setAutoDefault(true);
 
-    Label8 =
+    m_registerButton =
         makeLabel(this, QStringLiteral("Label8"), QStringLiteral("登録して次へ＞＞"), twipsRect(1800, 1320, 2295, 255));
-    Label8->setTextColor(kBlue);
-    Label8->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_registerButton->setTextColor(kBlue);
+    m_registerButton->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    Label4_4 = makeLabel(this, QStringLiteral("Label4_4"), QStringLiteral("削除・再登録します"),
-                         twipsRect(120, 1920, 3975, 255));
-    Label4_4->setCursor(Qt::ArrowCursor);
-    Label4_4->setFocusPolicy(Qt::NoFocus);
+    auto* deletionHeading = makeLabel(this, QStringLiteral("Label4_4"), QStringLiteral("削除・再登録します"),
+                                      twipsRect(120, 1920, 3975, 255));
+    deletionHeading->setCursor(Qt::ArrowCursor);
+    deletionHeading->setFocusPolicy(Qt::NoFocus);
 
-    List2 = new QListWidget(this);
-    List2->setObjectName(QStringLiteral("List2"));
-    List2->setGeometry(twipsRect(240, 2280, 3735, 2880));
-    List2->setAccessibleName(QStringLiteral("削除・再登録する人"));
-    widgetstyle::limitShownText(List2);
+    m_deletionList = new QListWidget(this);
+    m_deletionList->setObjectName(QStringLiteral("List2"));
+    m_deletionList->setGeometry(twipsRect(240, 2280, 3735, 2880));
+    m_deletionList->setAccessibleName(QStringLiteral("削除・再登録する人"));
+    widgetstyle::limitShownText(m_deletionList);
 
     const QStringList actions = {QStringLiteral("一時削除"), QStringLiteral("完全削除"), QStringLiteral("再登録")};
+    std::array<ClickableLabel*, 3> label9; // temporary deletion, complete deletion, re-registration
     for (int i = 0; i < 3; ++i) {
-        Label9[i] =
+        label9[i] =
             makeLabel(this, QStringLiteral("Label9_%1").arg(i), actions[i], twipsRect(240 + 1260 * i, 5400, 1215, 255));
-        Label9[i]->setTextColor(kBlue);
-        Label9[i]->setAlignment(Qt::AlignCenter);
-        Label9[i]->setFocusPolicy(Qt::StrongFocus);
+        label9[i]->setTextColor(kBlue);
+        label9[i]->setAlignment(Qt::AlignCenter);
+        label9[i]->setFocusPolicy(Qt::StrongFocus);
     }
 
-    List4 = new QListWidget(this);
-    List4->setObjectName(QStringLiteral("List4"));
-    List4->setGeometry(twipsRect(2400, 1160, 1695, 2400));
-    List4->setAccessibleName(QStringLiteral("区域番号リスト"));
-    List4->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard in the name box
-    List4->hide();
-    List4->installEventFilter(this);
+    m_areaList = new QListWidget(this);
+    m_areaList->setObjectName(QStringLiteral("List4"));
+    m_areaList->setGeometry(twipsRect(2400, 1160, 1695, 2400));
+    m_areaList->setAccessibleName(QStringLiteral("区域番号リスト"));
+    m_areaList->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard in the name box
+    m_areaList->hide();
+    m_areaList->installEventFilter(this);
 
     // Reading order; the area list comes straight after the button that opens it.
-    const QList<QWidget*> chain = {Text3[0], Text3[1],  Command1_5, List4,    Label8,
-                                   List2,    Label9[0], Label9[1],  Label9[2]};
+    const QList<QWidget*> chain = {m_numberBox,    m_nameBox, m_areaButton, m_areaList, m_registerButton,
+                                   m_deletionList, label9[0], label9[1],    label9[2]};
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
-    new CoveredFocus({List4}, chain, this);
+    new CoveredFocus({m_areaList}, chain, this);
 
-    connect(Command1_5, &QPushButton::clicked, this, [this] {
+    connect(m_areaButton, &QPushButton::clicked, this, [this] {
         emit listButtonClicked(5);
         toggleAreaList();
     });
-    connect(Label8, &ClickableLabel::clicked, this, [this] { Label8_Click(); });
-    for (int i = 0; i < 3; ++i)
-        connect(Label9[i], &ClickableLabel::clicked, this, [this, i] { Label9_Click(i); });
-    connect(List4, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List4_Click(item->text()); });
-    Text3[1]->installEventFilter(this);
+    connect(m_registerButton, &ClickableLabel::clicked, this, [this] { Label8_Click(); });
+    connect(label9[0], &ClickableLabel::clicked, this, &RegistrationPage::temporarilyDelete);
+    connect(label9[1], &ClickableLabel::clicked, this, &RegistrationPage::deleteCompletely);
+    connect(label9[2], &ClickableLabel::clicked, this, &RegistrationPage::reRegister);
+    connect(m_areaList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List4_Click(item->text()); });
+    m_nameBox->installEventFilter(this);
 }
 
 bool RegistrationPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == List4 && event->type() == QEvent::KeyPress) {
+    if (watched == m_areaList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
             return QWidget::eventFilter(watched, event);
-        if (QListWidgetItem* item = List4->currentItem()) {
+        if (QListWidgetItem* item = m_areaList->currentItem()) {
             // Picked from the keyboard: the keyboard follows the entry into the name box.
-            Text3[1]->setFocus();
+            m_nameBox->setFocus();
             List4_Click(item->text());
         }
         return true;
     }
     // Text3_KeyDown: Enter in an empty name box goes on to the deletion list.
-    if (watched == Text3[1] && event->type() == QEvent::KeyPress) {
+    if (watched == m_nameBox && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && registry::isBlankName(Text3[1]->text()))
-            List2->setFocus();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && registry::isBlankName(m_nameBox->text()))
+            m_deletionList->setFocus();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -151,15 +158,15 @@ bool RegistrationPage::leavePage()
         Label8_Click();
         return false; // registering moves to the entry page, or stays here
     }
-    Text3[1]->clear();
-    List4->hide();
+    m_nameBox->clear();
+    m_areaList->hide();
     return true;
 }
 
 void RegistrationPage::hideAreaList()
 {
-    if (List4->isVisible())
-        List4->hide();
+    if (m_areaList->isVisible())
+        m_areaList->hide();
 }
 
 void RegistrationPage::PrepareRegistrationPage()
@@ -171,24 +178,24 @@ void RegistrationPage::showPlan(const registry::RegistrationPlan& plan)
 {
     m_plan = plan;
     if (m_plan.full) {
-        widgetstyle::setTextColor(Text3[0], QColor(255, 0, 0));
-        Text3[0]->setText(QStringLiteral("Full"));
-        Text3[1]->setText(QStringLiteral("データ―がいっぱいです。"));
+        widgetstyle::setTextColor(m_numberBox, QColor(255, 0, 0));
+        m_numberBox->setText(QStringLiteral("Full"));
+        m_nameBox->setText(QStringLiteral("データ―がいっぱいです。"));
     } else {
-        widgetstyle::setTextColor(Text3[0], QColor(0, 0, 0));
-        Text3[0]->setText(m_plan.nextNumber);
+        widgetstyle::setTextColor(m_numberBox, QColor(0, 0, 0));
+        m_numberBox->setText(m_plan.nextNumber);
     }
 }
 
 bool RegistrationPage::hasTypedName() const
 {
     // A full registry's message sits in the name box, but nobody typed it.
-    return !m_plan.full && !registry::isBlankName(Text3[1]->text());
+    return !m_plan.full && !registry::isBlankName(m_nameBox->text());
 }
 
 bool RegistrationPage::Label8_Click()
 {
-    const QString name = Text3[1]->text();
+    const QString name = m_nameBox->text();
     if (registry::isBlankName(name) || m_plan.full)
         return false;
     textfile::WriteResult written;
@@ -213,37 +220,47 @@ bool RegistrationPage::Label8_Click()
     if (!reportWriteResult(m_dialogs, written))
         return false;
     emit registered(registry::PersonLine::compose(m_plan.nextNumber, name));
-    Text3[1]->clear();
+    m_nameBox->clear();
     return true;
 }
 
-void RegistrationPage::Label9_Click(int index)
+void RegistrationPage::temporarilyDelete()
 {
-    QListWidgetItem* item = List2->currentItem();
+    changeSelectedLine(registry::LineAction::TemporaryDeletion);
+}
+
+void RegistrationPage::deleteCompletely()
+{
+    changeSelectedLine(registry::LineAction::CompleteDeletion);
+}
+
+void RegistrationPage::reRegister()
+{
+    changeSelectedLine(registry::LineAction::ReRegistration);
+}
+
+void RegistrationPage::changeSelectedLine(registry::LineAction action)
+{
+    QListWidgetItem* item = m_deletionList->currentItem();
     const QString selected = item && item->isSelected() ? item->text() : QString();
     if (selected.isEmpty())
         return;
     const bool temporarilyDeleted = registry::PersonLine(selected).isTemporarilyDeleted();
     const QString title = QStringLiteral("ご確認");
-    registry::LineAction action;
-    switch (index) {
-    case 0:
+    switch (action) {
+    case registry::LineAction::TemporaryDeletion:
         if (temporarilyDeleted
             || !m_dialogs.question(QStringLiteral("この人を一時削除します。データ―は削除されません・・・"), title))
             return;
-        action = registry::LineAction::TemporaryDeletion;
         break;
-    case 1:
+    case registry::LineAction::CompleteDeletion:
         if (!m_dialogs.question(QStringLiteral("この人を完全削除します。データ―もすべて削除されます・・・"), title))
             return;
-        action = registry::LineAction::CompleteDeletion;
         break;
-    case 2:
+    case registry::LineAction::ReRegistration:
         if (!temporarilyDeleted)
             return;
-        action = registry::LineAction::ReRegistration;
         break;
-    default: return;
     }
     if (!reportWriteResult(m_dialogs, registry::RewritePersonLine(m_state.programFolder, selected, action)))
         return;
@@ -254,31 +271,31 @@ void RegistrationPage::Label9_Click(int index)
 
 void RegistrationPage::toggleAreaList()
 {
-    List4->clear();
+    m_areaList->clear();
     for (const QString& entry : choicelists::readEntries(m_state.programFolder, ChoiceList::Area)) {
         if (!entry.isEmpty())
-            List4->addItem(entry);
+            m_areaList->addItem(entry);
     }
-    List4->setVisible(List4->isHidden());
-    if (List4->isVisible())
-        List4->raise();
+    m_areaList->setVisible(m_areaList->isHidden());
+    if (m_areaList->isVisible())
+        m_areaList->raise();
 }
 
 void RegistrationPage::List4_Click(const QString& entry)
 {
-    Text3[1]->setText(Text3[1]->text() + entry);
-    Text3[1]->setCursorPosition(Text3[1]->text().size());
-    List4->hide();
+    m_nameBox->setText(m_nameBox->text() + entry);
+    m_nameBox->setCursorPosition(m_nameBox->text().size());
+    m_areaList->hide();
 }
 
 void RegistrationPage::setDeletionList(const QStringList& lines)
 {
-    widgetstyle::fillList(List2, lines);
+    widgetstyle::fillList(m_deletionList, lines);
 }
 
 void RegistrationPage::showRegistryChanges(const QStringList& deletionLines)
 {
-    widgetstyle::refillList(List2, deletionLines);
+    widgetstyle::refillList(m_deletionList, deletionLines);
     if (!isVisible())
         return;
     const registry::RegistrationPlan plan = registry::PrepareRegistrationPage(m_state.programFolder);
@@ -290,5 +307,5 @@ void RegistrationPage::showRegistryChanges(const QStringList& deletionLines)
     const bool wasFull = m_plan.full;
     showPlan(plan);
     if (wasFull && !plan.full)
-        Text3[1]->clear(); // the full registry's message, which nobody typed
+        m_nameBox->clear(); // the full registry's message, which nobody typed
 }

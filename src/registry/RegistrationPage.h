@@ -4,10 +4,7 @@
 
 #include <QWidget>
 
-#include <array>
-
 class ClickableLabel;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -20,16 +17,6 @@ class RegistrationPage : public QWidget {
 public:
     RegistrationPage(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    ClickableLabel* Label4_3;              // heading of the upper half
-    ClickableLabel* Label4_4;              // heading of the lower half
-    std::array<QLabel*, 2> Label7;         // captions of the number and name boxes
-    std::array<QLineEdit*, 2> Text3;       // 0 automatic number (read-only), 1 name
-    QPushButton* Command1_5;               // opens or closes the area pick list
-    QListWidget* List4;                    // area pick list, hidden until opened
-    ClickableLabel* Label8;                // register and go on to the entry page
-    QListWidget* List2;                    // deletion list
-    std::array<ClickableLabel*, 3> Label9; // temporary deletion, complete deletion, re-registration
-
     // Showing the page with its number and name boxes prepared.
     void enterPage();
     // Leaving with a typed name asks whether to register it; false when registering takes over.
@@ -37,14 +24,13 @@ public:
     // Hides the area pick list when it shows.
     void hideAreaList();
 
-    // Number box, name box and the lines a registration keeps, from the registry file.
-    void PrepareRegistrationPage();
     // Registers the typed name; false when nothing was registered.
     bool Label8_Click();
-    // 0 temporary deletion, 1 complete deletion, 2 re-registration.
-    void Label9_Click(int index);
-    // Opens or closes the area pick list, filled afresh from the area file.
-    void toggleAreaList();
+    // The selected line temporarily deleted, completely deleted or registered again (Label9_Click
+    // 0, 1 and 2); the two deletions ask first.
+    void temporarilyDelete();
+    void deleteCompletely();
+    void reRegister();
     void setDeletionList(const QStringList& lines);
     // The registry changed elsewhere: the deletion list keeps the user's line and the number box
     // follows; the name box is left to the user.
@@ -62,6 +48,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Number box, name box and the lines a registration keeps, from the registry file.
+    void PrepareRegistrationPage();
+    // Opens or closes the area pick list, filled afresh from the area file.
+    void toggleAreaList();
+    // The deletion list's selected line rewritten by the action, where the line allows it and
+    // the user agrees.
+    void changeSelectedLine(registry::LineAction action);
     // Whether the name box holds a name the user typed (and could still register).
     bool hasTypedName() const;
     // Number and name boxes for a plan, which the page keeps for its registration.
@@ -71,4 +64,10 @@ private:
     AppState& m_state;
     Dialogs& m_dialogs;
     registry::RegistrationPlan m_plan;
+    QLineEdit* m_numberBox;           // Text3_0: automatic number, read-only
+    QLineEdit* m_nameBox;             // Text3_1
+    QPushButton* m_areaButton;        // Command1_5: opens or closes the area pick list
+    QListWidget* m_areaList;          // List4: area pick list, hidden until opened
+    ClickableLabel* m_registerButton; // Label8: register and go on to the entry page
+    QListWidget* m_deletionList;      // List2
 };

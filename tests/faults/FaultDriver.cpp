@@ -223,7 +223,7 @@ int main(int argc, char** argv)
         bool ok = true;
         if (name == QLatin1String("register")) {
             window->Label1_Click(Page::Registration);
-            window->Frame3->Text3[1]->setText(value);
+            window->Frame3->findChild<QLineEdit*>(QStringLiteral("Text3_1"))->setText(value);
             ok = window->Frame3->Label8_Click();
         } else if (name == QLatin1String("registeragain")) {
             ok = window->Frame3->Label8_Click();
@@ -254,12 +254,13 @@ int main(int argc, char** argv)
         } else if (name == QLatin1String("tempdelete") || name == QLatin1String("completedelete")
                    || name == QLatin1String("reregister")) {
             window->Label1_Click(Page::Registration);
-            ok = selectIn(window->Frame3->List2, value);
-            if (ok) {
-                window->Frame3->Label9_Click(name == QLatin1String("tempdelete")       ? 0
-                                             : name == QLatin1String("completedelete") ? 1
-                                                                                       : 2);
-            }
+            ok = selectIn(window->Frame3->findChild<QListWidget*>(QStringLiteral("List2")), value);
+            if (ok && name == QLatin1String("tempdelete"))
+                window->Frame3->temporarilyDelete();
+            else if (ok && name == QLatin1String("completedelete"))
+                window->Frame3->deleteCompletely();
+            else if (ok)
+                window->Frame3->reRegister();
         } else if (name == QLatin1String("listsave")) {
             window->Label1_Click(Page::SettingsExport);
             window->Frame5->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(first.toInt());

@@ -52,7 +52,7 @@ QWidget* boxReadyForTyping(WindowDriver& d, Input input)
     d.folder.write("data/hito2/101", kOldRecord);
     MainWindow& w = d.start();
     switch (input) {
-    case NameBox: d.click("Label1_2"); return w.Frame3->Text3[1];
+    case NameBox: d.click("Label1_2"); return control<QLineEdit>(w.Frame3, "Text3_1");
     case TimeBox:
     case TalkBox:
     case GoalBox:
@@ -174,7 +174,7 @@ private slots:
         d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
         MainWindow& w = d.start();
         d.click("Label1_2");
-        type(w.Frame3->Text3[1], QStringLiteral("山") + character);
+        type(control<QLineEdit>(w.Frame3, "Text3_1"), QStringLiteral("山") + character);
         d.click("Label8"); // registered, and on to the visit of the new person
         QCOMPARE(d.pageCode(), qint16(202));
         for (int i = 1; i <= 4; ++i)

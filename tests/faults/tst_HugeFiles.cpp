@@ -305,9 +305,10 @@ private slots:
         MainWindow& w = d.start();
         TIMED("entry page listing", d.key(Qt::Key_F2));
         TIMED("registration page", d.key(Qt::Key_F3));
-        QCOMPARE(w.Frame3->List2->count(), lines - registry.filter(QRegularExpression("^\\*")).size());
+        QCOMPARE(control<QListWidget>(w.Frame3, "List2")->count(),
+                 lines - registry.filter(QRegularExpression("^\\*")).size());
 
-        selectIn(w.Frame3->List2, deleted);
+        selectIn(control<QListWidget>(w.Frame3, "List2"), deleted);
         d.dialogs.answerQuestion(true);
         TIMED("temporary deletion", d.click("Label9_0"));
         QStringList expected = registry;
@@ -317,8 +318,8 @@ private slots:
         // The first freed number is handed out again, its line gives way, empty lines are dropped.
         const qsizetype freed = expected.indexOf(QRegularExpression("\\*.*")); // a whole-line match
         const QString number = expected.at(freed).mid(1, 3);
-        QCOMPARE(w.Frame3->Text3[0]->text(), number);
-        w.Frame3->Text3[1]->setText(QStringLiteral("新人"));
+        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_0")->text(), number);
+        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("新人"));
         TIMED("registration", d.click("Label8"));
         expected.removeAt(freed);
         expected.removeAll(QString());
@@ -380,7 +381,7 @@ private slots:
         TIMED("visit stored", d.key(Qt::Key_F7));
         QCOMPARE(d.folder.read("data/hito2/101"), bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　話\r\n")));
         TIMED("registration page", d.key(Qt::Key_F3));
-        selectIn(w.Frame3->List2, QStringLiteral("102  青木"));
+        selectIn(control<QListWidget>(w.Frame3, "List2"), QStringLiteral("102  青木"));
         d.dialogs.answerQuestion(true);
         TIMED("temporary deletion", d.click("Label9_0"));
         QCOMPARE(d.folder.read("data/hito.kelo"), "101  " + name + bytes::sjis(QStringLiteral("\r\n-102  青木\r\n")));
@@ -457,10 +458,10 @@ private slots:
         QCOMPARE(bytes::readFile(exportPath), bytes::sjis(line.mid(5) + QStringLiteral(" の記録\r\n\r\n")));
 
         d.key(Qt::Key_F3);
-        selectIn(w.Frame3->List2, line);
+        selectIn(control<QListWidget>(w.Frame3, "List2"), line);
         d.dialogs.answerQuestion(true);
         TIMED("temporary deletion", d.click("Label9_0"));
-        selectIn(w.Frame3->List2, QStringLiteral("-") + line);
+        selectIn(control<QListWidget>(w.Frame3, "List2"), QStringLiteral("-") + line);
         d.dialogs.answerQuestion(true);
         TIMED("complete deletion", d.click("Label9_1"));
         QVERIFY(d.dialogs.allAnswersUsed());

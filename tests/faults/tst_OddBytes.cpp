@@ -108,18 +108,18 @@ private slots:
         d.folder.write("data/hito.kelo", withOdd(lines, "103  C", odd, atStart));
         MainWindow& w = d.start();
         d.click("Label1_2");
-        QCOMPARE(w.Frame3->List2->count(), 3);
+        QCOMPARE(control<QListWidget>(w.Frame3, "List2")->count(), 3);
         QCOMPARE(w.Frame2->List1->count(), 3);
 
         const QByteArray after =
             withOdd(registration ? lines : QByteArray("101  A\r\n-102  B\r\n"), "103  C", kept, atStart);
         if (registration) {
-            QCOMPARE(w.Frame3->Text3[0]->text(), QStringLiteral("104"));
-            w.Frame3->Text3[1]->setText(QStringLiteral("D"));
+            QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_0")->text(), QStringLiteral("104"));
+            control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("D"));
             d.click("Label8");
             QCOMPARE(d.folder.read("data/hito.kelo"), after + "104  D\r\n");
         } else {
-            selectIn(w.Frame3->List2, QStringLiteral("102  B"));
+            selectIn(control<QListWidget>(w.Frame3, "List2"), QStringLiteral("102  B"));
             d.dialogs.answerQuestion(true);
             d.click("Label9_0");
             QCOMPARE(d.folder.read("data/hito.kelo"), after);
@@ -194,7 +194,7 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_2");
         d.click("Command1_5"); // the area pick list shows the same file
-        QCOMPARE(w.Frame3->List4->count(), 2);
+        QCOMPARE(control<QListWidget>(w.Frame3, "List4")->count(), 2);
 
         d.click("Label1_4");
         QTest::mouseClick(control<QPlainTextEdit>(w.Frame5, "Text5")->viewport(), Qt::LeftButton);
@@ -253,7 +253,7 @@ private slots:
 
         d.click("Label1_2");
         d.click("Command1_5");
-        QCOMPARE(itemsOf(w.Frame3->List4), areas);
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame3, "List4")), areas);
         d.click("Command1_5");
 
         EntryPage* entry = inputStateFor101(d); // the registry's one line, ended by a lone CR

@@ -286,24 +286,24 @@ private slots:
         QVERIFY(cover);
         RegistrationPage* page = d.window->Frame3;
         d.key(Qt::Key_F3);
-        QCOMPARE(page->Text3[0]->text(), QStringLiteral("104"));
-        selectIn(page->List2, QStringLiteral("102  青木"));
-        page->List2->currentItem()->setSelected(true);
-        page->Text3[1]->setFocus();
-        page->Text3[1]->setText(typed);
+        QCOMPARE(control<QLineEdit>(page, "Text3_0")->text(), QStringLiteral("104"));
+        selectIn(control<QListWidget>(page, "List2"), QStringLiteral("102  青木"));
+        control<QListWidget>(page, "List2")->currentItem()->setSelected(true);
+        control<QLineEdit>(page, "Text3_1")->setFocus();
+        control<QLineEdit>(page, "Text3_1")->setText(typed);
 
         placeAsSyncEngine(d.folder, "data/hito.kelo",
                           bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  小林"}));
 
         // In the lists' order, by the names' codes.
-        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(page->List2),
+        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(control<QListWidget>(page, "List2")),
                                   QStringList({"103  山本", "104  小林", "102  青木", "101  田中"}), kWait);
-        QVERIFY(page->List2->currentItem());
-        QCOMPARE(page->List2->currentItem()->text(), QStringLiteral("102  青木"));
-        QVERIFY(page->List2->currentItem()->isSelected());
-        QCOMPARE(page->Text3[1]->text(), typed);
-        QCOMPARE(page->Text3[0]->text(), number);
-        QCOMPARE(QApplication::focusWidget(), page->Text3[1]);
+        QVERIFY(control<QListWidget>(page, "List2")->currentItem());
+        QCOMPARE(control<QListWidget>(page, "List2")->currentItem()->text(), QStringLiteral("102  青木"));
+        QVERIFY(control<QListWidget>(page, "List2")->currentItem()->isSelected());
+        QCOMPARE(control<QLineEdit>(page, "Text3_1")->text(), typed);
+        QCOMPARE(control<QLineEdit>(page, "Text3_0")->text(), number);
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(page, "Text3_1"));
         QCOMPARE(d.pageCode(), qint16(301));
     }
 

@@ -122,7 +122,7 @@ private slots:
         d.folder.write("data/hito.kelo", bytes::sjisLines(lines));
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
-        QCOMPARE(w.Frame3->Text3[1]->text(), QStringLiteral("データ―がいっぱいです。"));
+        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_1")->text(), QStringLiteral("データ―がいっぱいです。"));
         d.key(Qt::Key_F1); // leaving asks nothing: nobody typed a name
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
         QCOMPARE(d.visibleFrame(), 1);

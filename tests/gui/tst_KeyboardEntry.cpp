@@ -575,24 +575,25 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         press(Qt::Key_Space);
-        QVERIFY(r->List4->isVisible());
+        QVERIFY(control<QListWidget>(r, "List4")->isVisible());
         tabTo("List4");
         if (QTest::currentTestFailed())
             return;
         press(Qt::Key_Down);
         press(Qt::Key_Return);
-        QVERIFY(r->List4->isHidden());
-        QCOMPARE(r->Text3[1]->text(), QStringLiteral("12-"));
-        QCOMPARE(QApplication::focusWidget(), r->Text3[1]);
+        QVERIFY(control<QListWidget>(r, "List4")->isHidden());
+        QCOMPARE(control<QLineEdit>(r, "Text3_1")->text(), QStringLiteral("12-"));
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(r, "Text3_1"));
 
         WindowDriver byMouse;
         byMouse.folder.write("data/kuiki.txt", "3-\r\n12-\r\n");
         RegistrationPage* m = byMouse.start().Frame3;
         byMouse.key(Qt::Key_F3);
         byMouse.click("Command1_5");
-        QTest::mouseClick(m->List4->viewport(), Qt::LeftButton, {},
-                          m->List4->visualItemRect(m->List4->item(1)).center());
-        QCOMPARE(m->Text3[1]->text(), QStringLiteral("12-"));
+        QTest::mouseClick(
+            control<QListWidget>(m, "List4")->viewport(), Qt::LeftButton, {},
+            control<QListWidget>(m, "List4")->visualItemRect(control<QListWidget>(m, "List4")->item(1)).center());
+        QCOMPARE(control<QLineEdit>(m, "Text3_1")->text(), QStringLiteral("12-"));
     }
 
     void registeringFromTheKeyboard()
@@ -618,7 +619,7 @@ private slots:
         byMouse.folder.write("data/hito.kelo", kTwoPeople);
         MainWindow& m = byMouse.start();
         byMouse.key(Qt::Key_F3);
-        m.Frame3->Text3[1]->setText(QStringLiteral("Sato"));
+        control<QLineEdit>(m.Frame3, "Text3_1")->setText(QStringLiteral("Sato"));
         byMouse.click("Label8");
         QCOMPARE(byMouse.folder.read("data/hito.kelo"), registered);
         QCOMPARE(m.Frame2->Label4[0]->text(), QStringLiteral("103  Sato"));
@@ -638,7 +639,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         press(Qt::Key_Down);
-        QCOMPARE(r->List2->currentItem()->text(), QStringLiteral("102  Suzuki"));
+        QCOMPARE(control<QListWidget>(r, "List2")->currentItem()->text(), QStringLiteral("102  Suzuki"));
         tabTo("Label9_0");
         if (QTest::currentTestFailed())
             return;
@@ -651,7 +652,7 @@ private slots:
         byMouse.folder.write("data/hito.kelo", kTwoPeople);
         RegistrationPage* m = byMouse.start().Frame3;
         byMouse.key(Qt::Key_F3);
-        selectIn(m->List2, QStringLiteral("102  Suzuki"));
+        selectIn(control<QListWidget>(m, "List2"), QStringLiteral("102  Suzuki"));
         byMouse.dialogs.answerQuestion(true);
         byMouse.click("Label9_0");
         QCOMPARE(byMouse.folder.read("data/hito.kelo"), deleted);

@@ -164,7 +164,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
-        QLineEdit* name = w.Frame3->Text3[1];
+        QLineEdit* name = control<QLineEdit>(w.Frame3, "Text3_1");
         name->setFocus();
         name->setText(QStringLiteral("田中"));
         d.dialogs.answerQuestion(false);

@@ -386,8 +386,8 @@ private slots:
         d.boxesTakeTheFocus();
         d.key(Qt::Key_F3);
         d.click("Text3_1");
-        QTest::keyClicks(w.Frame3->Text3[1], QStringLiteral("C"));
-        QListWidget* deletions = w.Frame3->List2;
+        QTest::keyClicks(control<QLineEdit>(w.Frame3, "Text3_1"), QStringLiteral("C"));
+        QListWidget* deletions = control<QListWidget>(w.Frame3, "List2");
         QTest::mouseClick(deletions->viewport(), Qt::LeftButton, {},
                           deletions->visualItemRect(deletions->item(0)).center());
         QCOMPARE(QApplication::focusWidget(), deletions);
@@ -442,10 +442,10 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_2");
-        w.Frame3->List4->show();
+        control<QListWidget>(w.Frame3, "List4")->show();
         d.click("Label1_5");
         QCOMPARE(d.visibleFrame(), 6);
-        QVERIFY(w.Frame3->List4->isHidden());
+        QVERIFY(control<QListWidget>(w.Frame3, "List4")->isHidden());
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 
@@ -454,12 +454,12 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_2");
-        w.Frame3->Text3[1]->setText(QStringLiteral("田中"));
+        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("田中"));
         d.dialogs.answerQuestion(false);
         d.click("Label1_3");
         QCOMPARE(d.dialogs.calls(),
                  QList<ScriptedDialogs::Call>({{ScriptedDialogs::Call::Question, "新しい人を保存しますか", "ご確認"}}));
-        QVERIFY(w.Frame3->Text3[1]->text().isEmpty());
+        QVERIFY(control<QLineEdit>(w.Frame3, "Text3_1")->text().isEmpty());
         QCOMPARE(d.visibleFrame(), 4);
         QCOMPARE(d.pageCode(), qint16(401));
         QVERIFY(!d.folder.exists("data/hito.kelo"));
@@ -543,13 +543,13 @@ private slots:
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
         d.click("Text3_1");
-        QTest::keyClicks(w.Frame3->Text3[1], QStringLiteral("B"));
+        QTest::keyClicks(control<QLineEdit>(w.Frame3, "Text3_1"), QStringLiteral("B"));
         d.click("Label8");
         QCOMPARE(d.pageCode(), qint16(202));
         QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
         QVERIFY(w.Frame2->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
-        QCOMPARE(w.Frame3->Text3[1]->text(), QString());
+        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_1")->text(), QString());
     }
 
     void tabReachesOnlyWhatIsOnShow_data()

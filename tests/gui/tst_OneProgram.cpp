@@ -113,11 +113,11 @@ private slots:
 
         // A registration: refused, and the typed name stays.
         d.key(Qt::Key_F3);
-        w.Frame3->Text3[1]->setText(QStringLiteral("青木"));
+        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("青木"));
         d.click("Label8");
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>{refused(d.folder.file("data/hito.kelo"))});
-        QCOMPARE(w.Frame3->Text3[1]->text(), QStringLiteral("青木"));
-        w.Frame3->Text3[1]->clear();
+        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_1")->text(), QStringLiteral("青木"));
+        control<QLineEdit>(w.Frame3, "Text3_1")->clear();
 
         // A visit: refused, and the page keeps the text as after a failed write.
         d.key(Qt::Key_F2);

@@ -31,9 +31,9 @@ private slots:
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
         RegistrationPage* reg = w.Frame3;
-        QCOMPARE(reg->Text3[0]->text(), QStringLiteral("101"));
-        QCOMPARE(reg->Text3[0]->palette().color(QPalette::Text), QColor(0, 0, 0));
-        reg->Text3[1]->setText(QStringLiteral("田中"));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_0")->text(), QStringLiteral("101"));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_0")->palette().color(QPalette::Text), QColor(0, 0, 0));
+        control<QLineEdit>(reg, "Text3_1")->setText(QStringLiteral("田中"));
         d.click("Label8");
 
         QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("101  田中\r\n")));
@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(entry->dateBox()->text(), QStringLiteral("2001/03/02"));
         QVERIFY(entry->List1->isHidden());
         QCOMPARE(itemsOf(entry->List1), QStringList{"101  田中"}); // ready for the way back
-        QVERIFY(reg->Text3[1]->text().isEmpty());
+        QVERIFY(control<QLineEdit>(reg, "Text3_1")->text().isEmpty());
         QVERIFY(!d.folder.exists("data/hito2/101"));
     }
 
@@ -57,10 +57,10 @@ private slots:
         d.folder.write(kRegistry, "101  Tanaka\r\n");
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
-        QCOMPARE(w.Frame3->Text3[0]->text(), QStringLiteral("102"));
+        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_0")->text(), QStringLiteral("102"));
         // Another program, here or on a computer the folder is synced with, registers first.
         d.folder.write(kRegistry, "101  Tanaka\r\n102  Suzuki\r\n");
-        w.Frame3->Text3[1]->setText(QStringLiteral("Sato"));
+        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("Sato"));
         d.click("Label8");
 
         QCOMPARE(d.folder.read(kRegistry), QByteArray("101  Tanaka\r\n102  Suzuki\r\n103  Sato\r\n"));
@@ -77,17 +77,17 @@ private slots:
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
         RegistrationPage* reg = w.Frame3;
-        QCOMPARE(reg->Text3[0]->text(), QStringLiteral("999"));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_0")->text(), QStringLiteral("999"));
         const QByteArray full = "101  A\r\n998  B\r\n999  C\r\n";
         d.folder.write(kRegistry, full);
-        reg->Text3[1]->setText(QStringLiteral("D"));
+        control<QLineEdit>(reg, "Text3_1")->setText(QStringLiteral("D"));
         d.click("Label8");
 
         QCOMPARE(d.folder.read(kRegistry), full);
         QCOMPARE(d.pageCode(), qint16(301));
-        QCOMPARE(reg->Text3[0]->text(), QStringLiteral("Full"));
-        QCOMPARE(reg->Text3[0]->palette().color(QPalette::Text), QColor(255, 0, 0));
-        QCOMPARE(reg->Text3[1]->text(), QStringLiteral("データ―がいっぱいです。"));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_0")->text(), QStringLiteral("Full"));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_0")->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_1")->text(), QStringLiteral("データ―がいっぱいです。"));
     }
 
     void theFirstDownInTheDeletionListSelectsTheFirstLine()
@@ -95,7 +95,7 @@ private slots:
         WindowDriver d;
         d.folder.write(kRegistry, "101  A\r\n102  B\r\n");
         MainWindow& w = d.start();
-        QListWidget* list = w.Frame3->List2;
+        QListWidget* list = control<QListWidget>(w.Frame3, "List2");
         d.key(Qt::Key_F3);
         d.click("Text3_1");
         d.key(Qt::Key_Return); // an empty name box hands on to the deletion list
@@ -112,11 +112,11 @@ private slots:
         d.folder.write(kRegistry, "101  A\r\n*102  B\r\n\r\n103  C\r\n");
         MainWindow& w = d.start();
         d.click("Label1_2");
-        QCOMPARE(w.Frame3->Text3[0]->text(), QStringLiteral("102"));
+        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_0")->text(), QStringLiteral("102"));
         // The free line is not listed; a space at position 6 sorts before letters, an empty line
         // leaves when it reaches the front.
-        QCOMPARE(itemsOf(w.Frame3->List2), QStringList({"101  A", "", "103  C"}));
-        w.Frame3->Text3[1]->setText(QStringLiteral("D"));
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame3, "List2")), QStringList({"101  A", "", "103  C"}));
+        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("D"));
         d.click("Label8");
         QCOMPARE(d.folder.read(kRegistry), QByteArray("101  A\r\n103  C\r\n102  D\r\n"));
     }
@@ -129,9 +129,9 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_2");
         RegistrationPage* reg = w.Frame3;
-        QCOMPARE(reg->Text3[0]->text(), QStringLiteral("Full"));
-        QCOMPARE(reg->Text3[0]->palette().color(QPalette::Text), QColor(255, 0, 0));
-        QCOMPARE(reg->Text3[1]->text(), QStringLiteral("データ―がいっぱいです。"));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_0")->text(), QStringLiteral("Full"));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_0")->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_1")->text(), QStringLiteral("データ―がいっぱいです。"));
         d.click("Label8");
         QCOMPARE(d.folder.read(kRegistry), full);
         QCOMPARE(d.pageCode(), qint16(301));
@@ -139,7 +139,7 @@ private slots:
         // The message in the name box is nobody's typed name: leaving asks nothing.
         d.click("Label1_3");
         QCOMPARE(d.visibleFrame(), 4);
-        QVERIFY(reg->Text3[1]->text().isEmpty());
+        QVERIFY(control<QLineEdit>(reg, "Text3_1")->text().isEmpty());
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
         QCOMPARE(d.folder.read(kRegistry), full);
     }
@@ -149,7 +149,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_2");
-        w.Frame3->Text3[1]->setText(QStringLiteral("青木"));
+        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("青木"));
         d.dialogs.answerQuestion(true);
         d.click("Label1_5");
         QCOMPARE(d.visibleFrame(), 2);
@@ -165,10 +165,10 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_2");
         RegistrationPage* reg = w.Frame3;
-        reg->Text3[1]->setText(QStringLiteral("途中の名前"));
+        control<QLineEdit>(reg, "Text3_1")->setText(QStringLiteral("途中の名前"));
 
         // Cancel changes nothing.
-        selectIn(reg->List2, QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(reg, "List2"), QStringLiteral("101  田中"));
         d.dialogs.answerQuestion(false);
         d.click("Label9_0");
         d.dialogs.answerQuestion(false);
@@ -182,36 +182,37 @@ private slots:
         d.dialogs.answerQuestion(true);
         d.click("Label9_0");
         QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("-101  田中\r\n102  青木\r\n")));
-        QCOMPARE(itemsOf(reg->List2), QStringList({"102  青木", "-101  田中"})); // compared from position 6
+        QCOMPARE(itemsOf(control<QListWidget>(reg, "List2")),
+                 QStringList({"102  青木", "-101  田中"})); // compared from position 6
         QCOMPARE(itemsOf(w.Frame2->List1), QStringList({"102  青木"}));
         QVERIFY(d.folder.exists("data/hito2/101"));
-        QCOMPARE(reg->Text3[1]->text(), QStringLiteral("途中の名前")); // a typed name survives
-        QCOMPARE(reg->Text3[0]->text(), QStringLiteral("103"));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_1")->text(), QStringLiteral("途中の名前")); // a typed name survives
+        QCOMPARE(control<QLineEdit>(reg, "Text3_0")->text(), QStringLiteral("103"));
 
         // Temporary deletion of a deleted person and re-registration of an active one do nothing.
-        selectIn(reg->List2, QStringLiteral("-101  田中"));
+        selectIn(control<QListWidget>(reg, "List2"), QStringLiteral("-101  田中"));
         d.click("Label9_0");
-        selectIn(reg->List2, QStringLiteral("102  青木"));
+        selectIn(control<QListWidget>(reg, "List2"), QStringLiteral("102  青木"));
         d.click("Label9_2");
         QVERIFY(d.dialogs.takeCalls().size() == 1); // only the OK above
 
         // Re-registration restores the exact line, without a question.
-        selectIn(reg->List2, QStringLiteral("-101  田中"));
+        selectIn(control<QListWidget>(reg, "List2"), QStringLiteral("-101  田中"));
         d.click("Label9_2");
         QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n")));
         QVERIFY(d.dialogs.calls().isEmpty());
 
         // Complete deletion of a temporarily deleted person frees the number and the file.
-        selectIn(reg->List2, QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(reg, "List2"), QStringLiteral("101  田中"));
         d.dialogs.answerQuestion(true);
         d.click("Label9_0");
-        selectIn(reg->List2, QStringLiteral("-101  田中"));
+        selectIn(control<QListWidget>(reg, "List2"), QStringLiteral("-101  田中"));
         d.dialogs.answerQuestion(true);
         d.click("Label9_1");
         QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("*101  田中\r\n102  青木\r\n")));
         QVERIFY(!d.folder.exists("data/hito2/101"));
-        QCOMPARE(itemsOf(reg->List2), QStringList({"102  青木"}));
-        QCOMPARE(reg->Text3[0]->text(), QStringLiteral("101"));
+        QCOMPARE(itemsOf(control<QListWidget>(reg, "List2")), QStringList({"102  青木"}));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_0")->text(), QStringLiteral("101"));
         QVERIFY(d.dialogs.allAnswersUsed());
     }
 
@@ -235,18 +236,19 @@ private slots:
         d.click("Label1_2");
         RegistrationPage* reg = w.Frame3;
         d.click("Command1_5");
-        QVERIFY(reg->List4->isVisible());
-        QCOMPARE(itemsOf(reg->List4), QStringList({"1-", "3-"}));
-        QTest::mouseClick(reg->List4->viewport(), Qt::LeftButton, {},
-                          reg->List4->visualItemRect(reg->List4->item(1)).center());
-        QVERIFY(reg->List4->isHidden());
-        QCOMPARE(reg->Text3[1]->text(), QStringLiteral("3-"));
-        QCOMPARE(reg->Text3[1]->cursorPosition(), 2);
-        reg->Text3[1]->insert(QStringLiteral("山田"));
-        QCOMPARE(reg->Text3[1]->text(), QStringLiteral("3-山田"));
+        QVERIFY(control<QListWidget>(reg, "List4")->isVisible());
+        QCOMPARE(itemsOf(control<QListWidget>(reg, "List4")), QStringList({"1-", "3-"}));
+        QTest::mouseClick(
+            control<QListWidget>(reg, "List4")->viewport(), Qt::LeftButton, {},
+            control<QListWidget>(reg, "List4")->visualItemRect(control<QListWidget>(reg, "List4")->item(1)).center());
+        QVERIFY(control<QListWidget>(reg, "List4")->isHidden());
+        QCOMPARE(control<QLineEdit>(reg, "Text3_1")->text(), QStringLiteral("3-"));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_1")->cursorPosition(), 2);
+        control<QLineEdit>(reg, "Text3_1")->insert(QStringLiteral("山田"));
+        QCOMPARE(control<QLineEdit>(reg, "Text3_1")->text(), QStringLiteral("3-山田"));
         d.click("Command1_5");
         d.click("Command1_5");
-        QVERIFY(reg->List4->isHidden());
+        QVERIFY(control<QListWidget>(reg, "List4")->isHidden());
     }
 
     void enterInAnEmptyNameBoxGoesToTheDeletionList()
@@ -255,14 +257,15 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_2");
         RegistrationPage* reg = w.Frame3;
-        reg->Text3[1]->setFocus();
-        reg->Text3[1]->setText(QStringLiteral("A"));
+        control<QLineEdit>(reg, "Text3_1")->setFocus();
+        control<QLineEdit>(reg, "Text3_1")->setText(QStringLiteral("A"));
         d.key(Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), reg->Text3[1]); // a name is never registered by Enter
+        QCOMPARE(QApplication::focusWidget(),
+                 control<QLineEdit>(reg, "Text3_1")); // a name is never registered by Enter
         QVERIFY(!d.folder.exists(kRegistry));
-        reg->Text3[1]->clear();
+        control<QLineEdit>(reg, "Text3_1")->clear();
         d.key(Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), reg->List2);
+        QCOMPARE(QApplication::focusWidget(), control<QListWidget>(reg, "List2"));
     }
 
     void aNameOfSpacesIsNoName_data()
@@ -281,19 +284,19 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_2");
         RegistrationPage* reg = w.Frame3;
-        reg->Text3[1]->setFocus();
-        reg->Text3[1]->insert(name);
+        control<QLineEdit>(reg, "Text3_1")->setFocus();
+        control<QLineEdit>(reg, "Text3_1")->insert(name);
         d.click("Label8");
         QCOMPARE(d.folder.read(kRegistry), QByteArray("101  A\r\n"));
         QCOMPARE(d.pageCode(), qint16(301));
         // Enter treats the box as empty too, and leaving asks nothing and empties it.
-        reg->Text3[1]->setFocus();
+        control<QLineEdit>(reg, "Text3_1")->setFocus();
         d.key(Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), reg->List2);
+        QCOMPARE(QApplication::focusWidget(), control<QListWidget>(reg, "List2"));
         d.click("Label1_3");
         QCOMPARE(d.visibleFrame(), 4);
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
-        QVERIFY(reg->Text3[1]->text().isEmpty());
+        QVERIFY(control<QLineEdit>(reg, "Text3_1")->text().isEmpty());
         QCOMPARE(d.folder.read(kRegistry), QByteArray("101  A\r\n"));
     }
 
@@ -302,7 +305,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_2");
-        w.Frame3->Text3[1]->insert(QStringLiteral("山田\r\n花子\n様"));
+        control<QLineEdit>(w.Frame3, "Text3_1")->insert(QStringLiteral("山田\r\n花子\n様"));
         d.click("Label8");
         QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("101  山田 花子 様\r\n")));
     }
@@ -313,13 +316,13 @@ private slots:
         d.folder.write(kRegistry, "101  A\r\n");
         MainWindow& w = d.start();
         d.click("Label1_2");
-        w.Frame3->Text3[1]->setText(QStringLiteral("Ｘ😀"));
+        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("Ｘ😀"));
         d.click("Label8");
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<Call>({{Call::Notice, QStringLiteral("保存できない文字が含まれています：「😀」"), "ご確認"}}));
         QCOMPARE(d.folder.read(kRegistry), QByteArray("101  A\r\n"));
         QCOMPARE(d.pageCode(), qint16(301));
-        QCOMPARE(w.Frame3->Text3[1]->text(), QStringLiteral("Ｘ😀"));
+        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_1")->text(), QStringLiteral("Ｘ😀"));
     }
 
     void aRegistryEndedByLoneCrsGivesANewNumber_data()
@@ -345,9 +348,9 @@ private slots:
         d.folder.write("data/hito2/102", suzuki);
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
-        QCOMPARE(itemsOf(w.Frame3->List2), QStringList({"102  Suzuki", "101  Tanaka"}));
-        QCOMPARE(w.Frame3->Text3[0]->text(), number);
-        w.Frame3->Text3[1]->setText(QStringLiteral("Sato"));
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame3, "List2")), QStringList({"102  Suzuki", "101  Tanaka"}));
+        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_0")->text(), number);
+        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("Sato"));
         d.click("Label8");
         QCOMPARE(d.folder.read(kRegistry), after);
         QCOMPARE(w.Frame2->Label4[0]->text(), number + QStringLiteral("  Sato"));
