@@ -236,7 +236,9 @@ private slots:
         MainWindow& w = d.start();
         w.takeDailyBackup();
         BackupWindow* window = openBackups(w);
-        QVERIFY(!window->takeNowButton->isEnabled()); // the day's copy is under way
+        // The list comes in off the window's thread, so the day's copy may or may not be over by
+        // then: the button waits for it while it is under way.
+        QCOMPARE(window->takeNowButton->isEnabled(), !w.copying());
         QTRY_VERIFY_WITH_TIMEOUT(window->takeNowButton->isEnabled(), 30000);
         QCOMPARE(rowsOf(window->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
 
