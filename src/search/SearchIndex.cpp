@@ -530,24 +530,46 @@ bool SearchIndex::start(const QStringList& query)
 
 bool SearchIndex::proceed(size_t records)
 {
+    if (m_search.done)
+        return true;
+    // The people of this piece, each with what it costs and where it starts in the piece's count:
+    // a person line is one, a file as many as its records.
+    std::vector<size_t> people;
+    std::vector<size_t> starts;
     size_t spent = 0;
-    while (!m_search.done && spent < records) {
+    bool last = false;
+    while (spent < records) {
         if (m_search.nextPerson == m_order.size()) {
-            m_search.done = true;
-            keep();
+            last = true;
             break;
         }
         const size_t p = m_order[m_search.nextPerson++];
         const Person& person = m_persons[p];
-        if (!person.conflictCopy && holdsAll(person.folded, m_search.words))
-            m_search.hits.push_back({int(p), -1});
-        ++spent;
-        if (person.file >= 0 && m_search.codes) {
-            const File& file = fileAt(person.file);
-            findIn(file, int(p), *m_search.codes, m_search.hits);
-            spent += file.foldedStart.size();
-        }
+        people.push_back(p);
+        starts.push_back(spent);
+        spent += 1 + (person.file >= 0 && m_search.codes ? fileAt(person.file).foldedStart.size() : 0);
     }
+    // Searched on several threads, each a run of whole people balanced by records; the runs' hits
+    // joined in the people's order, so that the answer is the one a single thread would give.
+    static constexpr size_t kRecordsWorthAThread = 16384;
+    std::vector<std::vector<Hit>> found(parallel::runCount(spent, kRecordsWorthAThread));
+    parallel::forRuns(spent, kRecordsWorthAThread, [&](size_t run, size_t from, size_t to) {
+        std::vector<Hit>& hits = run == 0 ? m_search.hits : found[run];
+        const size_t first = size_t(std::lower_bound(starts.begin(), starts.end(), from) - starts.begin());
+        const size_t end = size_t(std::lower_bound(starts.begin(), starts.end(), to) - starts.begin());
+        for (size_t k = first; k < end; ++k) {
+            const size_t p = people[k];
+            const Person& person = m_persons[p];
+            if (!person.conflictCopy && holdsAll(person.folded, m_search.words))
+                hits.push_back({int(p), -1});
+            if (person.file >= 0 && m_search.codes)
+                findIn(fileAt(person.file), int(p), *m_search.codes, hits);
+        }
+    });
+    for (size_t run = 1; run < found.size(); ++run)
+        m_search.hits.insert(m_search.hits.end(), found[run].begin(), found[run].end());
+    if (last)
+        keep();
     return m_search.done;
 }
 

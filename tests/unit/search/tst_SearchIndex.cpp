@@ -262,6 +262,52 @@ private slots:
         }
     }
 
+    void aSearchSharedAmongThreadsFindsWhatOneThreadFinds_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("a frequent character") << QStringLiteral("話");
+        QTest::newRow("first and last records") << QStringLiteral("端");
+        QTest::newRow("two words in one record") << QStringLiteral("端 話");
+        QTest::newRow("person lines and records") << QStringLiteral("人");
+        QTest::newRow("one person's word") << QStringLiteral("語37号");
+        QTest::newRow("a word in no record") << QStringLiteral("無い");
+    }
+    void aSearchSharedAmongThreadsFindsWhatOneThreadFinds()
+    {
+        // Enough records for the search to be shared among threads: every person's first and last
+        // records and person line match, so that each split falls between neighbouring hits, and
+        // every other file is oldest first.
+        QFETCH(QString, query);
+        TempProgramFolder folder;
+        QStringList registry;
+        for (int n = 0; n < 90; ++n) {
+            registry << QStringLiteral("%1  人%1").arg(101 + n);
+            QStringList lines;
+            for (int r = 0; r < 800; ++r) {
+                const int day = n % 2 == 0 ? 800 - r : r;
+                lines << QStringLiteral("●　　%1/%2/%3/金･･･")
+                             .arg(1990 + day / 300)
+                             .arg(1 + day / 28 % 12, 2, 10, QLatin1Char('0'))
+                             .arg(1 + day % 28, 2, 10, QLatin1Char('0'));
+                lines << (r == 0 || r == 799 ? QStringLiteral("　端の話") : QStringLiteral("　前の人と話"));
+                if (r == 400)
+                    lines << QStringLiteral("　語%1号").arg(n);
+            }
+            folder.write(QStringLiteral("data/hito2/%1").arg(101 + n), bytes::sjisLines(lines));
+        }
+        folder.write("data/hito.kelo", bytes::sjisLines(registry));
+        const QStringList words = search::queryWords(query);
+        search::SearchIndex shared(folder.path());
+        shared.refresh();
+        const std::vector<search::SearchIndex::Hit> all = shared.find(words);
+        // One person a piece: one thread.
+        search::SearchIndex single(folder.path());
+        single.refresh();
+        for (bool done = single.start(words); !done;)
+            done = single.proceed(1);
+        QVERIFY(single.hits() == all);
+    }
+
     void manyFilesReadTogetherStayWithTheirPeople()
     {
         // Enough files to be read on several threads and in more than one batch: each person's
