@@ -179,7 +179,7 @@ int main(int argc, char** argv)
 
     window.Label1_Click(Page::Entry);
     window.Frame2->List1->setCurrentRow(0);
-    window.Frame2->Label4_Click(2);
+    window.Frame2->next();
     static_cast<QLineEdit*>(window.Frame2->Text1[1])->setText(QStringLiteral("10:00-11:00"));
     window.Frame2->talkBox()->setPlainText(QStringLiteral("雑誌を配布：「」"));
     ok = save(window, out, QStringLiteral("1-entry-input")) && ok;
@@ -192,9 +192,9 @@ int main(int argc, char** argv)
     }
     window.Frame2->talkBox()->clear();
     static_cast<QLineEdit*>(window.Frame2->Text1[1])->clear();
-    window.Frame2->Label4_Click(2);
+    window.Frame2->next();
     ok = save(window, out, QStringLiteral("1-entry-records")) && ok;
-    window.Frame2->Label4_Click(1);
+    window.Frame2->back();
 
     // The 控え window after a day's work: a person more, a visit more for another.
     textfile::writeLines(QDir(programFolder.path()).filePath(QStringLiteral("data/hito.kelo")),

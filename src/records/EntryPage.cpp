@@ -207,9 +207,9 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
     for (int i = 0; i < 3; ++i)
         connect(Label6[i], &ClickableLabel::clicked, this, [this, i] { Label6_Click(i); });
 
-    connect(Label4[1], &ClickableLabel::clicked, this, [this] { Label4_Click(1); });
-    connect(Label4[2], &ClickableLabel::clicked, this, [this] { Label4_Click(2); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Label4_Click(2); });
+    connect(Label4[1], &ClickableLabel::clicked, this, [this] { back(); });
+    connect(Label4[2], &ClickableLabel::clicked, this, [this] { next(); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { next(); });
     List1->installEventFilter(this);
 
     // This person's records, on paper or in a PDF file, from the row of the talk box's caption.
@@ -293,7 +293,7 @@ bool EntryPage::eventFilter(QObject* watched, QEvent* event)
 bool EntryPage::enterPressedIn(QObject* watched)
 {
     if (watched == List1) { // List1_KeyPress: Enter on the person list is the next step
-        Label4_Click(2);
+        next();
         return true;
     }
     // The Enter walk: each scroller hands on to the next field.
@@ -593,32 +593,34 @@ void EntryPage::showNote(const QString& text)
     Text2->setGeometry(shown ? twipsRect(120, 900, 3975, 4515) : twipsRect(120, 360, 3975, 5055));
 }
 
-bool EntryPage::Label4_Click(int index)
+bool EntryPage::back()
 {
     if (m_store)
         return false; // one store at a time: the window waits for the one under way
-    if (index == 2) {
-        if (!List1->isHidden()) {
-            if (QListWidgetItem* item = List1->currentItem(); item && item->isSelected()) {
-                if (!records::RecordFilePath(m_state.programFolder, item->text())) {
-                    // Said now, not when the visit is stored: no visit of this line could be kept.
-                    m_dialogs.notice(
-                        QStringLiteral("この行の先頭３文字は記録ファイルの名前にできません：「%1」").arg(item->text()),
-                        QStringLiteral("ご確認"));
-                    return true;
-                }
-                m_state.pageCode = pagecode::EntryWriting;
-                enterInputState(item->text());
-                VScroll[0]->setFocus();
+    return backToSelection();
+}
+
+bool EntryPage::next()
+{
+    if (m_store)
+        return false; // one store at a time: the window waits for the one under way
+    if (!List1->isHidden()) {
+        if (QListWidgetItem* item = List1->currentItem(); item && item->isSelected()) {
+            if (!records::RecordFilePath(m_state.programFolder, item->text())) {
+                // Said now, not when the visit is stored: no visit of this line could be kept.
+                m_dialogs.notice(
+                    QStringLiteral("この行の先頭３文字は記録ファイルの名前にできません：「%1」").arg(item->text()),
+                    QStringLiteral("ご確認"));
+                return true;
             }
-            return true;
+            m_state.pageCode = pagecode::EntryWriting;
+            enterInputState(item->text());
+            VScroll[0]->setFocus();
         }
-        if (m_nextOpensRecords)
-            return openPreviousRecords();
         return true;
     }
-    if (index == 1)
-        return backToSelection();
+    if (m_nextOpensRecords)
+        return openPreviousRecords();
     return true;
 }
 
@@ -736,9 +738,9 @@ void EntryPage::keyReleased(int key)
 {
     const qint16 code = m_state.pageCode;
     if (key == Qt::Key_F7 && pagecode::entryOpen(code))
-        Label4_Click(1);
+        back();
     else if (key == Qt::Key_F8 && (code == pagecode::EntryChoosing || code == pagecode::EntryWriting))
-        Label4_Click(2);
+        next();
 }
 
 void EntryPage::hidePickList()

@@ -59,8 +59,10 @@ public:
     // F7 back to selection with an entry or the records open, F8 the next step while choosing or writing.
     void keyReleased(int key);
 
-    // 1 back to selection, 2 next step. false when a store failed and the state was kept.
-    bool Label4_Click(int index);
+    // Back to selection (Label4_Click 1) and the next step (Label4_Click 2); false when a store
+    // failed and the state was kept.
+    bool back();
+    bool next();
     // The input state for a person line, as choosing it or registering it gives.
     void enterInputState(const QString& personLine);
     // The previous-records state straight from the analysis page; false when the file could not be read.
