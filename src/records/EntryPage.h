@@ -30,22 +30,7 @@ public:
     EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr);
     ~EntryPage() override;
 
-    QListWidget* List1;                    // person list to choose from
-    std::array<ClickableLabel*, 3> Label4; // 0 step heading, 1 back to selection, 2 next
-    std::array<QLabel*, 5> Label5;         // captions of the five entry boxes
-    std::array<QWidget*, 5> Text1;         // date, time, talk, goal and plan boxes
-    std::array<QPushButton*, 5> Command1;  // opens the calendar or a pick list for a box
-    std::array<QScrollBar*, 5> VScroll;    // VScroll1..VScroll5: day, time, talk, goal, plan scrollers
-    TwipsCanvas* Picture1;                 // month calendar, hidden until asked for
-    TwipsCanvas* Picture2;                 // time-slot chart, hidden until asked for
-    QListWidget* List5;                    // entry pick list, hidden until asked for
-    QPlainTextEdit* Text2;                 // previous-records editor
-    QLabel* ChangedNote;                   // says the editor's file was rewritten elsewhere, hidden until then
-    PrintButton* Print;                    // the chosen person's records, printed or as a PDF file
-    std::array<ClickableLabel*, 3> Label6; // text size: enlarge, standard, shrink
-
-    QLineEdit* dateBox() const;
-    QPlainTextEdit* talkBox() const;
+    // The text of entry box 0..4: date, time, talk, goal, plan.
     QString entryText(int index) const;
 
     // Showing the page in its selection state, with the record text sizes, the keyboard in the list.
@@ -114,6 +99,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLineEdit* dateBox() const;
+    QPlainTextEdit* talkBox() const;
+    QListWidget* m_personList;                   // List1: person list to choose from
+    std::array<ClickableLabel*, 3> m_stepLabels; // Label4: 0 step heading, 1 back to selection, 2 next
+    std::array<QLabel*, 5> m_entryCaptions;      // Label5: captions of the five entry boxes
+    std::array<QWidget*, 5> m_entryBoxes;        // Text1: date, time, talk, goal and plan boxes
+    std::array<QPushButton*, 5> m_listButtons;   // Command1: opens the calendar or a pick list for a box
+    std::array<QScrollBar*, 5> m_scrollers;      // VScroll1..VScroll5: day, time, talk, goal, plan scrollers
+    TwipsCanvas* m_calendarCanvas;               // Picture1: month calendar, hidden until asked for
+    TwipsCanvas* m_timeChart;                    // Picture2: time-slot chart, hidden until asked for
+    QListWidget* m_pickList;                     // List5: entry pick list, hidden until asked for
+    QPlainTextEdit* m_recordEditor;              // Text2: previous-records editor
+    QLabel* m_changedNote;      // ChangedNote: the editor's file was rewritten elsewhere, hidden until then
+    PrintButton* m_printButton; // Print: the chosen person's records, printed or as a PDF file
+    std::array<ClickableLabel*, 3> m_textSizeButtons; // Label6: text size: enlarge, standard, shrink
+
     void draw_rutin(TwipsCanvas* area, int leftMargin);
     void Picture2_MouseDown(float y);
     void List5_Click(const QString& entry);

@@ -229,28 +229,30 @@ int main(int argc, char** argv)
             ok = window->Frame3->Label8_Click();
         } else if (name == QLatin1String("visit") || name == QLatin1String("records")) {
             window->Label1_Click(Page::Entry);
-            ok = selectIn(window->Frame2->List1, first) && window->Frame2->next();
+            ok = selectIn(window->Frame2->findChild<QListWidget*>(QStringLiteral("List1")), first)
+                 && window->Frame2->next();
             if (ok && name == QLatin1String("visit")) {
-                window->Frame2->talkBox()->setPlainText(second);
+                window->Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))->setPlainText(second);
                 ok = window->Frame2->back();
             } else if (ok) {
                 ok = window->Frame2->next(); // stores the empty visit, opens the editor
                 if (ok) {
-                    window->Frame2->Text2->setPlainText(second);
+                    window->Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->setPlainText(second);
                     ok = window->Frame2->back();
                 }
             }
         } else if (name == QLatin1String("open")) { // the input state for a person
             window->Label1_Click(Page::Entry);
-            ok = selectIn(window->Frame2->List1, value) && window->Frame2->next();
+            ok = selectIn(window->Frame2->findChild<QListWidget*>(QStringLiteral("List1")), value)
+                 && window->Frame2->next();
         } else if (name == QLatin1String("next")) {
             ok = window->Frame2->next();
         } else if (name == QLatin1String("back")) {
             ok = window->Frame2->back();
         } else if (name == QLatin1String("talk")) {
-            window->Frame2->talkBox()->setPlainText(value);
+            window->Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))->setPlainText(value);
         } else if (name == QLatin1String("editor")) {
-            window->Frame2->Text2->setPlainText(value);
+            window->Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->setPlainText(value);
         } else if (name == QLatin1String("tempdelete") || name == QLatin1String("completedelete")
                    || name == QLatin1String("reregister")) {
             window->Label1_Click(Page::Registration);
