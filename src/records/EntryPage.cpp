@@ -805,6 +805,21 @@ void EntryPage::applyRecordTextSizes()
     widgetstyle::setPointSize(m_recordEditor, s.i112);
 }
 
+void EntryPage::enlargeText()
+{
+    Label6_Click(0);
+}
+
+void EntryPage::standardTextSize()
+{
+    Label6_Click(1);
+}
+
+void EntryPage::shrinkText()
+{
+    Label6_Click(2);
+}
+
 void EntryPage::Label6_Click(int index)
 {
     const qint16 code = m_state.pageCode;

@@ -48,8 +48,6 @@ public:
     // failed and the state was kept.
     bool back();
     bool next();
-    // The input state for a person line, as choosing it or registering it gives.
-    void enterInputState(const QString& personLine);
     // The previous-records state straight from the analysis page; false when the file could not be read.
     bool openRecordsFromAnalysis(const QString& categoryLine);
     // Showing the page on the records opened from the analysis page, the keyboard in the editor.
@@ -65,8 +63,11 @@ public:
     RecordLine recordLine(const QString& personLine, int line) const;
     // The same with the caret on that line of the text the editor shows now.
     void showOpenedRecords(const RecordLine& line);
-    // Text size: 0 enlarge, 1 standard, 2 shrink, for the list or box of the current state.
-    void Label6_Click(int index);
+    // The text size of the list or box of the current state: larger, standard, smaller
+    // (Label6_Click 0, 1 and 2).
+    void enlargeText();
+    void standardTextSize();
+    void shrinkText();
 
     // What the user entered that is not stored yet: the editor's text, or the visit when any of
     // it was typed; nullopt when there is nothing to lose.
@@ -88,7 +89,6 @@ public:
     void Command1_Click(int index);
     // The steps every list button runs first, on any page (indexes 0..6).
     void commonOpeningSteps(int index);
-    void ApplyListChoice(qint16 target, int position);
     MonthCalendar& calendar() { return *m_calendar; }
 
 signals:
@@ -99,6 +99,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The input state for a person line, as choosing it or registering it gives.
+    void enterInputState(const QString& personLine);
+    // Text size: 0 enlarge, 1 standard, 2 shrink.
+    void Label6_Click(int index);
+    void ApplyListChoice(qint16 target, int position);
     QLineEdit* dateBox() const;
     QPlainTextEdit* talkBox() const;
     QListWidget* m_personList;                   // List1: person list to choose from

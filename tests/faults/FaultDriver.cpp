@@ -341,7 +341,7 @@ int main(int argc, char** argv)
             ok = box->currentData().toInt() == value.toInt();
         } else if (name == QLatin1String("bigger")) { // a larger person list
             window->Label1_Click(Page::Entry);
-            window->Frame2->Label6_Click(0);
+            window->Frame2->enlargeText();
         } else if (name == QLatin1String("watchstore")) { // reports what the window does during the next store
             watchStore(report, window, value == QLatin1String("close"));
         } else if (name == QLatin1String("close")) {
