@@ -178,10 +178,11 @@ int main(int argc, char** argv)
     ok = save(window, out, QStringLiteral("3-analysis-week")) && ok;
 
     window.Label1_Click(Page::Entry);
-    window.Frame2->List1->setCurrentRow(0);
-    window.Frame2->Label4_Click(2);
-    static_cast<QLineEdit*>(window.Frame2->Text1[1])->setText(QStringLiteral("10:00-11:00"));
-    window.Frame2->talkBox()->setPlainText(QStringLiteral("雑誌を配布：「」"));
+    window.Frame2->findChild<QListWidget*>(QStringLiteral("List1"))->setCurrentRow(0);
+    window.Frame2->next();
+    window.Frame2->findChild<QLineEdit*>(QStringLiteral("Text1_1"))->setText(QStringLiteral("10:00-11:00"));
+    window.Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))
+        ->setPlainText(QStringLiteral("雑誌を配布：「」"));
     ok = save(window, out, QStringLiteral("1-entry-input")) && ok;
     const char* aids[] = {"1-entry-calendar", "1-entry-chart", "1-entry-talk-list", "1-entry-goal-list",
                           "1-entry-plan-list"};
@@ -190,11 +191,11 @@ int main(int argc, char** argv)
         ok = save(window, out, QString::fromLatin1(aids[i])) && ok;
         window.Frame2->Command1_Click(i);
     }
-    window.Frame2->talkBox()->clear();
-    static_cast<QLineEdit*>(window.Frame2->Text1[1])->clear();
-    window.Frame2->Label4_Click(2);
+    window.Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))->clear();
+    window.Frame2->findChild<QLineEdit*>(QStringLiteral("Text1_1"))->clear();
+    window.Frame2->next();
     ok = save(window, out, QStringLiteral("1-entry-records")) && ok;
-    window.Frame2->Label4_Click(1);
+    window.Frame2->back();
 
     // The 控え window after a day's work: a person more, a visit more for another.
     textfile::writeLines(QDir(programFolder.path()).filePath(QStringLiteral("data/hito.kelo")),

@@ -46,25 +46,25 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
     setObjectName(QStringLiteral("Frame2"));
     widgetstyle::makePageFrame(this, kPageColor);
 
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(twipsRect(120, 480, 3975, 5100));
-    List1->setAccessibleName(QStringLiteral("記入したい人"));
-    widgetstyle::limitShownText(List1);
+    m_personList = new QListWidget(this);
+    m_personList->setObjectName(QStringLiteral("List1"));
+    m_personList->setGeometry(twipsRect(120, 480, 3975, 5100));
+    m_personList->setAccessibleName(QStringLiteral("記入したい人"));
+    widgetstyle::limitShownText(m_personList);
 
     const QStringList label4Captions = {QStringLiteral("記入したい人を選択してください"), QStringLiteral("＜＜選択へ"),
                                         QStringLiteral("次へ＞＞")};
     const std::array<QRect, 3> label4Rects = {twipsRect(120, 120, 3975, 255), twipsRect(240, 5520, 1335, 255),
                                               twipsRect(2760, 5520, 1335, 255)};
     for (int i = 0; i < 3; ++i) {
-        Label4[i] = new ClickableLabel(label4Captions[i], this);
-        Label4[i]->setObjectName(QStringLiteral("Label4_%1").arg(i));
-        Label4[i]->setGeometry(label4Rects[i]);
-        Label4[i]->setTextColor(QColor(0, 0, 255));
+        m_stepLabels[i] = new ClickableLabel(label4Captions[i], this);
+        m_stepLabels[i]->setObjectName(QStringLiteral("Label4_%1").arg(i));
+        m_stepLabels[i]->setGeometry(label4Rects[i]);
+        m_stepLabels[i]->setTextColor(QColor(0, 0, 255));
     }
-    Label4[0]->setCursor(Qt::ArrowCursor);
-    Label4[0]->setFocusPolicy(Qt::NoFocus); // a heading, not a button
-    Label4[1]->hide();
+    m_stepLabels[0]->setCursor(Qt::ArrowCursor);
+    m_stepLabels[0]->setFocusPolicy(Qt::NoFocus); // a heading, not a button
+    m_stepLabels[1]->hide();
 
     const QStringList label5Captions = {QStringLiteral("日付"), QStringLiteral("時間"),
                                         QStringLiteral("お話ししたこと"), QStringLiteral("目標"),
@@ -73,9 +73,9 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
                                               twipsRect(240, 1365, 2000, 255), twipsRect(120, 4560, 690, 255),
                                               twipsRect(120, 4920, 690, 255)};
     for (int i = 0; i < 5; ++i) {
-        Label5[i] = new QLabel(label5Captions[i], this);
-        Label5[i]->setObjectName(QStringLiteral("Label5_%1").arg(i));
-        Label5[i]->setGeometry(label5Rects[i]);
+        m_entryCaptions[i] = new QLabel(label5Captions[i], this);
+        m_entryCaptions[i]->setObjectName(QStringLiteral("Label5_%1").arg(i));
+        m_entryCaptions[i]->setGeometry(label5Rects[i]);
     }
 
     const std::array<QRect, 5> boxRects = {twipsRect(840, 600, 2535, 270), twipsRect(840, 960, 2535, 270),
@@ -85,15 +85,15 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
         QWidget* box = i == 2 ? static_cast<QWidget*>(new QPlainTextEdit(this)) : new QLineEdit(this);
         box->setObjectName(QStringLiteral("Text1_%1").arg(i));
         box->setGeometry(boxRects[i]);
-        Text1[i] = box;
-        Label5[i]->setBuddy(box); // the box is named by its caption
+        m_entryBoxes[i] = box;
+        m_entryCaptions[i]->setBuddy(box); // the box is named by its caption
     }
     dateBox()->setReadOnly(true);
     for (int i : {1, 3, 4})
-        widgetstyle::keepOnOneLine(static_cast<QLineEdit*>(Text1[i]));
-    setTextColor(Text1[0], QColor(0, 128, 0));
+        widgetstyle::keepOnOneLine(static_cast<QLineEdit*>(m_entryBoxes[i]));
+    setTextColor(m_entryBoxes[0], QColor(0, 128, 0));
     for (int i : {2, 3, 4})
-        setTextColor(Text1[i], QColor(0, 0, 255));
+        setTextColor(m_entryBoxes[i], QColor(0, 0, 255));
     talkBox()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     widgetstyle::letTabMoveOn(talkBox());
 
@@ -106,86 +106,86 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
                                        QStringLiteral("お話ししたこと"), QStringLiteral("目標を順に選ぶ"),
                                        QStringLiteral("予定を順に選ぶ")};
     for (int i = 0; i < 5; ++i) {
-        Command1[i] = new QPushButton(QStringLiteral("・・・"), this);
-        Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        Command1[i]->setToolTip(tips[i]);
-        Command1[i]->setGeometry(twipsRect(3480, buttonTops[i], 495, 255));
-        Command1[i]->setAccessibleName(tips[i]);
+        m_listButtons[i] = new QPushButton(QStringLiteral("・・・"), this);
+        m_listButtons[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        m_listButtons[i]->setToolTip(tips[i]);
+        m_listButtons[i]->setGeometry(twipsRect(3480, buttonTops[i], 495, 255));
+        m_listButtons[i]->setAccessibleName(tips[i]);
         // Reached by Tab, pressed by Space or Enter; a click leaves the keyboard where it was.
-        Command1[i]->setFocusPolicy(Qt::TabFocus);
-        Command1[i]->setAutoDefault(true);
+        m_listButtons[i]->setFocusPolicy(Qt::TabFocus);
+        m_listButtons[i]->setAutoDefault(true);
 
-        VScroll[i] = new QScrollBar(Qt::Vertical, this);
-        VScroll[i]->setObjectName(QStringLiteral("VScroll%1").arg(i + 1));
-        VScroll[i]->setGeometry(twipsRect(scrollerLefts[i], buttonTops[i], 135, 255));
-        VScroll[i]->setRange(-1, 1);
-        VScroll[i]->setSingleStep(1);
-        VScroll[i]->setPageStep(1);
-        VScroll[i]->setValue(0);
-        VScroll[i]->setFocusPolicy(Qt::StrongFocus);
-        VScroll[i]->setAccessibleName(scrollerNames[i]);
-        VScroll[i]->installEventFilter(this);
-        connect(VScroll[i], &QScrollBar::valueChanged, this, [this, i](int value) { scrollerChanged(i, value); });
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        m_scrollers[i] = new QScrollBar(Qt::Vertical, this);
+        m_scrollers[i]->setObjectName(QStringLiteral("VScroll%1").arg(i + 1));
+        m_scrollers[i]->setGeometry(twipsRect(scrollerLefts[i], buttonTops[i], 135, 255));
+        m_scrollers[i]->setRange(-1, 1);
+        m_scrollers[i]->setSingleStep(1);
+        m_scrollers[i]->setPageStep(1);
+        m_scrollers[i]->setValue(0);
+        m_scrollers[i]->setFocusPolicy(Qt::StrongFocus);
+        m_scrollers[i]->setAccessibleName(scrollerNames[i]);
+        m_scrollers[i]->installEventFilter(this);
+        connect(m_scrollers[i], &QScrollBar::valueChanged, this, [this, i](int value) { scrollerChanged(i, value); });
+        connect(m_listButtons[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
-    for (QWidget* box : Text1)
+    for (QWidget* box : m_entryBoxes)
         box->installEventFilter(this);
 
-    Picture1 = new TwipsCanvas(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setBackground(kPageColor);
-    Picture1->move(twips(1080), twips(840));
-    Picture1->setTwipsSize(2175, 1455);
-    Picture1->setAccessibleName(QStringLiteral("カレンダー"));
-    Picture1->setFocusPolicy(Qt::TabFocus); // the arrows walk its days
-    Picture1->hide();
+    m_calendarCanvas = new TwipsCanvas(this);
+    m_calendarCanvas->setObjectName(QStringLiteral("Picture1"));
+    m_calendarCanvas->setBackground(kPageColor);
+    m_calendarCanvas->move(twips(1080), twips(840));
+    m_calendarCanvas->setTwipsSize(2175, 1455);
+    m_calendarCanvas->setAccessibleName(QStringLiteral("カレンダー"));
+    m_calendarCanvas->setFocusPolicy(Qt::TabFocus); // the arrows walk its days
+    m_calendarCanvas->hide();
     m_calendar = std::make_unique<MonthCalendar>(m_state, dateBox());
-    connect(Picture1, &TwipsCanvas::mouseDown, this, [this](Qt::MouseButton, float x, float y) {
-        const bool hadKeyboard = Picture1->hasFocus();
+    connect(m_calendarCanvas, &TwipsCanvas::mouseDown, this, [this](Qt::MouseButton, float x, float y) {
+        const bool hadKeyboard = m_calendarCanvas->hasFocus();
         m_calendar->GetDay(x, y);
         if (hadKeyboard)
             focusScroller(0); // the keyboard goes back to the date it set, not on to the next box
-        Picture1->hide();
+        m_calendarCanvas->hide();
     });
 
-    Picture2 = new TwipsCanvas(this);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setBackground(kPageColor);
-    Picture2->move(twips(840), twips(1200));
-    Picture2->setTwipsSize(2535, 3200);
-    Picture2->setAccessibleName(QStringLiteral("時間入力リスト"));
-    Picture2->setFocusPolicy(Qt::TabFocus);
-    Picture2->hide();
-    connect(Picture2, &TwipsCanvas::mouseDown, this,
+    m_timeChart = new TwipsCanvas(this);
+    m_timeChart->setObjectName(QStringLiteral("Picture2"));
+    m_timeChart->setBackground(kPageColor);
+    m_timeChart->move(twips(840), twips(1200));
+    m_timeChart->setTwipsSize(2535, 3200);
+    m_timeChart->setAccessibleName(QStringLiteral("時間入力リスト"));
+    m_timeChart->setFocusPolicy(Qt::TabFocus);
+    m_timeChart->hide();
+    connect(m_timeChart, &TwipsCanvas::mouseDown, this,
             [this](Qt::MouseButton, float, float y) { Picture2_MouseDown(y); });
 
-    List5 = new QListWidget(this);
-    List5->setObjectName(QStringLiteral("List5"));
-    List5->setFocusPolicy(Qt::TabFocus); // a click leaves the focus where it was
-    List5->installEventFilter(this);
-    setBackground(List5, kPageColor);
-    setTextColor(List5, QColor(0, 128, 0));
-    List5->hide();
-    connect(List5, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List5_Click(item->text()); });
+    m_pickList = new QListWidget(this);
+    m_pickList->setObjectName(QStringLiteral("List5"));
+    m_pickList->setFocusPolicy(Qt::TabFocus); // a click leaves the focus where it was
+    m_pickList->installEventFilter(this);
+    setBackground(m_pickList, kPageColor);
+    setTextColor(m_pickList, QColor(0, 128, 0));
+    m_pickList->hide();
+    connect(m_pickList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List5_Click(item->text()); });
 
-    Text2 = new QPlainTextEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twipsRect(120, 360, 3975, 5055));
-    Text2->setAccessibleName(QStringLiteral("これまでの記録"));
-    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    widgetstyle::letTabMoveOn(Text2);
-    setTextColor(Text2, QColor(0, 0, 192));
-    setBackground(Text2, Qt::white);
-    Text2->hide();
+    m_recordEditor = new QPlainTextEdit(this);
+    m_recordEditor->setObjectName(QStringLiteral("Text2"));
+    m_recordEditor->setGeometry(twipsRect(120, 360, 3975, 5055));
+    m_recordEditor->setAccessibleName(QStringLiteral("これまでの記録"));
+    m_recordEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    widgetstyle::letTabMoveOn(m_recordEditor);
+    setTextColor(m_recordEditor, QColor(0, 0, 192));
+    setBackground(m_recordEditor, Qt::white);
+    m_recordEditor->hide();
 
-    ChangedNote = new QLabel(this);
-    ChangedNote->setObjectName(QStringLiteral("ChangedNote"));
-    ChangedNote->setGeometry(twipsRect(120, 360, 3975, 540));
-    ChangedNote->setWordWrap(true);
-    ChangedNote->setAutoFillBackground(true);
-    setBackground(ChangedNote, QColor(255, 255, 192));
-    setTextColor(ChangedNote, QColor(192, 0, 0));
-    ChangedNote->hide();
+    m_changedNote = new QLabel(this);
+    m_changedNote->setObjectName(QStringLiteral("ChangedNote"));
+    m_changedNote->setGeometry(twipsRect(120, 360, 3975, 540));
+    m_changedNote->setWordWrap(true);
+    m_changedNote->setAutoFillBackground(true);
+    setBackground(m_changedNote, QColor(255, 255, 192));
+    setTextColor(m_changedNote, QColor(192, 0, 0));
+    m_changedNote->hide();
 
     const QStringList sizeCaptions = {QStringLiteral("＋"), QStringLiteral("○"), QStringLiteral("－")};
     const QStringList sizeTips = {QStringLiteral("テキスト欄の文字の拡大"), QStringLiteral("標準の文字の大きさに戻す"),
@@ -193,73 +193,76 @@ EntryPage::EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWid
     const std::array<int, 3> sizeLefts = {1680, 2040, 2280};
     const std::array<int, 3> sizeWidths = {375, 255, 375};
     for (int i = 0; i < 3; ++i) {
-        Label6[i] = new ClickableLabel(sizeCaptions[i], this);
-        Label6[i]->setObjectName(QStringLiteral("Label6_%1").arg(i));
-        Label6[i]->setToolTip(sizeTips[i]);
-        Label6[i]->setAccessibleName(sizeTips[i]);
-        Label6[i]->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard in the text it sizes
-        Label6[i]->setAlignment(Qt::AlignCenter);
-        Label6[i]->setGeometry(twipsRect(sizeLefts[i], 5520, sizeWidths[i], 255));
+        m_textSizeButtons[i] = new ClickableLabel(sizeCaptions[i], this);
+        m_textSizeButtons[i]->setObjectName(QStringLiteral("Label6_%1").arg(i));
+        m_textSizeButtons[i]->setToolTip(sizeTips[i]);
+        m_textSizeButtons[i]->setAccessibleName(sizeTips[i]);
+        m_textSizeButtons[i]->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard in the text it sizes
+        m_textSizeButtons[i]->setAlignment(Qt::AlignCenter);
+        m_textSizeButtons[i]->setGeometry(twipsRect(sizeLefts[i], 5520, sizeWidths[i], 255));
     }
 
     // In the selection state the person list lies over the input boxes.
-    List1->raise();
+    m_personList->raise();
     for (int i = 0; i < 3; ++i)
-        connect(Label6[i], &ClickableLabel::clicked, this, [this, i] { Label6_Click(i); });
+        connect(m_textSizeButtons[i], &ClickableLabel::clicked, this, [this, i] { Label6_Click(i); });
 
-    connect(Label4[1], &ClickableLabel::clicked, this, [this] { Label4_Click(1); });
-    connect(Label4[2], &ClickableLabel::clicked, this, [this] { Label4_Click(2); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Label4_Click(2); });
-    List1->installEventFilter(this);
+    connect(m_stepLabels[1], &ClickableLabel::clicked, this, [this] { back(); });
+    connect(m_stepLabels[2], &ClickableLabel::clicked, this, [this] { next(); });
+    connect(m_personList, &QListWidget::itemDoubleClicked, this, [this] { next(); });
+    m_personList->installEventFilter(this);
 
     // This person's records, on paper or in a PDF file, from the row of the talk box's caption.
-    Print = new PrintButton(this);
-    Print->setObjectName(QStringLiteral("Print"));
-    Print->setGeometry(twipsRect(2280, 1335, 1080, 300));
-    connect(Print, &PrintButton::printChosen, this, [this] { emit recordsRequested(chosenPersonLine(), false); });
-    connect(Print, &PrintButton::pdfChosen, this, [this] { emit recordsRequested(chosenPersonLine(), true); });
+    m_printButton = new PrintButton(this);
+    m_printButton->setObjectName(QStringLiteral("Print"));
+    m_printButton->setGeometry(twipsRect(2280, 1335, 1080, 300));
+    connect(m_printButton, &PrintButton::printChosen, this,
+            [this] { emit recordsRequested(chosenPersonLine(), false); });
+    connect(m_printButton, &PrintButton::pdfChosen, this, [this] { emit recordsRequested(chosenPersonLine(), true); });
     showUncoveredInputs();
 
     orderTabs(entryaids::TalkList);
-    QList<QWidget*> coverable = {Print};
+    QList<QWidget*> coverable = {m_printButton};
     for (int i = 0; i < 5; ++i)
-        coverable << Text1[i] << VScroll[i] << Command1[i];
-    new CoveredFocus({Picture1, Picture2, List5}, coverable, this);
+        coverable << m_entryBoxes[i] << m_scrollers[i] << m_listButtons[i];
+    new CoveredFocus({m_calendarCanvas, m_timeChart, m_pickList}, coverable, this);
 }
 
 void EntryPage::orderTabs(int listButton)
 {
     // Reading order, row by row; a pop-up comes straight after the button that opens it.
-    const std::array<QWidget*, 5> popups = {Picture1, Picture2, nullptr, nullptr, nullptr};
-    QList<QWidget*> chain = {List1};
+    const std::array<QWidget*, 5> popups = {m_calendarCanvas, m_timeChart, nullptr, nullptr, nullptr};
+    QList<QWidget*> chain = {m_personList};
     for (int i = 0; i < 5; ++i) {
-        chain << (i == 2 ? static_cast<QWidget*>(Print) : Text1[i]) << VScroll[i] << Command1[i];
+        chain << (i == 2 ? static_cast<QWidget*>(m_printButton) : m_entryBoxes[i]) << m_scrollers[i]
+              << m_listButtons[i];
         if (popups[i])
             chain << popups[i];
         if (i == listButton)
-            chain << List5;
+            chain << m_pickList;
         if (i == 2)
-            chain << Text1[2]; // the talk box lies below its caption's row
+            chain << m_entryBoxes[2]; // the talk box lies below its caption's row
     }
-    chain << Text2 << Label4[1] << Label6[0] << Label6[1] << Label6[2] << Label4[2];
+    chain << m_recordEditor << m_stepLabels[1] << m_textSizeButtons[0] << m_textSizeButtons[1] << m_textSizeButtons[2]
+          << m_stepLabels[2];
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
 
 void EntryPage::showUncoveredInputs()
 {
-    const bool shown = List1->isHidden() && Text2->isHidden();
+    const bool shown = m_personList->isHidden() && m_recordEditor->isHidden();
     for (int i = 0; i < 5; ++i) {
-        Label5[i]->setVisible(shown);
-        Text1[i]->setVisible(shown);
-        Command1[i]->setVisible(shown);
-        VScroll[i]->setVisible(shown);
+        m_entryCaptions[i]->setVisible(shown);
+        m_entryBoxes[i]->setVisible(shown);
+        m_listButtons[i]->setVisible(shown);
+        m_scrollers[i]->setVisible(shown);
     }
-    Print->setVisible(shown);
+    m_printButton->setVisible(shown);
     if (!shown) {
-        Picture1->hide();
-        Picture2->hide();
-        List5->hide();
+        m_calendarCanvas->hide();
+        m_timeChart->hide();
+        m_pickList->hide();
     }
 }
 
@@ -269,16 +272,16 @@ bool EntryPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         for (int i = 0; i < 5; ++i) {
-            if (watched == VScroll[i])
+            if (watched == m_scrollers[i])
                 scrollerGotFocus(i);
         }
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == List5 && (enter || key == Qt::Key_Space)) {
-            if (QListWidgetItem* item = List5->currentItem()) {
+        if (watched == m_pickList && (enter || key == Qt::Key_Space)) {
+            if (QListWidgetItem* item = m_pickList->currentItem()) {
                 // Picked from the keyboard: the keyboard follows the entry into its box.
-                Text1[m_target == entryaids::GoalList ? 3 : m_target == entryaids::PlanList ? 4 : 2]->setFocus();
+                m_entryBoxes[m_target == entryaids::GoalList ? 3 : m_target == entryaids::PlanList ? 4 : 2]->setFocus();
                 List5_Click(item->text());
             }
             return true;
@@ -292,24 +295,24 @@ bool EntryPage::eventFilter(QObject* watched, QEvent* event)
 // true when the Enter press is consumed here.
 bool EntryPage::enterPressedIn(QObject* watched)
 {
-    if (watched == List1) { // List1_KeyPress: Enter on the person list is the next step
-        Label4_Click(2);
+    if (watched == m_personList) { // List1_KeyPress: Enter on the person list is the next step
+        next();
         return true;
     }
     // The Enter walk: each scroller hands on to the next field.
     static const std::array<int, 5> nextScroller = {1, -1, 3, 4, 0};
     for (int i = 0; i < 5; ++i) {
-        if (watched != VScroll[i])
+        if (watched != m_scrollers[i])
             continue;
         if (nextScroller[i] < 0)
             talkBox()->setFocus();
         else
-            VScroll[nextScroller[i]]->setFocus();
+            m_scrollers[nextScroller[i]]->setFocus();
         return true;
     }
-    for (QWidget* box : Text1) {
+    for (QWidget* box : m_entryBoxes) {
         if (watched == box && talkBox()->toPlainText().isEmpty()) {
-            VScroll[3]->setFocus();
+            m_scrollers[3]->setFocus();
             return true;
         }
     }
@@ -318,15 +321,15 @@ bool EntryPage::enterPressedIn(QObject* watched)
 
 QLineEdit* EntryPage::lineBox(int index) const
 {
-    return static_cast<QLineEdit*>(Text1[index]);
+    return static_cast<QLineEdit*>(m_entryBoxes[index]);
 }
 
 void EntryPage::setUnderlined(int label)
 {
     for (int i = 0; i < 5; ++i) {
-        QFont f = Label5[i]->font();
+        QFont f = m_entryCaptions[i]->font();
         f.setUnderline(i == label);
-        Label5[i]->setFont(f);
+        m_entryCaptions[i]->setFont(f);
     }
 }
 
@@ -340,10 +343,10 @@ void EntryPage::scrollerGotFocus(int scroller)
 void EntryPage::focusScroller(int scroller)
 {
     // The buttons never take the focus, so a scroller that already has it gets no focus event.
-    if (VScroll[scroller]->hasFocus())
+    if (m_scrollers[scroller]->hasFocus())
         scrollerGotFocus(scroller);
     else
-        VScroll[scroller]->setFocus();
+        m_scrollers[scroller]->setFocus();
 }
 
 void EntryPage::scrollerChanged(int scroller, int value)
@@ -352,7 +355,7 @@ void EntryPage::scrollerChanged(int scroller, int value)
         return;
     // Back to neutral at once, so that every arrow press is one step.
     m_resetting = true;
-    VScroll[scroller]->setValue(0);
+    m_scrollers[scroller]->setValue(0);
     m_resetting = false;
 
     const int delta = value > 0 ? 1 : -1; // +1 is the lower arrow
@@ -363,7 +366,7 @@ void EntryPage::scrollerChanged(int scroller, int value)
         const QDate moved = datetext::fromParts(shown.year(), shown.month(), shown.day() - delta);
         dateBox()->setText(datetext::format(moved));
         m_state.calendarDate = moved;
-        if (Picture1->isVisible())
+        if (m_calendarCanvas->isVisible())
             m_calendar->DispCalender();
         return;
     }
@@ -380,15 +383,15 @@ void EntryPage::scrollerChanged(int scroller, int value)
 
 void EntryPage::commonOpeningSteps(int index)
 {
-    Picture1->clear();
-    Picture2->clear();
-    List5->clear();
+    m_calendarCanvas->clear();
+    m_timeChart->clear();
+    m_pickList->clear();
     setUnderlined(-1);
     if (index != 0) {
-        Picture1->hide();
+        m_calendarCanvas->hide();
         m_target = static_cast<qint16>(index);
-        draw_rutin(Picture2, 280);
-        Picture1->hide();
+        draw_rutin(m_timeChart, 280);
+        m_calendarCanvas->hide();
     }
 }
 
@@ -398,38 +401,38 @@ void EntryPage::Command1_Click(int index)
     const auto toggle = [](QWidget* w) { w->setVisible(w->isHidden()); };
     const auto placeList = [this](int target) {
         if (const auto place = entryaids::pickListPlacement(static_cast<entryaids::Target>(target)))
-            List5->move(twips(place->left), twips(place->top));
+            m_pickList->move(twips(place->left), twips(place->top));
     };
     switch (index) {
     case 0:
-        List5->hide();
-        Picture2->hide();
+        m_pickList->hide();
+        m_timeChart->hide();
         setUnderlined(0);
-        m_calendar->SetCalender(Picture1);
+        m_calendar->SetCalender(m_calendarCanvas);
         m_calendar->DispCalender();
-        List5->hide();
-        toggle(Picture1);
-        if (Picture1->isVisible())
-            Picture1->raise();
+        m_pickList->hide();
+        toggle(m_calendarCanvas);
+        if (m_calendarCanvas->isVisible())
+            m_calendarCanvas->raise();
         focusScroller(0);
         break;
     case 1:
-        List5->hide();
-        Picture2->move(twips(840), twips(1200));
+        m_pickList->hide();
+        m_timeChart->move(twips(840), twips(1200));
         setUnderlined(1);
-        toggle(Picture2);
-        if (Picture2->isVisible())
-            Picture2->raise();
+        toggle(m_timeChart);
+        if (m_timeChart->isVisible())
+            m_timeChart->raise();
         focusScroller(1);
         break;
     case 2:
     case 3:
     case 4:
-        Picture2->hide();
+        m_timeChart->hide();
         placeList(index);
-        toggle(List5);
-        if (List5->isVisible())
-            List5->raise();
+        toggle(m_pickList);
+        if (m_pickList->isVisible())
+            m_pickList->raise();
         focusScroller(index);
         break;
     default: break;
@@ -462,20 +465,20 @@ void EntryPage::draw_rutin(TwipsCanvas* area, int leftMargin)
     case entryaids::TalkList:
     case entryaids::GoalList:
     case entryaids::PlanList: {
-        widgetstyle::setPointSize(List5, 9);
+        widgetstyle::setPointSize(m_pickList, 9);
         static const QStringList listNames = {QStringLiteral("お話内容リスト"), QStringLiteral("目標リスト"),
                                               QStringLiteral("予定リスト")};
-        List5->setAccessibleName(listNames[m_target - entryaids::TalkList]);
+        m_pickList->setAccessibleName(listNames[m_target - entryaids::TalkList]);
         const ChoiceList list = m_target == entryaids::TalkList   ? ChoiceList::Talk
                                 : m_target == entryaids::GoalList ? ChoiceList::Goal
                                                                   : ChoiceList::Plan;
         // The file as it is now, not the lists loaded at start-up; a vanished file lists nothing.
         for (const QString& entry : choicelists::readEntries(m_state.programFolder, list)) {
             if (!entry.isEmpty())
-                List5->addItem(entry);
+                m_pickList->addItem(entry);
         }
         const auto place = entryaids::pickListPlacement(static_cast<entryaids::Target>(m_target));
-        List5->resize(twips(place->width), twips(place->height));
+        m_pickList->resize(twips(place->width), twips(place->height));
         break;
     }
     default: break; // the area list fills itself on its page; the folder button draws nothing
@@ -495,19 +498,19 @@ void EntryPage::ApplyListChoice(qint16 target, int position)
             lineBox(1)->setText(QString::fromLatin1(slot.text));
             setTextColor(lineBox(1), QColor(slot.boxColor.red, slot.boxColor.green, slot.boxColor.blue));
         }
-        VScroll[1]->setFocus();
+        m_scrollers[1]->setFocus();
     } else if (target == entryaids::GoalList) {
         // A position beyond a shorter list leaves the box as it is.
         if (position >= 1 && position <= 5 && position <= m_state.lists.goal.size())
             lineBox(3)->setText(m_state.lists.goal[position - 1]);
-        VScroll[3]->setFocus();
+        m_scrollers[3]->setFocus();
     } else if (target == entryaids::PlanList) {
         if (position >= 1 && position <= 6 && position <= m_state.lists.plan.size())
             lineBox(4)->setText(m_state.lists.plan[position - 1]);
-        VScroll[4]->setFocus();
+        m_scrollers[4]->setFocus();
     }
-    Picture2->hide();
-    Picture2->clear();
+    m_timeChart->hide();
+    m_timeChart->clear();
 }
 
 void EntryPage::List5_Click(const QString& entry)
@@ -520,14 +523,14 @@ void EntryPage::List5_Click(const QString& entry)
         box->setText(box->text() + entry);
         box->setCursorPosition(box->text().size());
     }
-    List5->hide();
+    m_pickList->hide();
 }
 
 QString EntryPage::entryText(int index) const
 {
     if (index == 2)
         return talkBox()->toPlainText();
-    return static_cast<QLineEdit*>(Text1[index])->text();
+    return static_cast<QLineEdit*>(m_entryBoxes[index])->text();
 }
 
 records::VisitEntry EntryPage::visitEntry() const
@@ -542,10 +545,10 @@ QString EntryPage::chosenPersonLine() const
 
 std::optional<QString> EntryPage::unsavedText() const
 {
-    if (!Text2->isHidden() && !m_opened.whole)
+    if (!m_recordEditor->isHidden() && !m_opened.whole)
         return std::nullopt; // for reading only: nothing was typed
-    if (!Text2->isHidden())
-        return widgetstyle::editorText(Text2);
+    if (!m_recordEditor->isHidden())
+        return widgetstyle::editorText(m_recordEditor);
     if (m_state.pageCode != pagecode::EntryWriting)
         return std::nullopt;
     const QString record = records::composeRecord(visitEntry());
@@ -554,23 +557,23 @@ std::optional<QString> EntryPage::unsavedText() const
 
 void EntryPage::setPersonList(const QStringList& lines)
 {
-    widgetstyle::fillList(List1, lines);
+    widgetstyle::fillList(m_personList, lines);
 }
 
 void EntryPage::updatePersonList(const QStringList& lines)
 {
-    widgetstyle::refillList(List1, lines);
+    widgetstyle::refillList(m_personList, lines);
 }
 
 void EntryPage::lookForChanges()
 {
-    if (Text2->isHidden() || !isVisible() || !ChangedNote->isHidden())
+    if (m_recordEditor->isHidden() || !isVisible() || !m_changedNote->isHidden())
         return;
     const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, chosenPersonLine());
     if (!path || !records::changedSinceOpened(*path, m_opened))
         return;
     showChangedNote(true);
-    QAccessibleEvent alert(ChangedNote, QAccessible::Alert); // a screen reader says it, the focus stays
+    QAccessibleEvent alert(m_changedNote, QAccessible::Alert); // a screen reader says it, the focus stays
     QAccessible::updateAccessibility(&alert);
 }
 
@@ -586,61 +589,63 @@ void EntryPage::showNote(const QString& text)
     // The note takes the top of the editor's place, so that no line of the text lies under it.
     const bool shown = !text.isEmpty();
     if (shown) {
-        ChangedNote->setText(text);
-        ChangedNote->setAccessibleName(text);
+        m_changedNote->setText(text);
+        m_changedNote->setAccessibleName(text);
     }
-    ChangedNote->setVisible(shown);
-    Text2->setGeometry(shown ? twipsRect(120, 900, 3975, 4515) : twipsRect(120, 360, 3975, 5055));
+    m_changedNote->setVisible(shown);
+    m_recordEditor->setGeometry(shown ? twipsRect(120, 900, 3975, 4515) : twipsRect(120, 360, 3975, 5055));
 }
 
-bool EntryPage::Label4_Click(int index)
+bool EntryPage::back()
 {
     if (m_store)
         return false; // one store at a time: the window waits for the one under way
-    if (index == 2) {
-        if (!List1->isHidden()) {
-            if (QListWidgetItem* item = List1->currentItem(); item && item->isSelected()) {
-                if (!records::RecordFilePath(m_state.programFolder, item->text())) {
-                    // Said now, not when the visit is stored: no visit of this line could be kept.
-                    m_dialogs.notice(
-                        QStringLiteral("この行の先頭３文字は記録ファイルの名前にできません：「%1」").arg(item->text()),
-                        QStringLiteral("ご確認"));
-                    return true;
-                }
-                m_state.pageCode = pagecode::EntryWriting;
-                enterInputState(item->text());
-                VScroll[0]->setFocus();
+    return backToSelection();
+}
+
+bool EntryPage::next()
+{
+    if (m_store)
+        return false; // one store at a time: the window waits for the one under way
+    if (!m_personList->isHidden()) {
+        if (QListWidgetItem* item = m_personList->currentItem(); item && item->isSelected()) {
+            if (!records::RecordFilePath(m_state.programFolder, item->text())) {
+                // Said now, not when the visit is stored: no visit of this line could be kept.
+                m_dialogs.notice(
+                    QStringLiteral("この行の先頭３文字は記録ファイルの名前にできません：「%1」").arg(item->text()),
+                    QStringLiteral("ご確認"));
+                return true;
             }
-            return true;
+            m_state.pageCode = pagecode::EntryWriting;
+            enterInputState(item->text());
+            m_scrollers[0]->setFocus();
         }
-        if (m_nextOpensRecords)
-            return openPreviousRecords();
         return true;
     }
-    if (index == 1)
-        return backToSelection();
+    if (m_nextOpensRecords)
+        return openPreviousRecords();
     return true;
 }
 
 void EntryPage::enterInputState(const QString& personLine)
 {
     m_personLine = personLine;
-    Label4[0]->setText(personLine);
-    Label4[0]->setFrameShape(QFrame::Box);
-    Label4[1]->show();
+    m_stepLabels[0]->setText(personLine);
+    m_stepLabels[0]->setFrameShape(QFrame::Box);
+    m_stepLabels[1]->show();
     m_nextOpensRecords = true;
-    Label4[2]->setText(QStringLiteral("以前の記録＞＞"));
+    m_stepLabels[2]->setText(QStringLiteral("以前の記録＞＞"));
     dateBox()->setText(m_state.entryDate);
-    List1->hide();
+    m_personList->hide();
     showUncoveredInputs();
 }
 
 bool EntryPage::openPreviousRecords()
 {
-    Label4[2]->hide();
+    m_stepLabels[2]->hide();
     const QString person = chosenPersonLine();
     if (!reportWriteResult(m_dialogs, storeVisit())) {
-        Label4[2]->show(); // still the input state, with the visit on screen
+        m_stepLabels[2]->show(); // still the input state, with the visit on screen
         return false;
     }
     m_state.pageCode = pagecode::EntryRecords;
@@ -649,14 +654,14 @@ bool EntryPage::openPreviousRecords()
     if (!opened) {
         // The visit is stored; without the file's text there is nothing safe to edit.
         reportWriteResult(m_dialogs, textfile::WriteResult::readFailed(path.value_or(QString())));
-        List1->show();
+        m_personList->show();
         m_state.pageCode = pagecode::EntryChoosing;
         showSelectionState();
         return false;
     }
     showInEditor(*opened);
-    Text2->show();
-    Text2->setFocus();
+    m_recordEditor->show();
+    m_recordEditor->setFocus();
     showUncoveredInputs();
     return true;
 }
@@ -677,13 +682,13 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
     }
     m_state.pageCode = pagecode::EntryRecords;
     m_personLine = categoryLine;
-    Label4[0]->setText(categoryLine);
-    Label4[2]->hide();
-    Label4[1]->show();
+    m_stepLabels[0]->setText(categoryLine);
+    m_stepLabels[2]->hide();
+    m_stepLabels[1]->show();
     showInEditor(*opened);
-    List1->hide();
-    Text2->show();
-    Text2->setFocus();
+    m_personList->hide();
+    m_recordEditor->show();
+    m_recordEditor->setFocus();
     showUncoveredInputs();
     return true;
 }
@@ -692,9 +697,9 @@ void EntryPage::enterPage()
 {
     m_state.pageCode = pagecode::EntryChoosing;
     applyRecordTextSizes();
-    Label4[1]->hide();
+    m_stepLabels[1]->hide();
     show();
-    List1->setFocus();
+    m_personList->setFocus();
 }
 
 void EntryPage::enterPageForPerson(const QString& personLine)
@@ -736,27 +741,27 @@ void EntryPage::keyReleased(int key)
 {
     const qint16 code = m_state.pageCode;
     if (key == Qt::Key_F7 && pagecode::entryOpen(code))
-        Label4_Click(1);
+        back();
     else if (key == Qt::Key_F8 && (code == pagecode::EntryChoosing || code == pagecode::EntryWriting))
-        Label4_Click(2);
+        next();
 }
 
 void EntryPage::hidePickList()
 {
-    if (List5->isVisible())
-        List5->hide();
+    if (m_pickList->isVisible())
+        m_pickList->hide();
 }
 
 void EntryPage::showOpenedRecords(int caretLine)
 {
     show();
-    const QTextBlock block = Text2->document()->findBlockByNumber(caretLine);
+    const QTextBlock block = m_recordEditor->document()->findBlockByNumber(caretLine);
     if (block.isValid()) {
         QTextCursor cursor(block);
-        Text2->setTextCursor(cursor);
-        Text2->centerCursor();
+        m_recordEditor->setTextCursor(cursor);
+        m_recordEditor->centerCursor();
     }
-    Text2->setFocus();
+    m_recordEditor->setFocus();
 }
 
 EntryPage::RecordLine EntryPage::recordLine(const QString& personLine, int line) const
@@ -778,7 +783,7 @@ void EntryPage::showOpenedRecords(const RecordLine& line)
 {
     // A visit stored on the way comes first and moves every older line down, the same number of
     // lines from the end; records edited and written back keep the line's text, if not its place.
-    const QStringList lines = widgetstyle::editorText(Text2).split(QStringLiteral("\r\n"));
+    const QStringList lines = widgetstyle::editorText(m_recordEditor).split(QStringLiteral("\r\n"));
     int caret = line.line;
     if (line.fromEnd >= 0) {
         const qsizetype expected = lines.size() - 1 - line.fromEnd;
@@ -795,21 +800,36 @@ void EntryPage::showOpenedRecords(const RecordLine& line)
 void EntryPage::applyRecordTextSizes()
 {
     const SettingsValues& s = m_state.settings;
-    widgetstyle::setPointSize(List1, s.i110);
-    widgetstyle::setPointSize(Text1[2], s.i111);
-    widgetstyle::setPointSize(Text2, s.i112);
+    widgetstyle::setPointSize(m_personList, s.i110);
+    widgetstyle::setPointSize(m_entryBoxes[2], s.i111);
+    widgetstyle::setPointSize(m_recordEditor, s.i112);
+}
+
+void EntryPage::enlargeText()
+{
+    Label6_Click(0);
+}
+
+void EntryPage::standardTextSize()
+{
+    Label6_Click(1);
+}
+
+void EntryPage::shrinkText()
+{
+    Label6_Click(2);
 }
 
 void EntryPage::Label6_Click(int index)
 {
     const qint16 code = m_state.pageCode;
-    QWidget* target = code == pagecode::EntryChoosing  ? static_cast<QWidget*>(List1)
-                      : code == pagecode::EntryWriting ? static_cast<QWidget*>(Text1[2])
-                      : code == pagecode::EntryRecords ? static_cast<QWidget*>(Text2)
+    QWidget* target = code == pagecode::EntryChoosing  ? static_cast<QWidget*>(m_personList)
+                      : code == pagecode::EntryWriting ? static_cast<QWidget*>(m_entryBoxes[2])
+                      : code == pagecode::EntryRecords ? static_cast<QWidget*>(m_recordEditor)
                                                        : nullptr;
     if (target) {
         const qreal size = target->font().pointSizeF();
-        const int standard = target == List1 ? 10 : 9;
+        const int standard = target == m_personList ? 10 : 9;
         qreal next = size;
         if (index == 0 && size < 20)
             next = size + 1;
@@ -822,24 +842,24 @@ void EntryPage::Label6_Click(int index)
             f.setPointSizeF(next);
             target->setFont(f);
         }
-        if (target == List1)
-            List1->resize(List1->width(), twips(5100));
+        if (target == m_personList)
+            m_personList->resize(m_personList->width(), twips(5100));
     }
     const auto points = [](const QWidget* w) { return static_cast<qint16>(std::nearbyint(w->font().pointSizeF())); };
-    m_state.settings.i110 = points(List1);
-    m_state.settings.i111 = points(Text1[2]);
-    m_state.settings.i112 = points(Text2);
+    m_state.settings.i110 = points(m_personList);
+    m_state.settings.i111 = points(m_entryBoxes[2]);
+    m_state.settings.i112 = points(m_recordEditor);
 }
 
 void EntryPage::showInEditor(const records::OpenedRecords& opened)
 {
     showChangedNote(false);
-    widgetstyle::setEditorText(Text2, opened.text);
+    widgetstyle::setEditorText(m_recordEditor, opened.text);
     m_opened.identity = opened.identity;
     m_opened.whole = opened.whole;
     // Only the newest lines of a file too large for the editor are shown; a save of them would be a
     // save of that part as the whole, so they are for reading only.
-    Text2->setReadOnly(!opened.whole);
+    m_recordEditor->setReadOnly(!opened.whole);
     if (!opened.whole)
         showNote(QStringLiteral("この人の記録は大きすぎるため、新しい方から %L1 行だけを表示しています。"
                                 "ここでは読むだけで、直すことはできません（ファイルはそのまま残ります）。")
@@ -851,7 +871,7 @@ void EntryPage::showInEditor(const records::OpenedRecords& opened)
 
 QByteArray EntryPage::editorDigest() const
 {
-    const QString shown = Text2->toPlainText();
+    const QString shown = m_recordEditor->toPlainText();
     return QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(shown.constData()),
                                                    shown.size() * qsizetype(sizeof(QChar))),
                                     QCryptographicHash::Sha256);
@@ -862,7 +882,7 @@ bool EntryPage::storeEditedRecords()
     if (!m_opened.whole)
         return true; // shown in part, for reading only: the file is left as it is
     const QString person = chosenPersonLine();
-    const QString edited = widgetstyle::editorText(Text2);
+    const QString edited = widgetstyle::editorText(m_recordEditor);
     const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, person);
     // Written only over the file as it was opened: a change landing meanwhile makes the save give way.
     if (!path || !records::changedSinceOpened(*path, m_opened))
@@ -888,22 +908,22 @@ bool EntryPage::backToSelection()
 {
     m_storeDeclined = false;
     const qint16 previousCode = m_state.pageCode;
-    const bool listWasHidden = List1->isHidden();
+    const bool listWasHidden = m_personList->isHidden();
     if (listWasHidden)
-        List1->show();
+        m_personList->show();
     m_state.pageCode = pagecode::EntryChoosing;
-    const bool editorOpen = !Text2->isHidden();
+    const bool editorOpen = !m_recordEditor->isHidden();
     const bool stored = editorOpen ? storeEditedRecords() : reportWriteResult(m_dialogs, storeVisit());
     if (!stored) {
         // Nothing was stored: stay where the user's text is.
         m_state.pageCode = previousCode;
         if (listWasHidden)
-            List1->hide();
+            m_personList->hide();
         return false;
     }
     if (editorOpen) {
-        Text2->clear();
-        Text2->hide();
+        m_recordEditor->clear();
+        m_recordEditor->hide();
         showChangedNote(false);
     }
     showSelectionState();
@@ -916,28 +936,28 @@ void EntryPage::showSelectionState()
         if (i == 2)
             talkBox()->clear();
         else
-            static_cast<QLineEdit*>(Text1[i])->clear();
+            static_cast<QLineEdit*>(m_entryBoxes[i])->clear();
     }
     m_personLine.clear();
-    Label4[0]->setFrameShape(QFrame::NoFrame);
-    Label4[0]->setText(QStringLiteral("記入したい人を選択してください"));
-    Label4[1]->hide();
+    m_stepLabels[0]->setFrameShape(QFrame::NoFrame);
+    m_stepLabels[0]->setText(QStringLiteral("記入したい人を選択してください"));
+    m_stepLabels[1]->hide();
     m_nextOpensRecords = false;
-    Label4[2]->setText(QStringLiteral("次へ＞＞"));
-    Label4[2]->show();
-    Picture1->hide();
-    List5->hide();
-    Picture2->hide();
-    List1->setFocus(); // Down and Enter choose the next person straight away
+    m_stepLabels[2]->setText(QStringLiteral("次へ＞＞"));
+    m_stepLabels[2]->show();
+    m_calendarCanvas->hide();
+    m_pickList->hide();
+    m_timeChart->hide();
+    m_personList->setFocus(); // Down and Enter choose the next person straight away
     showUncoveredInputs();
 }
 
 QLineEdit* EntryPage::dateBox() const
 {
-    return static_cast<QLineEdit*>(Text1[0]);
+    return static_cast<QLineEdit*>(m_entryBoxes[0]);
 }
 
 QPlainTextEdit* EntryPage::talkBox() const
 {
-    return static_cast<QPlainTextEdit*>(Text1[2]);
+    return static_cast<QPlainTextEdit*>(m_entryBoxes[2]);
 }

@@ -30,22 +30,7 @@ public:
     EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr);
     ~EntryPage() override;
 
-    QListWidget* List1;                    // person list to choose from
-    std::array<ClickableLabel*, 3> Label4; // 0 step heading, 1 back to selection, 2 next
-    std::array<QLabel*, 5> Label5;         // captions of the five entry boxes
-    std::array<QWidget*, 5> Text1;         // date, time, talk, goal and plan boxes
-    std::array<QPushButton*, 5> Command1;  // opens the calendar or a pick list for a box
-    std::array<QScrollBar*, 5> VScroll;    // VScroll1..VScroll5: day, time, talk, goal, plan scrollers
-    TwipsCanvas* Picture1;                 // month calendar, hidden until asked for
-    TwipsCanvas* Picture2;                 // time-slot chart, hidden until asked for
-    QListWidget* List5;                    // entry pick list, hidden until asked for
-    QPlainTextEdit* Text2;                 // previous-records editor
-    QLabel* ChangedNote;                   // says the editor's file was rewritten elsewhere, hidden until then
-    PrintButton* Print;                    // the chosen person's records, printed or as a PDF file
-    std::array<ClickableLabel*, 3> Label6; // text size: enlarge, standard, shrink
-
-    QLineEdit* dateBox() const;
-    QPlainTextEdit* talkBox() const;
+    // The text of entry box 0..4: date, time, talk, goal, plan.
     QString entryText(int index) const;
 
     // Showing the page in its selection state, with the record text sizes, the keyboard in the list.
@@ -59,10 +44,10 @@ public:
     // F7 back to selection with an entry or the records open, F8 the next step while choosing or writing.
     void keyReleased(int key);
 
-    // 1 back to selection, 2 next step. false when a store failed and the state was kept.
-    bool Label4_Click(int index);
-    // The input state for a person line, as choosing it or registering it gives.
-    void enterInputState(const QString& personLine);
+    // Back to selection (Label4_Click 1) and the next step (Label4_Click 2); false when a store
+    // failed and the state was kept.
+    bool back();
+    bool next();
     // The previous-records state straight from the analysis page; false when the file could not be read.
     bool openRecordsFromAnalysis(const QString& categoryLine);
     // Showing the page on the records opened from the analysis page, the keyboard in the editor.
@@ -78,8 +63,11 @@ public:
     RecordLine recordLine(const QString& personLine, int line) const;
     // The same with the caret on that line of the text the editor shows now.
     void showOpenedRecords(const RecordLine& line);
-    // Text size: 0 enlarge, 1 standard, 2 shrink, for the list or box of the current state.
-    void Label6_Click(int index);
+    // The text size of the list or box of the current state: larger, standard, smaller
+    // (Label6_Click 0, 1 and 2).
+    void enlargeText();
+    void standardTextSize();
+    void shrinkText();
 
     // What the user entered that is not stored yet: the editor's text, or the visit when any of
     // it was typed; nullopt when there is nothing to lose.
@@ -101,7 +89,6 @@ public:
     void Command1_Click(int index);
     // The steps every list button runs first, on any page (indexes 0..6).
     void commonOpeningSteps(int index);
-    void ApplyListChoice(qint16 target, int position);
     MonthCalendar& calendar() { return *m_calendar; }
 
 signals:
@@ -112,6 +99,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The input state for a person line, as choosing it or registering it gives.
+    void enterInputState(const QString& personLine);
+    // Text size: 0 enlarge, 1 standard, 2 shrink.
+    void Label6_Click(int index);
+    void ApplyListChoice(qint16 target, int position);
+    QLineEdit* dateBox() const;
+    QPlainTextEdit* talkBox() const;
+    QListWidget* m_personList;                   // List1: person list to choose from
+    std::array<ClickableLabel*, 3> m_stepLabels; // Label4: 0 step heading, 1 back to selection, 2 next
+    std::array<QLabel*, 5> m_entryCaptions;      // Label5: captions of the five entry boxes
+    std::array<QWidget*, 5> m_entryBoxes;        // Text1: date, time, talk, goal and plan boxes
+    std::array<QPushButton*, 5> m_listButtons;   // Command1: opens the calendar or a pick list for a box
+    std::array<QScrollBar*, 5> m_scrollers;      // VScroll1..VScroll5: day, time, talk, goal, plan scrollers
+    TwipsCanvas* m_calendarCanvas;               // Picture1: month calendar, hidden until asked for
+    TwipsCanvas* m_timeChart;                    // Picture2: time-slot chart, hidden until asked for
+    QListWidget* m_pickList;                     // List5: entry pick list, hidden until asked for
+    QPlainTextEdit* m_recordEditor;              // Text2: previous-records editor
+    QLabel* m_changedNote;      // ChangedNote: the editor's file was rewritten elsewhere, hidden until then
+    PrintButton* m_printButton; // Print: the chosen person's records, printed or as a PDF file
+    std::array<ClickableLabel*, 3> m_textSizeButtons; // Label6: text size: enlarge, standard, shrink
+
     void draw_rutin(TwipsCanvas* area, int leftMargin);
     void Picture2_MouseDown(float y);
     void List5_Click(const QString& entry);

@@ -229,28 +229,30 @@ int main(int argc, char** argv)
             ok = window->Frame3->Label8_Click();
         } else if (name == QLatin1String("visit") || name == QLatin1String("records")) {
             window->Label1_Click(Page::Entry);
-            ok = selectIn(window->Frame2->List1, first) && window->Frame2->Label4_Click(2);
+            ok = selectIn(window->Frame2->findChild<QListWidget*>(QStringLiteral("List1")), first)
+                 && window->Frame2->next();
             if (ok && name == QLatin1String("visit")) {
-                window->Frame2->talkBox()->setPlainText(second);
-                ok = window->Frame2->Label4_Click(1);
+                window->Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))->setPlainText(second);
+                ok = window->Frame2->back();
             } else if (ok) {
-                ok = window->Frame2->Label4_Click(2); // stores the empty visit, opens the editor
+                ok = window->Frame2->next(); // stores the empty visit, opens the editor
                 if (ok) {
-                    window->Frame2->Text2->setPlainText(second);
-                    ok = window->Frame2->Label4_Click(1);
+                    window->Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->setPlainText(second);
+                    ok = window->Frame2->back();
                 }
             }
         } else if (name == QLatin1String("open")) { // the input state for a person
             window->Label1_Click(Page::Entry);
-            ok = selectIn(window->Frame2->List1, value) && window->Frame2->Label4_Click(2);
+            ok = selectIn(window->Frame2->findChild<QListWidget*>(QStringLiteral("List1")), value)
+                 && window->Frame2->next();
         } else if (name == QLatin1String("next")) {
-            ok = window->Frame2->Label4_Click(2);
+            ok = window->Frame2->next();
         } else if (name == QLatin1String("back")) {
-            ok = window->Frame2->Label4_Click(1);
+            ok = window->Frame2->back();
         } else if (name == QLatin1String("talk")) {
-            window->Frame2->talkBox()->setPlainText(value);
+            window->Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))->setPlainText(value);
         } else if (name == QLatin1String("editor")) {
-            window->Frame2->Text2->setPlainText(value);
+            window->Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->setPlainText(value);
         } else if (name == QLatin1String("tempdelete") || name == QLatin1String("completedelete")
                    || name == QLatin1String("reregister")) {
             window->Label1_Click(Page::Registration);
@@ -340,7 +342,7 @@ int main(int argc, char** argv)
             ok = box->currentData().toInt() == value.toInt();
         } else if (name == QLatin1String("bigger")) { // a larger person list
             window->Label1_Click(Page::Entry);
-            window->Frame2->Label6_Click(0);
+            window->Frame2->enlargeText();
         } else if (name == QLatin1String("watchstore")) { // reports what the window does during the next store
             watchStore(report, window, value == QLatin1String("close"));
         } else if (name == QLatin1String("close")) {

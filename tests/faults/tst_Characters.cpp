@@ -59,12 +59,12 @@ QWidget* boxReadyForTyping(WindowDriver& d, Input input)
     case PlanBox:
     case RecordsEditor:
         d.click("Label1_1");
-        w.Frame2->List1->setCurrentRow(0);
+        control<QListWidget>(w.Frame2, "List1")->setCurrentRow(0);
         d.click("Label4_2");
         if (input != RecordsEditor)
-            return w.Frame2->Text1[input - TimeBox + 1];
+            return control(w.Frame2, QStringLiteral("Text1_%1").arg(input - TimeBox + 1));
         d.click("Label4_2"); // 以前の記録＞＞
-        return w.Frame2->Text2;
+        return control<QPlainTextEdit>(w.Frame2, "Text2");
     case ListEditor:
         d.click("Label1_4");
         QTest::mouseClick(control<QPlainTextEdit>(w.Frame5, "Text5")->viewport(), Qt::LeftButton);
@@ -178,7 +178,7 @@ private slots:
         d.click("Label8"); // registered, and on to the visit of the new person
         QCOMPARE(d.pageCode(), qint16(202));
         for (int i = 1; i <= 4; ++i)
-            type(w.Frame2->Text1[i], character);
+            type(control(w.Frame2, QStringLiteral("Text1_%1").arg(i)), character);
         d.key(Qt::Key_F7);
 
         QVERIFY(d.dialogs.calls().isEmpty());

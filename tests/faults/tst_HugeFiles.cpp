@@ -205,14 +205,14 @@ private slots:
 
         EntryPage* entry = w.Frame2;
         d.click("Label1_1");
-        selectIn(entry->List1, QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
-        entry->talkBox()->setPlainText(QStringLiteral("今日"));
+        control<QPlainTextEdit>(entry, "Text1_2")->setPlainText(QStringLiteral("今日"));
         TIMED("visit stored on top of the large file", d.key(Qt::Key_F7));
         const QByteArray stored = bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　今日\r\n")) + records;
         QCOMPARE(d.folder.read("data/hito2/101"), stored);
 
-        selectIn(entry->List1, QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
         TIMED("previous records opened", d.click("Label4_2"));
         QCOMPARE(d.pageCode(), qint16(203));
@@ -247,7 +247,7 @@ private slots:
         const qint64 started = peakKiB();
         EntryPage* entry = d.window->Frame2;
         d.click("Label1_1");
-        selectIn(entry->List1, QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
         TIMED("previous records opened", d.click("Label4_2"));
         QTRY_COMPARE_WITH_TIMEOUT(d.pageCode(), qint16(203), 300000);
@@ -258,12 +258,12 @@ private slots:
                  qPrintable(QStringLiteral("%1 KiB more, %2 KiB allowed").arg(grown).arg(3 * decodedKiB)));
 
         // The newest lines are shown for reading only, and said so; leaving writes nothing.
-        const QTextDocument* shown = entry->Text2->document();
+        const QTextDocument* shown = control<QPlainTextEdit>(entry, "Text2")->document();
         QCOMPARE(shown->blockCount(), int(records::kEditorLines));
         QCOMPARE(shown->findBlockByNumber(0).text(), QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"));
-        QVERIFY(entry->Text2->isReadOnly());
-        QVERIFY(entry->ChangedNote->isVisible());
-        QCOMPARE(entry->ChangedNote->text(),
+        QVERIFY(control<QPlainTextEdit>(entry, "Text2")->isReadOnly());
+        QVERIFY(control<QLabel>(entry, "ChangedNote")->isVisible());
+        QCOMPARE(control<QLabel>(entry, "ChangedNote")->text(),
                  QStringLiteral("この人の記録は大きすぎるため、新しい方から 200,000 行だけを表示しています。"
                                 "ここでは読むだけで、直すことはできません（ファイルはそのまま残ります）。"));
         const QDateTime before = QFileInfo(d.folder.file("data/hito2/101")).lastModified();
@@ -348,15 +348,15 @@ private slots:
 
         EntryPage* entry = w.Frame2;
         d.click("Label1_1");
-        selectIn(entry->List1, QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
-        static_cast<QLineEdit*>(entry->Text1[1])->setText(QStringLiteral("9:00-10:00"));
+        control<QLineEdit>(entry, "Text1_1")->setText(QStringLiteral("9:00-10:00"));
         TIMED("visit stored", d.key(Qt::Key_F7));
         const QByteArray stored =
             bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･9:00-10:00\r\n　\r\n")) + header + line + "\r\n";
         QCOMPARE(d.folder.read("data/hito2/101"), stored);
 
-        selectIn(entry->List1, QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
         TIMED("previous records opened", d.click("Label4_2"));
         // Qt lays out all five million characters of the one line before the editor shows.
@@ -373,11 +373,11 @@ private slots:
         d.folder.write("data/hito.kelo", registry);
         MainWindow& w = d.start();
         TIMED("entry page listing", d.key(Qt::Key_F2));
-        QCOMPARE(w.Frame2->List1->count(), 2);
-        w.Frame2->List1->setCurrentRow(1);
+        QCOMPARE(control<QListWidget>(w.Frame2, "List1")->count(), 2);
+        control<QListWidget>(w.Frame2, "List1")->setCurrentRow(1);
         TIMED("input state for the long name", d.click("Label4_2"));
         QCOMPARE(d.pageCode(), qint16(202));
-        w.Frame2->talkBox()->setPlainText(QStringLiteral("話"));
+        control<QPlainTextEdit>(w.Frame2, "Text1_2")->setPlainText(QStringLiteral("話"));
         TIMED("visit stored", d.key(Qt::Key_F7));
         QCOMPARE(d.folder.read("data/hito2/101"), bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　話\r\n")));
         TIMED("registration page", d.key(Qt::Key_F3));
@@ -434,7 +434,7 @@ private slots:
         // No visit of such a person could be kept: choosing it is refused, and the list stays.
         EntryPage* entry = w.Frame2;
         TIMED("entry page", d.key(Qt::Key_F2));
-        selectIn(entry->List1, line);
+        selectIn(control<QListWidget>(entry, "List1"), line);
         TIMED("person chosen", d.click("Label4_2"));
         QCOMPARE(d.pageCode(), qint16(201));
         QCOMPARE(d.dialogs.takeCalls().size(), 1);

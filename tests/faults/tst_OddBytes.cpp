@@ -77,7 +77,7 @@ EntryPage* inputStateFor101(WindowDriver& d)
 {
     EntryPage* entry = d.window->Frame2;
     d.click("Label1_1");
-    selectIn(entry->List1, QStringLiteral("101  田中"));
+    selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
     d.click("Label4_2");
     return entry;
 }
@@ -109,7 +109,7 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_2");
         QCOMPARE(control<QListWidget>(w.Frame3, "List2")->count(), 3);
-        QCOMPARE(w.Frame2->List1->count(), 3);
+        QCOMPARE(control<QListWidget>(w.Frame2, "List1")->count(), 3);
 
         const QByteArray after =
             withOdd(registration ? lines : QByteArray("101  A\r\n-102  B\r\n"), "103  C", kept, atStart);
@@ -149,8 +149,8 @@ private slots:
         QVERIFY(!control<QPlainTextEdit>(w.Frame4, "Text4")->toPlainText().isEmpty());
 
         EntryPage* entry = inputStateFor101(d);
-        static_cast<QLineEdit*>(entry->Text1[1])->setText(QStringLiteral("9:00-10:00"));
-        entry->talkBox()->setPlainText(QStringLiteral("今日"));
+        control<QLineEdit>(entry, "Text1_1")->setText(QStringLiteral("9:00-10:00"));
+        control<QPlainTextEdit>(entry, "Text1_2")->setPlainText(QStringLiteral("今日"));
         d.key(Qt::Key_F7);
         QCOMPARE(d.pageCode(), qint16(201));
         QCOMPARE(d.folder.read(kRecord), bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･9:00-10:00\r\n　今日\r\n"))
@@ -174,7 +174,7 @@ private slots:
         d.click("Label4_2"); // 以前の記録＞＞ stores the empty visit: the file comes back as it was
         QCOMPARE(d.pageCode(), qint16(203));
         QCOMPARE(d.folder.read(kRecord), withOdd(kHeader, talk, kept, atStart));
-        QVERIFY(entry->Text2->isVisible());
+        QVERIFY(control<QPlainTextEdit>(entry, "Text2")->isVisible());
 
         d.key(Qt::Key_F7); // closed without a change
         QCOMPARE(d.pageCode(), qint16(201));
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(d.folder.read(kRecord), kHeader + talk + rewritten);
         d.key(Qt::Key_F7);
         QCOMPARE(d.pageCode(), qint16(201));
-        QCOMPARE(itemsOf(entry->List1), QStringList{QStringLiteral("101  田中")});
+        QCOMPARE(itemsOf(control<QListWidget>(entry, "List1")), QStringList{QStringLiteral("101  田中")});
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 };

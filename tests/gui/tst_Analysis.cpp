@@ -193,18 +193,19 @@ private slots:
         d.click("Label1_3");
         for (int i = 0; i < 3; ++i)
             d.click("Label10_2");
-        w.Frame2->Text2->setFont(QFont(w.Frame2->Text2->font().family(), 15));
+        control<QPlainTextEdit>(w.Frame2, "Text2")
+            ->setFont(QFont(control<QPlainTextEdit>(w.Frame2, "Text2")->font().family(), 15));
         QTest::mouseDClick(control<QPlainTextEdit>(w.Frame4, "Text4")->viewport(), Qt::LeftButton);
         QCOMPARE(d.pageCode(), qint16(203));
         QCOMPARE(d.visibleFrame(), 2);
         EntryPage* entry = w.Frame2;
-        QCOMPARE(entry->Label4[0]->text(), QStringLiteral("101  A(???)"));
-        QVERIFY(entry->Label4[2]->isHidden());
-        QVERIFY(!entry->Label4[1]->isHidden());
-        QVERIFY(entry->List1->isHidden());
-        QVERIFY(entry->Text2->isVisible());
-        QCOMPARE(entry->Text2->font().pointSize(), 15); // no page switch, so the size stays
-        entry->Text2->setPlainText(QStringLiteral("メモ"));
+        QCOMPARE(control<ClickableLabel>(entry, "Label4_0")->text(), QStringLiteral("101  A(???)"));
+        QVERIFY(control<ClickableLabel>(entry, "Label4_2")->isHidden());
+        QVERIFY(!control<ClickableLabel>(entry, "Label4_1")->isHidden());
+        QVERIFY(control<QListWidget>(entry, "List1")->isHidden());
+        QVERIFY(control<QPlainTextEdit>(entry, "Text2")->isVisible());
+        QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->font().pointSize(), 15); // no page switch, so the size stays
+        control<QPlainTextEdit>(entry, "Text2")->setPlainText(QStringLiteral("メモ"));
         d.click("Label4_1");
         QCOMPARE(d.folder.read("data/hito2/101"), bytes::sjis(QStringLiteral("メモ\r\n")));
         QCOMPARE(d.pageCode(), qint16(201));
@@ -266,14 +267,14 @@ private slots:
         MainWindow& w = d.start();
         EntryPage* e = w.Frame2;
         d.click("Label1_1");
-        e->List1->setCurrentRow(0);
+        control<QListWidget>(e, "List1")->setCurrentRow(0);
         if (state >= 202)
             d.click("Label4_2");
         if (state == 203)
             d.click("Label4_2");
-        QWidget* target = state == 201   ? static_cast<QWidget*>(e->List1)
-                          : state == 202 ? e->Text1[2]
-                                         : static_cast<QWidget*>(e->Text2);
+        QWidget* target = state == 201   ? static_cast<QWidget*>(control<QListWidget>(e, "List1"))
+                          : state == 202 ? control(e, "Text1_2")
+                                         : static_cast<QWidget*>(control<QPlainTextEdit>(e, "Text2"));
         QFont f = target->font();
         f.setPointSize(start);
         target->setFont(f);
@@ -281,12 +282,12 @@ private slots:
             d.click(QStringLiteral("Label6_%1").arg(button));
             QCOMPARE(target->font().pointSize(), size);
             const SettingsValues& s = w.state().settings;
-            QCOMPARE(int(s.i110), e->List1->font().pointSize());
-            QCOMPARE(int(s.i111), e->Text1[2]->font().pointSize());
-            QCOMPARE(int(s.i112), e->Text2->font().pointSize());
+            QCOMPARE(int(s.i110), control<QListWidget>(e, "List1")->font().pointSize());
+            QCOMPARE(int(s.i111), control(e, "Text1_2")->font().pointSize());
+            QCOMPARE(int(s.i112), control<QPlainTextEdit>(e, "Text2")->font().pointSize());
         }
         if (state == 201)
-            QCOMPARE(e->List1->height(), 340);
+            QCOMPARE(control<QListWidget>(e, "List1")->height(), 340);
         d.close();
         // The next start has the size the run ended with.
         const SettingsValues& next = d.start().state().settings;

@@ -68,16 +68,17 @@ private slots:
         MainWindow& w = d.start();
         EntryPage* entry = w.Frame2;
         d.key(Qt::Key_F2);
-        selectIn(entry->List1, QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
         d.click("Label4_2"); // 以前の記録＞＞
         QCOMPARE(d.pageCode(), qint16(203));
-        QCOMPARE(entry->Text2->toPlainText(), QStringLiteral("●　　2001/02/23/金･･･10:00\n　前回の話"));
+        QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->toPlainText(),
+                 QStringLiteral("●　　2001/02/23/金･･･10:00\n　前回の話"));
 
         d.folder.write(kRecord, bytes::sjis(kTheirs)); // a visit stored elsewhere meanwhile
         const QString edited = QStringLiteral("●　　2001/02/23/金･･･10:00\n　前回の話\n") + typed;
         if (!typed.isEmpty())
-            entry->Text2->setPlainText(edited);
+            control<QPlainTextEdit>(entry, "Text2")->setPlainText(edited);
         if (answer > -2)
             d.dialogs.answerChoice(answer);
         if (way == QLatin1String("F7"))
@@ -115,10 +116,10 @@ private slots:
             // Cancel stays in the editor with the typed text, wherever the user was going.
             QCOMPARE(d.pageCode(), qint16(203));
             QCOMPARE(d.visibleFrame(), 2);
-            QVERIFY(!entry->Text2->isHidden());
-            QCOMPARE(entry->Text2->toPlainText(), edited);
+            QVERIFY(!control<QPlainTextEdit>(entry, "Text2")->isHidden());
+            QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->toPlainText(), edited);
         } else {
-            QVERIFY(entry->Text2->isHidden());
+            QVERIFY(control<QPlainTextEdit>(entry, "Text2")->isHidden());
             QCOMPARE(d.visibleFrame(), way == QLatin1String("Label1_3") ? 4 : 2);
         }
         QVERIFY(d.dialogs.allAnswersUsed());
@@ -137,11 +138,11 @@ private slots:
         MainWindow& w = d.start();
         EntryPage* entry = w.Frame2;
         d.key(Qt::Key_F2);
-        selectIn(entry->List1, QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
         d.click("Label4_2");
         d.folder.write(kRecord, bytes::sjis(kTheirs));
-        entry->Text2->setPlainText(QStringLiteral("直した"));
+        control<QPlainTextEdit>(entry, "Text2")->setPlainText(QStringLiteral("直した"));
         d.dialogs.answerChoice(2);
         d.key(Qt::Key_F7);
 
@@ -153,7 +154,7 @@ private slots:
                                  QStringLiteral("ご確認")}));
         QCOMPARE(d.folder.read(kRecord), bytes::sjis(kTheirs));
         QCOMPARE(d.pageCode(), qint16(203));
-        QCOMPARE(entry->Text2->toPlainText(), QStringLiteral("直した"));
+        QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->toPlainText(), QStringLiteral("直した"));
         QVERIFY(QFileInfo(perUserFolder()).isFile());
         QFile::remove(perUserFolder());
     }
@@ -170,7 +171,7 @@ private slots:
         QTest::mouseDClick(control<QPlainTextEdit>(w.Frame4, "Text4")->viewport(), Qt::LeftButton);
         QCOMPARE(d.pageCode(), qint16(203));
         d.folder.write(kRecord, bytes::sjis(kTheirs));
-        w.Frame2->Text2->setPlainText(QStringLiteral("メモ"));
+        control<QPlainTextEdit>(w.Frame2, "Text2")->setPlainText(QStringLiteral("メモ"));
         d.dialogs.answerChoice(0);
         d.key(Qt::Key_F7);
 

@@ -108,15 +108,15 @@ EntryPage* openEditor(WindowDriver& d, const QString& typed)
     MainWindow& w = d.start();
     EntryPage* entry = w.Frame2;
     d.key(Qt::Key_F2);
-    selectIn(entry->List1, QStringLiteral("101  田中"));
+    selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
     d.click("Label4_2");
     d.click("Label4_2"); // 以前の記録＞＞
     if (d.pageCode() != 203)
         return nullptr;
-    QTextCursor end = entry->Text2->textCursor();
+    QTextCursor end = control<QPlainTextEdit>(entry, "Text2")->textCursor();
     end.movePosition(QTextCursor::End);
-    entry->Text2->setTextCursor(end);
-    entry->Text2->insertPlainText(typed);
+    control<QPlainTextEdit>(entry, "Text2")->setTextCursor(end);
+    control<QPlainTextEdit>(entry, "Text2")->insertPlainText(typed);
     return entry;
 }
 
@@ -264,7 +264,7 @@ private slots:
 
         // Writing a visit: nothing on show reads the files.
         d.key(Qt::Key_F2);
-        selectIn(d.window->Frame2->List1, QStringLiteral("102  青木"));
+        selectIn(control<QListWidget>(d.window->Frame2, "List1"), QStringLiteral("102  青木"));
         d.click("Label4_2");
         QCOMPARE(d.pageCode(), qint16(202));
         QTRY_VERIFY_WITH_TIMEOUT(!watcher->active(), kWait);
@@ -314,11 +314,12 @@ private slots:
         QVERIFY(cover);
         EntryPage* entry = d.window->Frame2;
         d.key(Qt::Key_F2);
-        selectIn(entry->List1, QStringLiteral("103  山本"));
+        selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("103  山本"));
         placeAsSyncEngine(d.folder, "data/hito.kelo", bytes::sjisLines({"100  小林", "101  田中", "103  山本"}));
-        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(entry->List1), QStringList({"103  山本", "100  小林", "101  田中"}), kWait);
-        QVERIFY(entry->List1->currentItem());
-        QCOMPARE(entry->List1->currentItem()->text(), QStringLiteral("103  山本"));
+        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(control<QListWidget>(entry, "List1")),
+                                  QStringList({"103  山本", "100  小林", "101  田中"}), kWait);
+        QVERIFY(control<QListWidget>(entry, "List1")->currentItem());
+        QCOMPARE(control<QListWidget>(entry, "List1")->currentItem()->text(), QStringLiteral("103  山本"));
     }
 
     void theAnalysisOnShowFollowsTheRecords()
@@ -413,20 +414,21 @@ private slots:
         WindowDriver d;
         EntryPage* entry = openEditor(d, typed);
         QVERIFY(entry);
-        const QString shown = entry->Text2->toPlainText();
-        const int caret = entry->Text2->textCursor().position();
-        QVERIFY(entry->ChangedNote->isHidden());
+        const QString shown = control<QPlainTextEdit>(entry, "Text2")->toPlainText();
+        const int caret = control<QPlainTextEdit>(entry, "Text2")->textCursor().position();
+        QVERIFY(control<QLabel>(entry, "ChangedNote")->isHidden());
 
         const QByteArray theirs = visit("2001/03/01/木") + visit("2001/01/19/金");
         placeAsSyncEngine(d.folder, "data/hito2/101", theirs);
 
-        QTRY_VERIFY_WITH_TIMEOUT(entry->ChangedNote->isVisible(), kWait);
-        QCOMPARE(entry->ChangedNote->text(), kAnnouncement);
+        QTRY_VERIFY_WITH_TIMEOUT(control<QLabel>(entry, "ChangedNote")->isVisible(), kWait);
+        QCOMPARE(control<QLabel>(entry, "ChangedNote")->text(), kAnnouncement);
         // Not reloaded: the user's text, caret and keyboard stay.
-        QCOMPARE(entry->Text2->toPlainText(), shown);
-        QCOMPARE(entry->Text2->textCursor().position(), caret);
-        QCOMPARE(QApplication::focusWidget(), entry->Text2);
-        QVERIFY(entry->ChangedNote->geometry().bottom() < entry->Text2->geometry().top());
+        QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->toPlainText(), shown);
+        QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->textCursor().position(), caret);
+        QCOMPARE(QApplication::focusWidget(), control<QPlainTextEdit>(entry, "Text2"));
+        QVERIFY(control<QLabel>(entry, "ChangedNote")->geometry().bottom()
+                < control<QPlainTextEdit>(entry, "Text2")->geometry().top());
         QCOMPARE(d.dialogs.calls(), QList<Call>());
 
         if (asked)
@@ -436,7 +438,7 @@ private slots:
         QCOMPARE(!calls.isEmpty() && calls.first().kind == Call::Choice, asked);
         QCOMPARE(d.folder.read("data/hito2/101"), theirs);
         QCOMPARE(d.pageCode(), qint16(201));
-        QVERIFY(entry->ChangedNote->isHidden());
+        QVERIFY(control<QLabel>(entry, "ChangedNote")->isHidden());
         QVERIFY(d.dialogs.allAnswersUsed());
     }
 

@@ -63,10 +63,10 @@ private slots:
         QVERIFY(QDir().mkpath(d.folder.file("data/hito2/101"))); // a folder where the record file should be
         MainWindow& w = d.start();
         d.key(Qt::Key_F2);
-        selectIn(w.Frame2->List1, QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(w.Frame2, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
         QCOMPARE(d.pageCode(), qint16(202));
-        w.Frame2->talkBox()->setPlainText(talk);
+        control<QPlainTextEdit>(w.Frame2, "Text1_2")->setPlainText(talk);
         if (answer >= 0)
             d.dialogs.answerQuestion(answer == 1);
         if (ending)
@@ -86,7 +86,7 @@ private slots:
             if (!ending) {
                 QCOMPARE(calls.size(), 1);
                 QCOMPARE(d.pageCode(), qint16(202));
-                QCOMPARE(w.Frame2->talkBox()->toPlainText(), talk);
+                QCOMPARE(control<QPlainTextEdit>(w.Frame2, "Text1_2")->toPlainText(), talk);
             } else {
                 // The typed visit is kept in a file of its own before the user is asked.
                 const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

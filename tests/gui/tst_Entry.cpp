@@ -22,27 +22,27 @@ EntryPage* openWithSelection(WindowDriver& d)
     MainWindow& w = d.start();
     d.click("Label1_1");
     EntryPage* entry = w.Frame2;
-    entry->List1->setCurrentRow(1); // sorted: 102 青木, 101 田中
+    control<QListWidget>(entry, "List1")->setCurrentRow(1); // sorted: 102 青木, 101 田中
     return entry;
 }
 
 void typeVisit(EntryPage* entry, const QString& time, const QString& talk, const QString& goal, const QString& plan)
 {
-    static_cast<QLineEdit*>(entry->Text1[1])->setText(time);
-    entry->talkBox()->setPlainText(talk);
-    static_cast<QLineEdit*>(entry->Text1[3])->setText(goal);
-    static_cast<QLineEdit*>(entry->Text1[4])->setText(plan);
+    control<QLineEdit>(entry, "Text1_1")->setText(time);
+    control<QPlainTextEdit>(entry, "Text1_2")->setPlainText(talk);
+    control<QLineEdit>(entry, "Text1_3")->setText(goal);
+    control<QLineEdit>(entry, "Text1_4")->setText(plan);
 }
 
 void checkSelectionState(EntryPage* entry)
 {
-    QVERIFY(!entry->List1->isHidden());
-    QCOMPARE(entry->Label4[0]->text(), QStringLiteral("記入したい人を選択してください"));
-    QCOMPARE(entry->Label4[0]->frameShape(), QFrame::NoFrame);
-    QVERIFY(entry->Label4[1]->isHidden());
-    QCOMPARE(entry->Label4[2]->text(), QStringLiteral("次へ＞＞"));
-    QVERIFY(!entry->Label4[2]->isHidden());
-    QVERIFY(entry->Text2->isHidden());
+    QVERIFY(!control<QListWidget>(entry, "List1")->isHidden());
+    QCOMPARE(control<ClickableLabel>(entry, "Label4_0")->text(), QStringLiteral("記入したい人を選択してください"));
+    QCOMPARE(control<ClickableLabel>(entry, "Label4_0")->frameShape(), QFrame::NoFrame);
+    QVERIFY(control<ClickableLabel>(entry, "Label4_1")->isHidden());
+    QCOMPARE(control<ClickableLabel>(entry, "Label4_2")->text(), QStringLiteral("次へ＞＞"));
+    QVERIFY(!control<ClickableLabel>(entry, "Label4_2")->isHidden());
+    QVERIFY(control<QPlainTextEdit>(entry, "Text2")->isHidden());
     for (int i = 0; i < 5; ++i)
         QVERIFY2(entry->entryText(i).isEmpty(), qPrintable(QString::number(i)));
 }
@@ -65,26 +65,27 @@ private slots:
         QFETCH(QString, how);
         WindowDriver d;
         EntryPage* entry = openWithSelection(d);
-        QCOMPARE(entry->List1->currentItem()->text(), QStringLiteral("101  田中"));
+        QCOMPARE(control<QListWidget>(entry, "List1")->currentItem()->text(), QStringLiteral("101  田中"));
         if (how == "button") {
             d.click("Label4_2");
         } else if (how == "double") {
-            const QRect item = entry->List1->visualItemRect(entry->List1->item(1));
-            QTest::mouseClick(entry->List1->viewport(), Qt::LeftButton, {}, item.center());
-            QTest::mouseDClick(entry->List1->viewport(), Qt::LeftButton, {}, item.center());
+            const QRect item =
+                control<QListWidget>(entry, "List1")->visualItemRect(control<QListWidget>(entry, "List1")->item(1));
+            QTest::mouseClick(control<QListWidget>(entry, "List1")->viewport(), Qt::LeftButton, {}, item.center());
+            QTest::mouseDClick(control<QListWidget>(entry, "List1")->viewport(), Qt::LeftButton, {}, item.center());
         } else if (how == "enter") {
-            entry->List1->setFocus();
+            control<QListWidget>(entry, "List1")->setFocus();
             d.key(Qt::Key_Return);
         } else {
             d.key(Qt::Key_F8);
         }
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(entry->Label4[0]->text(), QStringLiteral("101  田中"));
-        QCOMPARE(entry->Label4[0]->frameShape(), QFrame::Box);
-        QVERIFY(entry->List1->isHidden());
-        QCOMPARE(entry->Label4[2]->text(), QStringLiteral("以前の記録＞＞"));
-        QCOMPARE(entry->dateBox()->text(), QStringLiteral("2001/03/02"));
-        QCOMPARE(QApplication::focusWidget(), entry->VScroll[0]);
+        QCOMPARE(control<ClickableLabel>(entry, "Label4_0")->text(), QStringLiteral("101  田中"));
+        QCOMPARE(control<ClickableLabel>(entry, "Label4_0")->frameShape(), QFrame::Box);
+        QVERIFY(control<QListWidget>(entry, "List1")->isHidden());
+        QCOMPARE(control<ClickableLabel>(entry, "Label4_2")->text(), QStringLiteral("以前の記録＞＞"));
+        QCOMPARE(control<QLineEdit>(entry, "Text1_0")->text(), QStringLiteral("2001/03/02"));
+        QCOMPARE(QApplication::focusWidget(), control<QScrollBar>(entry, "VScroll1"));
         QVERIFY(!d.folder.exists(kRecord));
     }
 
@@ -94,12 +95,12 @@ private slots:
         d.folder.write("data/hito.kelo", "101  A\r\n");
         MainWindow& w = d.start();
         d.click("Label1_1");
-        w.Frame2->List1->setFocus();
+        control<QListWidget>(w.Frame2, "List1")->setFocus();
         d.key(Qt::Key_Return);
         d.click("Label4_2");
         d.key(Qt::Key_F8);
         QCOMPARE(d.pageCode(), qint16(201));
-        QVERIFY(!w.Frame2->List1->isHidden());
+        QVERIFY(!control<QListWidget>(w.Frame2, "List1")->isHidden());
     }
 
     void aHandWrittenLineKeepsItsVisits()
@@ -108,7 +109,7 @@ private slots:
         d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("メモ  手書き\r\n")));
         MainWindow& w = d.start();
         d.click("Label1_1");
-        selectIn(w.Frame2->List1, QStringLiteral("メモ  手書き"));
+        selectIn(control<QListWidget>(w.Frame2, "List1"), QStringLiteral("メモ  手書き"));
         d.click("Label4_2");
         QCOMPARE(d.pageCode(), qint16(202));
         typeVisit(w.Frame2, QStringLiteral("10:00-11:00"), {}, {}, {});
@@ -136,7 +137,7 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_1");
         const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.path());
-        selectIn(w.Frame2->List1, line);
+        selectIn(control<QListWidget>(w.Frame2, "List1"), line);
         d.click("Label4_2");
         const Call refusal{Call::Notice,
                            QStringLiteral("この行の先頭３文字は記録ファイルの名前にできません：「%1」").arg(line),
@@ -155,23 +156,24 @@ private slots:
         typeVisit(entry, QStringLiteral("10:00-11:00"), QStringLiteral("雑誌を配布：「」"), QStringLiteral("研究"), {});
         d.click("Label4_2"); // 以前の記録＞＞
         QCOMPARE(d.pageCode(), qint16(203));
-        QVERIFY(entry->Label4[2]->isHidden());
-        QVERIFY(!entry->Text2->isHidden());
-        QCOMPARE(QApplication::focusWidget(), entry->Text2);
+        QVERIFY(control<ClickableLabel>(entry, "Label4_2")->isHidden());
+        QVERIFY(!control<QPlainTextEdit>(entry, "Text2")->isHidden());
+        QCOMPARE(QApplication::focusWidget(), control<QPlainTextEdit>(entry, "Text2"));
         const QString record = QStringLiteral("●　　2001/03/02/金･･･10:00-11:00\n　雑誌を配布：「」\n　目標―研究");
-        QCOMPARE(entry->Text2->toPlainText(), record);
+        QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->toPlainText(), record);
         QCOMPARE(d.folder.read(kRecord),
                  bytes::sjis(
                      QStringLiteral("●　　2001/03/02/金･･･10:00-11:00\r\n　雑誌を配布：「」\r\n　目標―研究\r\n")));
 
-        entry->Text2->setPlainText(record + QStringLiteral("\n追記\n\n"));
+        control<QPlainTextEdit>(entry, "Text2")->setPlainText(record + QStringLiteral("\n追記\n\n"));
         d.key(Qt::Key_F7);
         QCOMPARE(d.folder.read(kRecord),
                  bytes::sjis(QStringLiteral(
                      "●　　2001/03/02/金･･･10:00-11:00\r\n　雑誌を配布：「」\r\n　目標―研究\r\n追記\r\n\r\n\r\n")));
         QCOMPARE(d.pageCode(), qint16(201));
         checkSelectionState(entry);
-        QVERIFY(entry->List1->findItems(QStringLiteral("101  田中"), Qt::MatchExactly).size() == 1);
+        QVERIFY(control<QListWidget>(entry, "List1")->findItems(QStringLiteral("101  田中"), Qt::MatchExactly).size()
+                == 1);
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 
@@ -182,7 +184,7 @@ private slots:
         d.click("Label4_2");
         d.click("Label4_2");
         QCOMPARE(d.pageCode(), qint16(203));
-        QCOMPARE(entry->Text2->toPlainText(), QString());
+        QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->toPlainText(), QString());
         QCOMPARE(d.folder.read(kRecord), QByteArray("\r\n"));
         d.click("Label4_1");
         QCOMPARE(d.folder.read(kRecord), QByteArray("\r\n"));
@@ -246,16 +248,16 @@ private slots:
         QCOMPARE(d.folder.read(kRecord),
                  bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　今日\r\n●　　2001/02/01/木･･･\r\n　前回\r\n")));
         QCOMPARE(d.visibleFrame(), 2);
-        QCOMPARE(entry->Label4[0]->text(), aoki);
+        QCOMPARE(control<ClickableLabel>(entry, "Label4_0")->text(), aoki);
         QCOMPARE(entry->chosenPersonLine(), aoki);
         if (records) {
             QCOMPARE(d.pageCode(), qint16(203));
-            QVERIFY(!entry->Text2->isHidden());
-            QCOMPARE(entry->Text2->textCursor().blockNumber(), 2);
-            QCOMPARE(entry->Text2->textCursor().positionInBlock(), 0);
+            QVERIFY(!control<QPlainTextEdit>(entry, "Text2")->isHidden());
+            QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->textCursor().blockNumber(), 2);
+            QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->textCursor().positionInBlock(), 0);
         } else {
             QCOMPARE(d.pageCode(), qint16(202));
-            QVERIFY(entry->List1->isHidden());
+            QVERIFY(control<QListWidget>(entry, "List1")->isHidden());
             for (int i = 1; i < 5; ++i)
                 QVERIFY2(entry->entryText(i).isEmpty(), qPrintable(QString::number(i)));
         }
@@ -273,8 +275,8 @@ private slots:
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first().kind, Call::Notice);
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(entry->Label4[0]->text(), QStringLiteral("101  田中"));
-        QCOMPARE(entry->talkBox()->toPlainText(), QStringLiteral("😀だよ"));
+        QCOMPARE(control<ClickableLabel>(entry, "Label4_0")->text(), QStringLiteral("101  田中"));
+        QCOMPARE(control<QPlainTextEdit>(entry, "Text1_2")->toPlainText(), QStringLiteral("😀だよ"));
         QCOMPARE(d.folder.read(kRecord), QByteArray("old\r\n"));
     }
 
@@ -305,7 +307,7 @@ private slots:
         WindowDriver d;
         d.folder.write("data/hito.kelo", "101  A\r\n102  B\r\n");
         MainWindow& w = d.start();
-        QListWidget* list = w.Frame2->List1;
+        QListWidget* list = control<QListWidget>(w.Frame2, "List1");
         d.key(Qt::Key_F2);
         QCOMPARE(list->currentRow(), -1); // nothing looks chosen before the user chooses
         if (!back.isEmpty()) {
@@ -321,7 +323,7 @@ private slots:
         QVERIFY(list->currentItem()->isSelected());
         d.key(Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(w.Frame2->Label4[0]->text(), list->item(row)->text());
+        QCOMPARE(control<ClickableLabel>(w.Frame2, "Label4_0")->text(), list->item(row)->text());
     }
 
     void aFailedStoreKeepsTheState_data()
@@ -347,9 +349,9 @@ private slots:
         d.click("Label4_2");
         if (editor) {
             d.click("Label4_2");
-            entry->Text2->setPlainText(talk);
+            control<QPlainTextEdit>(entry, "Text2")->setPlainText(talk);
         } else {
-            entry->talkBox()->setPlainText(talk);
+            control<QPlainTextEdit>(entry, "Text1_2")->setPlainText(talk);
         }
         if (talk == "folder") {
             QFile::remove(d.folder.file(kRecord));
@@ -364,11 +366,11 @@ private slots:
         QVERIFY2(calls.first().prompt.startsWith(notice), qPrintable(calls.first().prompt));
         QCOMPARE(d.pageCode(), code);
         QCOMPARE(d.visibleFrame(), 2);
-        QVERIFY(entry->List1->isHidden());
+        QVERIFY(control<QListWidget>(entry, "List1")->isHidden());
         if (editor)
-            QCOMPARE(entry->Text2->toPlainText(), talk);
+            QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->toPlainText(), talk);
         else
-            QCOMPARE(entry->talkBox()->toPlainText(), talk);
+            QCOMPARE(control<QPlainTextEdit>(entry, "Text1_2")->toPlainText(), talk);
         if (talk != "folder")
             QCOMPARE(d.folder.read(kRecord), QByteArray("old\r\n"));
 

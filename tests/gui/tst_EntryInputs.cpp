@@ -19,7 +19,7 @@ EntryPage* inputState(WindowDriver& d)
     d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
     MainWindow& w = d.start();
     d.click("Label1_1");
-    w.Frame2->List1->setCurrentRow(0);
+    control<QListWidget>(w.Frame2, "List1")->setCurrentRow(0);
     d.click("Label4_2");
     return w.Frame2;
 }
@@ -38,7 +38,7 @@ void upperArrow(QScrollBar* s, int times = 1)
 
 QLineEdit* box(EntryPage* e, int i)
 {
-    return static_cast<QLineEdit*>(e->Text1[i]);
+    return control<QLineEdit>(e, QStringLiteral("Text1_%1").arg(i));
 }
 
 QColor textColor(QWidget* w)
@@ -73,11 +73,11 @@ private slots:
         WindowDriver d;
         d.clock.setToday(today);
         EntryPage* e = inputState(d);
-        QCOMPARE(QApplication::focusWidget(), e->VScroll[0]);
-        QVERIFY(e->Label5[0]->font().underline());
-        lower ? lowerArrow(e->VScroll[0]) : upperArrow(e->VScroll[0]);
-        QCOMPARE(e->dateBox()->text(), expected);
-        QCOMPARE(e->VScroll[0]->value(), 0);
+        QCOMPARE(QApplication::focusWidget(), control<QScrollBar>(e, "VScroll1"));
+        QVERIFY(control<QLabel>(e, "Label5_0")->font().underline());
+        lower ? lowerArrow(control<QScrollBar>(e, "VScroll1")) : upperArrow(control<QScrollBar>(e, "VScroll1"));
+        QCOMPARE(control<QLineEdit>(e, "Text1_0")->text(), expected);
+        QCOMPARE(control<QScrollBar>(e, "VScroll1")->value(), 0);
         QCOMPARE(d.window->state().calendarDate, QDate::fromString(expected, "yyyy/MM/dd"));
     }
 
@@ -85,48 +85,48 @@ private slots:
     {
         WindowDriver d;
         EntryPage* e = inputState(d);
-        e->VScroll[1]->setFocus();
-        QVERIFY(e->Label5[1]->font().underline());
-        QVERIFY(!e->Label5[0]->font().underline());
-        lowerArrow(e->VScroll[1]);
+        control<QScrollBar>(e, "VScroll2")->setFocus();
+        QVERIFY(control<QLabel>(e, "Label5_1")->font().underline());
+        QVERIFY(!control<QLabel>(e, "Label5_0")->font().underline());
+        lowerArrow(control<QScrollBar>(e, "VScroll2"));
         QCOMPARE(box(e, 1)->text(), QStringLiteral("6:00-9:00"));
         QCOMPARE(textColor(box(e, 1)), QColor(0, 0, 255));
-        lowerArrow(e->VScroll[1], 13);
+        lowerArrow(control<QScrollBar>(e, "VScroll2"), 13);
         QCOMPARE(box(e, 1)->text(), QStringLiteral("21:00-24:00"));
         QCOMPARE(textColor(box(e, 1)), QColor(0, 0, 0));
-        lowerArrow(e->VScroll[1]);
+        lowerArrow(control<QScrollBar>(e, "VScroll2"));
         QCOMPARE(box(e, 1)->text(), QStringLiteral("6:00-9:00"));
-        upperArrow(e->VScroll[1]); // cursor 0 picks nothing
+        upperArrow(control<QScrollBar>(e, "VScroll2")); // cursor 0 picks nothing
         QCOMPARE(box(e, 1)->text(), QStringLiteral("6:00-9:00"));
-        QCOMPARE(e->VScroll[1]->value(), 0);
+        QCOMPARE(control<QScrollBar>(e, "VScroll2")->value(), 0);
     }
 
     void goalAndPlanUpperArrow()
     {
         WindowDriver d;
         EntryPage* e = inputState(d);
-        e->VScroll[3]->setFocus();
-        upperArrow(e->VScroll[3]);
+        control<QScrollBar>(e, "VScroll4")->setFocus();
+        upperArrow(control<QScrollBar>(e, "VScroll4"));
         QCOMPARE(box(e, 3)->text(), QStringLiteral("研究"));
-        lowerArrow(e->VScroll[3], 4);
+        lowerArrow(control<QScrollBar>(e, "VScroll4"), 4);
         QCOMPARE(box(e, 3)->text(), QStringLiteral("その他"));
-        lowerArrow(e->VScroll[3]);
+        lowerArrow(control<QScrollBar>(e, "VScroll4"));
         QCOMPARE(box(e, 3)->text(), QStringLiteral("研究"));
-        upperArrow(e->VScroll[3]); // cursor 0: the goal stays
+        upperArrow(control<QScrollBar>(e, "VScroll4")); // cursor 0: the goal stays
         QCOMPARE(box(e, 3)->text(), QStringLiteral("研究"));
 
-        e->VScroll[4]->setFocus();
-        upperArrow(e->VScroll[4]);
+        control<QScrollBar>(e, "VScroll5")->setFocus();
+        upperArrow(control<QScrollBar>(e, "VScroll5"));
         QCOMPARE(box(e, 4)->text(), QStringLiteral("一両日中に行く"));
-        upperArrow(e->VScroll[4]);
+        upperArrow(control<QScrollBar>(e, "VScroll5"));
         QCOMPARE(box(e, 4)->text(), QStringLiteral("一両日中に行く"));
-        lowerArrow(e->VScroll[4], 5);
+        lowerArrow(control<QScrollBar>(e, "VScroll5"), 5);
         QCOMPARE(box(e, 4)->text(), QStringLiteral("　月　日に行く"));
 
         // A goal list shorter than five entries leaves the box as it is beyond its end.
         d.window->state().lists.goal = QStringList{"A", "B"};
-        e->VScroll[3]->setFocus(); // cursor back to 0
-        lowerArrow(e->VScroll[3], 3);
+        control<QScrollBar>(e, "VScroll4")->setFocus(); // cursor back to 0
+        lowerArrow(control<QScrollBar>(e, "VScroll4"), 3);
         QCOMPARE(box(e, 3)->text(), QStringLiteral("B"));
     }
 
@@ -150,14 +150,14 @@ private slots:
         WindowDriver d;
         EntryPage* e = inputState(d);
         if (steps > 0) {
-            e->VScroll[field]->setFocus();
-            lowerArrow(e->VScroll[field], steps);
+            control<QScrollBar>(e, QStringLiteral("VScroll%1").arg(field + 1))->setFocus();
+            lowerArrow(control<QScrollBar>(e, QStringLiteral("VScroll%1").arg(field + 1)), steps);
         }
         for (int i = 0; i < presses; ++i)
             d.click(QStringLiteral("Command1_%1").arg(field));
-        QCOMPARE(QApplication::focusWidget(), e->VScroll[field]);
+        QCOMPARE(QApplication::focusWidget(), control<QScrollBar>(e, QStringLiteral("VScroll%1").arg(field + 1)));
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(e->Label5[i]->font().underline(), i == field);
+            QCOMPARE(control<QLabel>(e, QStringLiteral("Label5_%1").arg(i))->font().underline(), i == field);
         d.key(Qt::Key_Down);
         QCOMPARE(box(e, field)->text(), afterDown);
     }
@@ -167,10 +167,10 @@ private slots:
         WindowDriver d;
         EntryPage* e = inputState(d);
         d.click("Command1_3");
-        QVERIFY(e->List5->isVisible());
-        lowerArrow(e->VScroll[3]);
+        QVERIFY(control<QListWidget>(e, "List5")->isVisible());
+        lowerArrow(control<QScrollBar>(e, "VScroll4"));
         QCOMPARE(box(e, 3)->text(), QStringLiteral("研究"));
-        QVERIFY(e->List5->isVisible());
+        QVERIFY(control<QListWidget>(e, "List5")->isVisible());
     }
 
     void timeChart()
@@ -178,20 +178,20 @@ private slots:
         WindowDriver d;
         EntryPage* e = inputState(d);
         d.click("Command1_1");
-        QVERIFY(e->Picture2->isVisible());
-        QCOMPARE(e->Picture2->pos(), QPoint(56, 80));
-        QVERIFY(e->Label5[1]->font().underline());
-        QCOMPARE(QApplication::focusWidget(), e->VScroll[1]);
-        clickTwips(e->Picture2, 500, 3150); // below the last row
-        QVERIFY(e->Picture2->isHidden());
+        QVERIFY(control<TwipsCanvas>(e, "Picture2")->isVisible());
+        QCOMPARE(control<TwipsCanvas>(e, "Picture2")->pos(), QPoint(56, 80));
+        QVERIFY(control<QLabel>(e, "Label5_1")->font().underline());
+        QCOMPARE(QApplication::focusWidget(), control<QScrollBar>(e, "VScroll2"));
+        clickTwips(control<TwipsCanvas>(e, "Picture2"), 500, 3150); // below the last row
+        QVERIFY(control<TwipsCanvas>(e, "Picture2")->isHidden());
         QVERIFY(box(e, 1)->text().isEmpty());
 
         d.click("Command1_1");
-        clickTwips(e->Picture2, 500, 20 + 220 * 5 + 100); // row 6
+        clickTwips(control<TwipsCanvas>(e, "Picture2"), 500, 20 + 220 * 5 + 100); // row 6
         QCOMPARE(box(e, 1)->text(), QStringLiteral("13:00-14:00"));
         QCOMPARE(textColor(box(e, 1)), QColor(119, 142, 2));
-        QVERIFY(e->Picture2->isHidden());
-        QCOMPARE(QApplication::focusWidget(), e->VScroll[1]);
+        QVERIFY(control<TwipsCanvas>(e, "Picture2")->isHidden());
+        QCOMPARE(QApplication::focusWidget(), control<QScrollBar>(e, "VScroll2"));
     }
 
     void pickListsShareOneControl()
@@ -199,15 +199,15 @@ private slots:
         WindowDriver d;
         EntryPage* e = inputState(d);
         d.click("Command1_3");
-        QVERIFY(e->List5->isVisible());
-        QCOMPARE(itemsOf(e->List5).size(), 5);
-        QCOMPARE(e->List5->geometry(), QRect(56, 220, 169, 97));
+        QVERIFY(control<QListWidget>(e, "List5")->isVisible());
+        QCOMPARE(itemsOf(control<QListWidget>(e, "List5")).size(), 5);
+        QCOMPARE(control<QListWidget>(e, "List5")->geometry(), QRect(56, 220, 169, 97));
         d.click("Command1_4"); // refilled with the plan, then hidden
-        QVERIFY(e->List5->isHidden());
-        QCOMPARE(itemsOf(e->List5).first(), QStringLiteral("一両日中に行く"));
+        QVERIFY(control<QListWidget>(e, "List5")->isHidden());
+        QCOMPARE(itemsOf(control<QListWidget>(e, "List5")).first(), QStringLiteral("一両日中に行く"));
         d.click("Command1_4");
-        QVERIFY(e->List5->isVisible());
-        QCOMPARE(e->List5->pos(), QPoint(56, 219));
+        QVERIFY(control<QListWidget>(e, "List5")->isVisible());
+        QCOMPARE(control<QListWidget>(e, "List5")->pos(), QPoint(56, 219));
     }
 
     void talkPicksAppend()
@@ -217,19 +217,23 @@ private slots:
         d.folder.write("data/talk.txt", bytes::sjis(QStringLiteral("雑誌を配布：「」\r\n\r\n主婦・\r\n")));
         for (int i = 0; i < 2; ++i) {
             d.click("Command1_2");
-            QCOMPARE(itemsOf(e->List5), QStringList({"雑誌を配布：「」", "主婦・"})); // the file as it is now
+            QCOMPARE(itemsOf(control<QListWidget>(e, "List5")),
+                     QStringList({"雑誌を配布：「」", "主婦・"})); // the file as it is now
             QWidget* focused = QApplication::focusWidget();
-            QTest::mouseClick(e->List5->viewport(), Qt::LeftButton, {},
-                              e->List5->visualItemRect(e->List5->item(0)).center());
-            QVERIFY(e->List5->isHidden());
+            QTest::mouseClick(
+                control<QListWidget>(e, "List5")->viewport(), Qt::LeftButton, {},
+                control<QListWidget>(e, "List5")->visualItemRect(control<QListWidget>(e, "List5")->item(0)).center());
+            QVERIFY(control<QListWidget>(e, "List5")->isHidden());
             QCOMPARE(QApplication::focusWidget(), focused);
         }
-        QCOMPARE(e->talkBox()->toPlainText(), QStringLiteral("雑誌を配布：「」雑誌を配布：「」"));
-        QCOMPARE(e->talkBox()->textCursor().position(), int(e->talkBox()->toPlainText().size()));
+        QCOMPARE(control<QPlainTextEdit>(e, "Text1_2")->toPlainText(),
+                 QStringLiteral("雑誌を配布：「」雑誌を配布：「」"));
+        QCOMPARE(control<QPlainTextEdit>(e, "Text1_2")->textCursor().position(),
+                 int(control<QPlainTextEdit>(e, "Text1_2")->toPlainText().size()));
 
         QFile::remove(d.folder.file("data/talk.txt"));
         d.click("Command1_2");
-        QCOMPARE(e->List5->count(), 0);
+        QCOMPARE(control<QListWidget>(e, "List5")->count(), 0);
     }
 
     void enterWalk_data()
@@ -256,22 +260,22 @@ private slots:
         WindowDriver d;
         EntryPage* e = inputState(d);
         if (!talkEmpty)
-            e->talkBox()->setPlainText(QStringLiteral("話"));
+            control<QPlainTextEdit>(e, "Text1_2")->setPlainText(QStringLiteral("話"));
         d.find(from)->setFocus();
         d.key(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget()->objectName(), to);
-        QCOMPARE(e->talkBox()->toPlainText(), talkEmpty ? QString() : QStringLiteral("話"));
+        QCOMPARE(control<QPlainTextEdit>(e, "Text1_2")->toPlainText(), talkEmpty ? QString() : QStringLiteral("話"));
     }
 
     void enterInAWrittenTalkBoxStartsANewLine()
     {
         WindowDriver d;
         EntryPage* e = inputState(d);
-        e->talkBox()->setFocus();
-        QTest::keyClicks(e->talkBox(), QStringLiteral("ab"));
+        control<QPlainTextEdit>(e, "Text1_2")->setFocus();
+        QTest::keyClicks(control<QPlainTextEdit>(e, "Text1_2"), QStringLiteral("ab"));
         d.key(Qt::Key_Return);
-        QTest::keyClicks(e->talkBox(), QStringLiteral("c"));
-        QCOMPARE(e->talkBox()->toPlainText(), QStringLiteral("ab\nc"));
+        QTest::keyClicks(control<QPlainTextEdit>(e, "Text1_2"), QStringLiteral("c"));
+        QCOMPARE(control<QPlainTextEdit>(e, "Text1_2")->toPlainText(), QStringLiteral("ab\nc"));
     }
 
     void calendarPicksGreyDays_data()
@@ -295,12 +299,13 @@ private slots:
         d.clock.setToday(today);
         EntryPage* e = inputState(d);
         d.click("Command1_0");
-        QVERIFY(e->Picture1->isVisible());
-        QVERIFY(e->Label5[0]->font().underline());
+        QVERIFY(control<TwipsCanvas>(e, "Picture1")->isVisible());
+        QVERIFY(control<QLabel>(e, "Label5_0")->font().underline());
         const calendar::CellGeometry g = e->calendar().geometry();
-        clickTwips(e->Picture1, int(column * g.cellWidth + g.xOffset + 20), int(row * g.cellHeight + g.yOffset + 20));
-        QVERIFY(e->Picture1->isHidden());
-        QCOMPARE(e->dateBox()->text(), picked);
+        clickTwips(control<TwipsCanvas>(e, "Picture1"), int(column * g.cellWidth + g.xOffset + 20),
+                   int(row * g.cellHeight + g.yOffset + 20));
+        QVERIFY(control<TwipsCanvas>(e, "Picture1")->isHidden());
+        QCOMPARE(control<QLineEdit>(e, "Text1_0")->text(), picked);
         QCOMPARE(d.window->state().entryDate, picked);
         d.click("Command1_0");
         QCOMPARE(e->calendar().layout().month, QDate::fromString(picked, "yyyy/MM/dd").month());
@@ -311,9 +316,9 @@ private slots:
         WindowDriver d;
         EntryPage* e = inputState(d);
         d.click("Command1_0");
-        clickTwips(e->Picture1, 1000, 30); // the weekday header
-        QVERIFY(e->Picture1->isHidden());
-        QCOMPARE(e->dateBox()->text(), QStringLiteral("2001/03/02"));
+        clickTwips(control<TwipsCanvas>(e, "Picture1"), 1000, 30); // the weekday header
+        QVERIFY(control<TwipsCanvas>(e, "Picture1")->isHidden());
+        QCOMPARE(control<QLineEdit>(e, "Text1_0")->text(), QStringLiteral("2001/03/02"));
     }
 
     void showHideShowKeepsOneMark()
@@ -321,13 +326,13 @@ private slots:
         WindowDriver d;
         EntryPage* e = inputState(d);
         d.click("Command1_0");
-        const QImage once = e->Picture1->image();
+        const QImage once = control<TwipsCanvas>(e, "Picture1")->image();
         d.click("Command1_0");
-        QVERIFY(e->Picture1->isHidden());
+        QVERIFY(control<TwipsCanvas>(e, "Picture1")->isHidden());
         d.click("Command1_0");
-        QVERIFY(e->Picture1->isVisible());
-        QCOMPARE(e->Picture1->image(), once);
-        QCOMPARE(e->dateBox()->text(), QStringLiteral("2001/03/02"));
+        QVERIFY(control<TwipsCanvas>(e, "Picture1")->isVisible());
+        QCOMPARE(control<TwipsCanvas>(e, "Picture1")->image(), once);
+        QCOMPARE(control<QLineEdit>(e, "Text1_0")->text(), QStringLiteral("2001/03/02"));
     }
 
     void theMarkRestoresTheCellWhenDrawnTwice()
@@ -335,12 +340,12 @@ private slots:
         WindowDriver d;
         EntryPage* e = inputState(d);
         d.click("Command1_0");
-        const QImage marked = e->Picture1->image();
+        const QImage marked = control<TwipsCanvas>(e, "Picture1")->image();
         e->calendar().MarkMarkDay(2);
-        const QImage unmarked = e->Picture1->image();
+        const QImage unmarked = control<TwipsCanvas>(e, "Picture1")->image();
         QVERIFY(unmarked != marked);
         e->calendar().MarkMarkDay(2);
-        QCOMPARE(e->Picture1->image(), marked);
+        QCOMPARE(control<TwipsCanvas>(e, "Picture1")->image(), marked);
     }
 
     void dayScrollerRedrawsAnOpenCalendar()
@@ -350,30 +355,32 @@ private slots:
         EntryPage* e = inputState(d);
         d.click("Command1_0");
         QCOMPARE(e->calendar().layout().month, 3);
-        lowerArrow(e->VScroll[0]);
+        lowerArrow(control<QScrollBar>(e, "VScroll1"));
         QCOMPARE(e->calendar().layout().month, 2);
-        QCOMPARE(e->dateBox()->text(), QStringLiteral("2001/02/28"));
+        QCOMPARE(control<QLineEdit>(e, "Text1_0")->text(), QStringLiteral("2001/02/28"));
     }
 
     void aVisitEnteredWithTheAidsOnly()
     {
         WindowDriver d;
         EntryPage* e = inputState(d);
-        lowerArrow(e->VScroll[0]);    // a day earlier: Thursday 1 March
-        d.key(Qt::Key_Return);        // on to the time scroller
-        lowerArrow(e->VScroll[1], 3); // 10:00-11:00
+        lowerArrow(control<QScrollBar>(e, "VScroll1"));    // a day earlier: Thursday 1 March
+        d.key(Qt::Key_Return);                             // on to the time scroller
+        lowerArrow(control<QScrollBar>(e, "VScroll2"), 3); // 10:00-11:00
         d.click("Command1_2");
-        QTest::mouseClick(e->List5->viewport(), Qt::LeftButton, {},
-                          e->List5->visualItemRect(e->List5->item(0)).center());
-        e->VScroll[3]->setFocus();
-        lowerArrow(e->VScroll[3]);    // 研究
-        d.key(Qt::Key_Return);        // on to the plan scroller
-        lowerArrow(e->VScroll[4], 2); // １週間以内に行く
+        QTest::mouseClick(
+            control<QListWidget>(e, "List5")->viewport(), Qt::LeftButton, {},
+            control<QListWidget>(e, "List5")->visualItemRect(control<QListWidget>(e, "List5")->item(0)).center());
+        control<QScrollBar>(e, "VScroll4")->setFocus();
+        lowerArrow(control<QScrollBar>(e, "VScroll4"));    // 研究
+        d.key(Qt::Key_Return);                             // on to the plan scroller
+        lowerArrow(control<QScrollBar>(e, "VScroll5"), 2); // １週間以内に行く
         d.key(Qt::Key_F7);
         QCOMPARE(d.folder.read("data/hito2/101"),
                  bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･10:00-11:00\r\n　雑誌を配布：「」\r\n　目標―研究\r\n"
                                             "　予定―１週間以内に行く\r\n")));
-        QVERIFY(e->Picture1->isHidden() && e->Picture2->isHidden() && e->List5->isHidden());
+        QVERIFY(control<TwipsCanvas>(e, "Picture1")->isHidden() && control<TwipsCanvas>(e, "Picture2")->isHidden()
+                && control<QListWidget>(e, "List5")->isHidden());
     }
 
     void backToSelectionHidesTheAids()
@@ -381,10 +388,11 @@ private slots:
         WindowDriver d;
         EntryPage* e = inputState(d);
         d.click("Command1_0");
-        e->List5->show();
-        e->Picture2->show();
+        control<QListWidget>(e, "List5")->show();
+        control<TwipsCanvas>(e, "Picture2")->show();
         d.click("Label4_1");
-        QVERIFY(e->Picture1->isHidden() && e->Picture2->isHidden() && e->List5->isHidden());
+        QVERIFY(control<TwipsCanvas>(e, "Picture1")->isHidden() && control<TwipsCanvas>(e, "Picture2")->isHidden()
+                && control<QListWidget>(e, "List5")->isHidden());
     }
 };
 

@@ -36,7 +36,7 @@ QWidget* pageIn(WindowDriver& d, const QString& state)
     d.click("Label1_1");
     if (state == QLatin1String("selection"))
         return w.Frame2;
-    w.Frame2->List1->setCurrentRow(0);
+    control<QListWidget>(w.Frame2, "List1")->setCurrentRow(0);
     d.click("Label4_2");
     if (state == QLatin1String("records"))
         d.click("Label4_2");
@@ -98,7 +98,7 @@ QString focusedCell(QWidget* canvas)
 
 QLineEdit* timeBox(EntryPage* e)
 {
-    return static_cast<QLineEdit*>(e->Text1[1]);
+    return control<QLineEdit>(e, "Text1_1");
 }
 
 } // namespace
@@ -358,15 +358,15 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         press(Qt::Key_Space);
-        QVERIFY(e->Picture1->isVisible());
+        QVERIFY(control<TwipsCanvas>(e, "Picture1")->isVisible());
         tabTo("Picture1");
         if (QTest::currentTestFailed())
             return;
         for (int key : keys)
             press(Qt::Key(key));
-        QVERIFY(e->Picture1->isHidden());
-        QCOMPARE(e->dateBox()->text(), date);
-        QCOMPARE(QApplication::focusWidget(), e->VScroll[0]);
+        QVERIFY(control<TwipsCanvas>(e, "Picture1")->isHidden());
+        QCOMPARE(control<QLineEdit>(e, "Text1_0")->text(), date);
+        QCOMPARE(QApplication::focusWidget(), control<QScrollBar>(e, "VScroll1"));
 
         // The same day clicked where its number is drawn.
         WindowDriver byMouse;
@@ -376,9 +376,9 @@ private slots:
         const int cell = l.cellOfDay(int(QDate(2001, 3, 1).daysTo(QDate::fromString(date, "yyyy/MM/dd"))) + 1);
         const float x = float(cell % 7) * g.cellWidth + g.xOffset + 0.3f * g.cellWidth;
         const float y = float(cell / 7 + 1) * g.cellHeight + g.yOffset + 0.4f * g.cellHeight;
-        QTest::mouseClick(m->Picture1, Qt::LeftButton, {}, QPoint(int(x / 15), int(y / 15)));
-        QVERIFY(m->Picture1->isHidden());
-        QCOMPARE(m->dateBox()->text(), date);
+        QTest::mouseClick(control<TwipsCanvas>(m, "Picture1"), Qt::LeftButton, {}, QPoint(int(x / 15), int(y / 15)));
+        QVERIFY(control<TwipsCanvas>(m, "Picture1")->isHidden());
+        QCOMPARE(control<QLineEdit>(m, "Text1_0")->text(), date);
         QCOMPARE(byKeys.window->state().entryDate, byMouse.window->state().entryDate);
         QCOMPARE(byKeys.window->state().calendarDate, byMouse.window->state().calendarDate);
     }
@@ -387,7 +387,7 @@ private slots:
     {
         WindowDriver d;
         auto* e = static_cast<EntryPage*>(pageIn(d, "calendar"));
-        QAccessibleInterface* calendar = QAccessible::queryAccessibleInterface(e->Picture1);
+        QAccessibleInterface* calendar = QAccessible::queryAccessibleInterface(control<TwipsCanvas>(e, "Picture1"));
         QCOMPARE(calendar->childCount(), 42); // grey 25 to 28 February before, 1 to 7 April after
         QCOMPARE(calendar->child(0)->text(QAccessible::Name), QStringLiteral("2001年2月25日（日）"));
         QCOMPARE(calendar->child(5)->text(QAccessible::Name), QStringLiteral("2001年3月2日（金）"));
@@ -395,24 +395,24 @@ private slots:
         QCOMPARE(calendar->child(5)->role(), QAccessible::ListItem);
         QCOMPARE(calendar->indexOfChild(calendar->child(9)), 9);
 
-        const QImage drawn = e->Picture1->image();
-        const QImage unfocused = e->Picture1->grab().toImage();
-        e->Picture1->setFocus();
-        QTRY_COMPARE(focusedCell(e->Picture1), QStringLiteral("2001年3月2日（金）"));
-        const QImage onSecond = e->Picture1->grab().toImage();
+        const QImage drawn = control<TwipsCanvas>(e, "Picture1")->image();
+        const QImage unfocused = control<TwipsCanvas>(e, "Picture1")->grab().toImage();
+        control<TwipsCanvas>(e, "Picture1")->setFocus();
+        QTRY_COMPARE(focusedCell(control<TwipsCanvas>(e, "Picture1")), QStringLiteral("2001年3月2日（金）"));
+        const QImage onSecond = control<TwipsCanvas>(e, "Picture1")->grab().toImage();
         QVERIFY(onSecond != unfocused); // the keyboard cursor shows
         press(Qt::Key_Right);
-        QCOMPARE(focusedCell(e->Picture1), QStringLiteral("2001年3月3日（土）"));
+        QCOMPARE(focusedCell(control<TwipsCanvas>(e, "Picture1")), QStringLiteral("2001年3月3日（土）"));
         QVERIFY(calendar->child(6)->state().focused);
         QVERIFY(!calendar->child(5)->state().focused);
         QCOMPARE(calendar->focusChild(), calendar->child(6));
-        QVERIFY(e->Picture1->grab().toImage() != onSecond);
-        QCOMPARE(e->Picture1->image(), drawn); // drawn over the calendar, not into it
+        QVERIFY(control<TwipsCanvas>(e, "Picture1")->grab().toImage() != onSecond);
+        QCOMPARE(control<TwipsCanvas>(e, "Picture1")->image(), drawn); // drawn over the calendar, not into it
 
         // A screen reader's press picks the day as Space does.
         calendar->child(12)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(e->dateBox()->text(), QStringLiteral("2001/03/09"));
-        QVERIFY(e->Picture1->isHidden());
+        QCOMPARE(control<QLineEdit>(e, "Text1_0")->text(), QStringLiteral("2001/03/09"));
+        QVERIFY(control<TwipsCanvas>(e, "Picture1")->isHidden());
     }
 
     void chartFromTheKeyboard_data()
@@ -445,22 +445,23 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         press(Qt::Key_Space);
-        QVERIFY(e->Picture2->isVisible());
+        QVERIFY(control<TwipsCanvas>(e, "Picture2")->isVisible());
         tabTo("Picture2");
         if (QTest::currentTestFailed())
             return;
         for (int key : keys)
             press(Qt::Key(key));
-        QVERIFY(e->Picture2->isHidden());
+        QVERIFY(control<TwipsCanvas>(e, "Picture2")->isHidden());
         QCOMPARE(timeBox(e)->text(), time);
         QCOMPARE(timeBox(e)->palette().color(QPalette::Text), color);
-        QCOMPARE(QApplication::focusWidget(), e->VScroll[1]);
+        QCOMPARE(QApplication::focusWidget(), control<QScrollBar>(e, "VScroll2"));
 
         // The same slot clicked on its row.
         WindowDriver byMouse;
         auto* m = static_cast<EntryPage*>(pageIn(byMouse, "chart"));
-        QTest::mouseClick(m->Picture2, Qt::LeftButton, {}, QPoint(400 / 15, (20 + 220 * (slot - 1) + 110) / 15));
-        QVERIFY(m->Picture2->isHidden());
+        QTest::mouseClick(control<TwipsCanvas>(m, "Picture2"), Qt::LeftButton, {},
+                          QPoint(400 / 15, (20 + 220 * (slot - 1) + 110) / 15));
+        QVERIFY(control<TwipsCanvas>(m, "Picture2")->isHidden());
         QCOMPARE(timeBox(m)->text(), time);
         QCOMPARE(timeBox(m)->palette().color(QPalette::Text), color);
     }
@@ -504,22 +505,22 @@ private slots:
     {
         WindowDriver d;
         auto* e = static_cast<EntryPage*>(pageIn(d, "input"));
-        e->VScroll[1]->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), e->VScroll[1]);
+        control<QScrollBar>(e, "VScroll2")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), control<QScrollBar>(e, "VScroll2"));
         press(Qt::Key_Down);
         press(Qt::Key_Down);
         QCOMPARE(timeBox(e)->text(), QStringLiteral("9:00-10:00"));
         d.click("Command1_1");
-        QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(e->Picture2);
+        QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(control<TwipsCanvas>(e, "Picture2"));
         QCOMPARE(chart->childCount(), 14);
         QCOMPARE(chart->child(0)->text(QAccessible::Name), QStringLiteral("6:00-9:00"));
         QCOMPARE(chart->child(13)->text(QAccessible::Name), QStringLiteral("21:00-24:00"));
         QCOMPARE(chart->child(13)->role(), QAccessible::ListItem);
-        e->Picture2->setFocus();
+        control<TwipsCanvas>(e, "Picture2")->setFocus();
         // The keyboard starts on the slot the time box holds.
-        QTRY_COMPARE(focusedCell(e->Picture2), QStringLiteral("9:00-10:00"));
+        QTRY_COMPARE(focusedCell(control<TwipsCanvas>(e, "Picture2")), QStringLiteral("9:00-10:00"));
         press(Qt::Key_Down);
-        QCOMPARE(focusedCell(e->Picture2), QStringLiteral("10:00-11:00"));
+        QCOMPARE(focusedCell(control<TwipsCanvas>(e, "Picture2")), QStringLiteral("10:00-11:00"));
         QCOMPARE(chart->focusChild(), chart->child(2));
     }
 
@@ -545,23 +546,25 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         press(Qt::Key(key));
-        QVERIFY(e->List5->isVisible());
+        QVERIFY(control<QListWidget>(e, "List5")->isVisible());
         tabTo("List5");
         if (QTest::currentTestFailed())
             return;
         for (int i = 0; i < downs; ++i)
             press(Qt::Key_Down);
         press(Qt::Key(key));
-        QVERIFY(e->List5->isHidden());
+        QVERIFY(control<QListWidget>(e, "List5")->isHidden());
         QCOMPARE(e->entryText(button), text);
-        QCOMPARE(QApplication::focusWidget(), e->Text1[button]); // on to the box it went into
+        QCOMPARE(QApplication::focusWidget(),
+                 control(e, QStringLiteral("Text1_%1").arg(button))); // on to the box it went into
 
         WindowDriver byMouse;
         auto* m = static_cast<EntryPage*>(pageIn(byMouse, "input"));
         byMouse.click(QStringLiteral("Command1_%1").arg(button));
-        QTest::mouseClick(m->List5->viewport(), Qt::LeftButton, {},
-                          m->List5->visualItemRect(m->List5->item(downs)).center());
-        QVERIFY(m->List5->isHidden());
+        QTest::mouseClick(
+            control<QListWidget>(m, "List5")->viewport(), Qt::LeftButton, {},
+            control<QListWidget>(m, "List5")->visualItemRect(control<QListWidget>(m, "List5")->item(downs)).center());
+        QVERIFY(control<QListWidget>(m, "List5")->isHidden());
         QCOMPARE(m->entryText(button), text);
     }
 
@@ -613,7 +616,7 @@ private slots:
         press(Qt::Key_Space);
         QCOMPARE(byKeys.folder.read("data/hito.kelo"), registered);
         QCOMPARE(byKeys.pageCode(), qint16(202));
-        QCOMPARE(w.Frame2->Label4[0]->text(), QStringLiteral("103  Sato"));
+        QCOMPARE(control<ClickableLabel>(w.Frame2, "Label4_0")->text(), QStringLiteral("103  Sato"));
 
         WindowDriver byMouse;
         byMouse.folder.write("data/hito.kelo", kTwoPeople);
@@ -622,7 +625,7 @@ private slots:
         control<QLineEdit>(m.Frame3, "Text3_1")->setText(QStringLiteral("Sato"));
         byMouse.click("Label8");
         QCOMPARE(byMouse.folder.read("data/hito.kelo"), registered);
-        QCOMPARE(m.Frame2->Label4[0]->text(), QStringLiteral("103  Sato"));
+        QCOMPARE(control<ClickableLabel>(m.Frame2, "Label4_0")->text(), QStringLiteral("103  Sato"));
     }
 
     void temporaryDeletionFromTheKeyboard()

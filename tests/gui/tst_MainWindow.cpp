@@ -261,11 +261,11 @@ private slots:
         d.folder.write(kSettings, "i110=13\r\ni111=7\r\ni112=18\r\n");
         MainWindow& w = d.start();
         d.click("Label1_1");
-        QCOMPARE(w.Frame2->List1->font().pointSize(), 13);
-        QCOMPARE(w.Frame2->Text1[2]->font().pointSize(), 7);
-        QCOMPARE(w.Frame2->Text2->font().pointSize(), 18);
-        QVERIFY(w.Frame2->Label4[1]->isHidden());
-        QCOMPARE(QApplication::focusWidget(), w.Frame2->List1);
+        QCOMPARE(control<QListWidget>(w.Frame2, "List1")->font().pointSize(), 13);
+        QCOMPARE(control(w.Frame2, "Text1_2")->font().pointSize(), 7);
+        QCOMPARE(control<QPlainTextEdit>(w.Frame2, "Text2")->font().pointSize(), 18);
+        QVERIFY(control<ClickableLabel>(w.Frame2, "Label4_1")->isHidden());
+        QCOMPARE(QApplication::focusWidget(), control<QListWidget>(w.Frame2, "List1"));
     }
 
     void functionKeys_data()
@@ -394,7 +394,7 @@ private slots:
         if (afterNotice) {
             d.click("Label8"); // registered by the mouse, then the key in the talk box
             d.click("Text1_2");
-            QTest::keyClicks(w.Frame2->talkBox(), QStringLiteral("x"));               // a visit to store...
+            QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text1_2"), QStringLiteral("x")); // a visit to store...
             QVERIFY(QDir(d.folder.file("data/hito2")).mkpath(QStringLiteral("103"))); // ...where it cannot be stored
         } else {
             d.dialogs.answerQuestion(true);
@@ -405,7 +405,7 @@ private slots:
         QVERIFY(d.window->isVisible());
         QCOMPARE(d.visibleFrame(), 2);
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(w.Frame2->Label4[0]->text(), QStringLiteral("103  C"));
+        QCOMPARE(control<ClickableLabel>(w.Frame2, "Label4_0")->text(), QStringLiteral("103  C"));
         const QList<ScriptedDialogs::Call> calls = d.dialogs.takeCalls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first().kind, afterNotice ? ScriptedDialogs::Call::Warning : ScriptedDialogs::Call::Question);
@@ -574,7 +574,8 @@ private slots:
             d.key(Qt::Key_F8);
         }
         QCOMPARE(d.pageCode(), qint16(code));
-        QWidget* covering = code == 201 ? static_cast<QWidget*>(w.Frame2->List1) : w.Frame2->Text2;
+        QWidget* covering = code == 201 ? static_cast<QWidget*>(control<QListWidget>(w.Frame2, "List1"))
+                                        : control<QPlainTextEdit>(w.Frame2, "Text2");
         QCOMPARE(QApplication::focusWidget(), covering);
         QStringList entered;
         for (int i = 0; i < 5; ++i)

@@ -17,9 +17,9 @@ private slots:
         d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
         MainWindow& w = d.start();
         d.click("Label1_1");
-        w.Frame2->List1->setCurrentRow(0);
+        control<QListWidget>(w.Frame2, "List1")->setCurrentRow(0);
         d.click("Label4_2");
-        QPlainTextEdit* talk = w.Frame2->talkBox();
+        QPlainTextEdit* talk = control<QPlainTextEdit>(w.Frame2, "Text1_2");
         talk->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), talk);
         QTest::keyClicks(talk, QStringLiteral("a"));

@@ -121,16 +121,16 @@ private slots:
 
         // A visit: refused, and the page keeps the text as after a failed write.
         d.key(Qt::Key_F2);
-        selectIn(w.Frame2->List1, QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(w.Frame2, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
         QCOMPARE(d.pageCode(), qint16(202));
-        w.Frame2->talkBox()->setPlainText(QStringLiteral("庭の話"));
+        control<QPlainTextEdit>(w.Frame2, "Text1_2")->setPlainText(QStringLiteral("庭の話"));
         d.click("Label4_1");
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>{refused(d.folder.file("data/hito2/101"))});
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(w.Frame2->talkBox()->toPlainText(), QStringLiteral("庭の話"));
+        QCOMPARE(control<QPlainTextEdit>(w.Frame2, "Text1_2")->toPlainText(), QStringLiteral("庭の話"));
         // With nothing typed the page is left: there is nothing to store.
-        w.Frame2->talkBox()->clear();
+        control<QPlainTextEdit>(w.Frame2, "Text1_2")->clear();
         d.click("Label4_1");
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
         QCOMPARE(d.pageCode(), qint16(201));

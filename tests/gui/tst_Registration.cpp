@@ -40,13 +40,13 @@ private slots:
         QCOMPARE(d.pageCode(), qint16(202));
         QCOMPARE(d.visibleFrame(), 2);
         EntryPage* entry = w.Frame2;
-        QCOMPARE(entry->Label4[0]->text(), QStringLiteral("101  田中"));
-        QCOMPARE(entry->Label4[0]->frameShape(), QFrame::Box);
-        QVERIFY(!entry->Label4[1]->isHidden());
-        QCOMPARE(entry->Label4[2]->text(), QStringLiteral("以前の記録＞＞"));
-        QCOMPARE(entry->dateBox()->text(), QStringLiteral("2001/03/02"));
-        QVERIFY(entry->List1->isHidden());
-        QCOMPARE(itemsOf(entry->List1), QStringList{"101  田中"}); // ready for the way back
+        QCOMPARE(control<ClickableLabel>(entry, "Label4_0")->text(), QStringLiteral("101  田中"));
+        QCOMPARE(control<ClickableLabel>(entry, "Label4_0")->frameShape(), QFrame::Box);
+        QVERIFY(!control<ClickableLabel>(entry, "Label4_1")->isHidden());
+        QCOMPARE(control<ClickableLabel>(entry, "Label4_2")->text(), QStringLiteral("以前の記録＞＞"));
+        QCOMPARE(control<QLineEdit>(entry, "Text1_0")->text(), QStringLiteral("2001/03/02"));
+        QVERIFY(control<QListWidget>(entry, "List1")->isHidden());
+        QCOMPARE(itemsOf(control<QListWidget>(entry, "List1")), QStringList{"101  田中"}); // ready for the way back
         QVERIFY(control<QLineEdit>(reg, "Text3_1")->text().isEmpty());
         QVERIFY(!d.folder.exists("data/hito2/101"));
     }
@@ -65,8 +65,9 @@ private slots:
 
         QCOMPARE(d.folder.read(kRegistry), QByteArray("101  Tanaka\r\n102  Suzuki\r\n103  Sato\r\n"));
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(w.Frame2->Label4[0]->text(), QStringLiteral("103  Sato"));
-        QCOMPARE(itemsOf(w.Frame2->List1), QStringList({"103  Sato", "102  Suzuki", "101  Tanaka"}));
+        QCOMPARE(control<ClickableLabel>(w.Frame2, "Label4_0")->text(), QStringLiteral("103  Sato"));
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame2, "List1")),
+                 QStringList({"103  Sato", "102  Suzuki", "101  Tanaka"}));
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
     }
 
@@ -184,7 +185,7 @@ private slots:
         QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("-101  田中\r\n102  青木\r\n")));
         QCOMPARE(itemsOf(control<QListWidget>(reg, "List2")),
                  QStringList({"102  青木", "-101  田中"})); // compared from position 6
-        QCOMPARE(itemsOf(w.Frame2->List1), QStringList({"102  青木"}));
+        QCOMPARE(itemsOf(control<QListWidget>(w.Frame2, "List1")), QStringList({"102  青木"}));
         QVERIFY(d.folder.exists("data/hito2/101"));
         QCOMPARE(control<QLineEdit>(reg, "Text3_1")->text(), QStringLiteral("途中の名前")); // a typed name survives
         QCOMPARE(control<QLineEdit>(reg, "Text3_0")->text(), QStringLiteral("103"));
@@ -353,7 +354,7 @@ private slots:
         control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("Sato"));
         d.click("Label8");
         QCOMPARE(d.folder.read(kRegistry), after);
-        QCOMPARE(w.Frame2->Label4[0]->text(), number + QStringLiteral("  Sato"));
+        QCOMPARE(control<ClickableLabel>(w.Frame2, "Label4_0")->text(), number + QStringLiteral("  Sato"));
         d.key(Qt::Key_F7); // nothing typed: Sato's own file, with no record
         QCOMPARE(d.folder.read("data/hito2/102"), suzuki);
         QCOMPARE(d.folder.read("data/hito2/" + number), QByteArray("\r\n"));

@@ -221,10 +221,11 @@ private slots:
         QCOMPARE(d.visibleFrame(), 2);
         EntryPage* entry = d.window->Frame2;
         QCOMPARE(entry->chosenPersonLine(), QStringLiteral("101  田中"));
-        QVERIFY(!entry->Text2->isHidden());
+        QVERIFY(!control<QPlainTextEdit>(entry, "Text2")->isHidden());
         // The editor leaves the empty line out: the record's talk line is its fourth line.
-        QCOMPARE(entry->Text2->textCursor().blockNumber(), 3);
-        QCOMPARE(entry->Text2->textCursor().block().text(), QStringLiteral("　ＭＡＹ号を配布"));
+        QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->textCursor().blockNumber(), 3);
+        QCOMPARE(control<QPlainTextEdit>(entry, "Text2")->textCursor().block().text(),
+                 QStringLiteral("　ＭＡＹ号を配布"));
         QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
     }
 
@@ -309,22 +310,22 @@ private slots:
         if (editRecords) {
             d.key(Qt::Key_F8);
             QCOMPARE(d.pageCode(), qint16(203));
-            QTest::keyClicks(w.Frame2->Text2, QStringLiteral("top"));
-            QTest::keyClick(w.Frame2->Text2, Qt::Key_Return);
-            QTest::keyClick(w.Frame2->Text2, Qt::Key_End, Qt::ControlModifier);
-            QTest::keyClick(w.Frame2->Text2, Qt::Key_Return);
-            QTest::keyClicks(w.Frame2->Text2, QStringLiteral("bottom"));
+            QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text2"), QStringLiteral("top"));
+            QTest::keyClick(control<QPlainTextEdit>(w.Frame2, "Text2"), Qt::Key_Return);
+            QTest::keyClick(control<QPlainTextEdit>(w.Frame2, "Text2"), Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(control<QPlainTextEdit>(w.Frame2, "Text2"), Qt::Key_Return);
+            QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text2"), QStringLiteral("bottom"));
         } else {
             d.click("Text1_2");
-            QTest::keyClicks(w.Frame2->talkBox(), QStringLiteral("abc"));
+            QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text1_2"), QStringLiteral("abc"));
         }
         SearchWindow* search = pressCtrlF(d);
         QTest::keyClicks(search->searchBox, QStringLiteral("oldtalk"));
         QTest::keyClick(search->searchBox, Qt::Key_Down);
         QTest::keyClick(search->searchBox, Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(203));
-        QTest::keyClicks(w.Frame2->Text2, QStringLiteral("Q"));
-        QTest::keyClick(w.Frame2->Text2, Qt::Key_F7);
+        QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text2"), QStringLiteral("Q"));
+        QTest::keyClick(control<QPlainTextEdit>(w.Frame2, "Text2"), Qt::Key_F7);
 
         QCOMPARE(d.pageCode(), qint16(201));
         QCOMPARE(d.folder.read("data/hito2/102"), stored);

@@ -92,7 +92,7 @@ private slots:
         QVERIFY(QFile::remove(d.folder.file(kSettings))
                 && QFile::rename(d.folder.file(QStringLiteral(".arriving")), d.folder.file(kSettings)));
         d.click("Label1_1");
-        w.Frame2->List1->setCurrentRow(0);
+        control<QListWidget>(w.Frame2, "List1")->setCurrentRow(0);
         d.click("Label4_2");
         d.click("Label6_2"); // a smaller talk box: 8
         d.close();

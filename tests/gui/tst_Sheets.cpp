@@ -380,16 +380,16 @@ private slots:
 
         // The entry page, for the person chosen: the person's records.
         d.key(Qt::Key_F2);
-        selectIn(w.Frame2->List1, QStringLiteral("102  鈴木"));
+        selectIn(control<QListWidget>(w.Frame2, "List1"), QStringLiteral("102  鈴木"));
         d.click("Label4_2");
         QCOMPARE(d.pageCode(), qint16(202));
-        QVERIFY(w.Frame2->Print->isVisible());
-        const QString records = pdfFrom(w.Frame2->Print);
+        QVERIFY(control<PrintButton>(w.Frame2, "Print")->isVisible());
+        const QString records = pdfFrom(control<PrintButton>(w.Frame2, "Print"));
         QVERIFY2(records.startsWith(squeezed(QStringLiteral("鈴木 の記録")))
                      && records.contains(QStringLiteral("今週")),
                  qPrintable(records));
         d.click("Label4_1"); // back, nothing typed
-        QVERIFY(!w.Frame2->Print->isVisible());
+        QVERIFY(!control<PrintButton>(w.Frame2, "Print")->isVisible());
         // Every sheet only read: the notebook is as it was, byte for byte.
         QCOMPARE(bytes::snapshot(d.folder.file("data")), data);
     }
