@@ -316,34 +316,6 @@ private slots:
             QVERIFY2(w.frame(page)->isAncestorOf(control), qPrintable(control->objectName()));
     }
 
-    void enterOnTheFocusedNextButtonTurnsOnePage_data()
-    {
-        QTest::addColumn<int>("from");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("to");
-        QTest::newRow("Enter on 1") << 501 << int(Qt::Key_Return) << 502;
-        QTest::newRow("Enter on 9") << 509 << int(Qt::Key_Return) << 510;
-        QTest::newRow("Enter on 10 does nothing") << 510 << int(Qt::Key_Return) << 510;
-        QTest::newRow("Space on 1") << 501 << int(Qt::Key_Space) << 502;
-        QTest::newRow("Space on 10") << 510 << int(Qt::Key_Space) << 511;
-    }
-    void enterOnTheFocusedNextButtonTurnsOnePage()
-    {
-        QFETCH(int, from);
-        QFETCH(int, key);
-        QFETCH(int, to);
-        WindowDriver d;
-        MainWindow& w = d.start();
-        d.key(Qt::Key_F5);
-        for (int code = 501; code < from; ++code)
-            w.Frame6->nextPage();
-        // Entering the help page gives the keyboard to the next button, the page's only one.
-        QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_2"));
-        d.key(Qt::Key(key));
-        QCOMPARE(d.pageCode(), qint16(to));
-        QCOMPARE(d.find<ClickableLabel>("Label13_3")->text(), QString::number(to - 500));
-    }
-
     void theBackButtonTakesSpace()
     {
         WindowDriver d;

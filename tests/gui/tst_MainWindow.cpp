@@ -332,6 +332,9 @@ private slots:
         QTest::newRow("Right on 11 does nothing") << 511 << int(Qt::Key_Right) << 511;
         QTest::newRow("Left on 2") << 502 << int(Qt::Key_Left) << 501;
         QTest::newRow("Left on 11") << 511 << int(Qt::Key_Left) << 510;
+        // Space presses the focused next button; Enter above turns once though it is focused too.
+        QTest::newRow("Space on 1") << 501 << int(Qt::Key_Space) << 502;
+        QTest::newRow("Space on 10") << 510 << int(Qt::Key_Space) << 511;
     }
     void helpPagingByKeys()
     {
@@ -344,6 +347,9 @@ private slots:
         for (int code = 501; code < from; ++code)
             w.Frame6->nextPage();
         QCOMPARE(d.pageCode(), qint16(from));
+        // The help page gives the keyboard to its next button while that is on show.
+        if (from < 511)
+            QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_2"));
         d.key(Qt::Key(key));
         QCOMPARE(d.pageCode(), qint16(to));
         QCOMPARE(d.find<ClickableLabel>("Label13_3")->text(), QString::number(to - 500));
