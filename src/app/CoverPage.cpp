@@ -355,3 +355,8 @@ void CoverPage::recountConflicts()
 {
     m_conflictNotice->recount();
 }
+
+void CoverPage::watchForConflicts()
+{
+    m_conflictNotice->startWatching();
+}

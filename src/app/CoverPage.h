@@ -28,6 +28,8 @@ public:
 
     // The conflict notice counts the copies from another computer again.
     void recountConflicts();
+    // The conflict notice starts watching the folders for copies arriving.
+    void watchForConflicts();
 
     // Showing the page: the summary is counted as the page comes on show.
     void enterPage() { show(); }

@@ -287,6 +287,7 @@ void MainWindow::ensurePages()
 
     Frame5->startUp();
     updateWatching();
+    Frame1->watchForConflicts();
     emit pagesBuilt();
 }
 

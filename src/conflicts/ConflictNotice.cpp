@@ -19,7 +19,12 @@ ConflictNotice::ConflictNotice(const QString& programFolder, QWidget* parent)
     // Copies come with the folders' events: no look of its own every few seconds besides.
     m_watcher->setFallbackInterval(0);
     connect(m_watcher, &ChangeWatcher::lookNow, this, &ConflictNotice::recount);
-    m_watcher->setActive(true); // the first look counts at once
+    recount(); // the first frame shows the notice when there are copies
+}
+
+void ConflictNotice::startWatching()
+{
+    m_watcher->setActive(true);
 }
 
 void ConflictNotice::recount()
