@@ -13,7 +13,8 @@
 // its result to go unseen; the pool's threads are waited for as the program ends.
 namespace landing {
 
-// Runs on the pool's thread before each piece of work: where a test holds the work at will.
+// Runs on the worker's thread before each piece of work a window starts off its own thread (here
+// and in a long store's or read's thread): where a test holds the work at will.
 using Hold = std::function<void()>;
 inline Hold& hold()
 {

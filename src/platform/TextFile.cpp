@@ -293,7 +293,8 @@ std::optional<QByteArray> savedFileOf(const QByteArray& temporaryName)
     return temporaryName.mid(1, nameLength);
 }
 
-bool forEachLineIn(const QString& path, const std::function<void(const char*, qsizetype)>& line)
+bool forEachLineIn(const QString& path, const std::function<void(const char*, qsizetype)>& line,
+                   std::atomic<qint64>* read)
 {
     // O_NONBLOCK: a FIFO put where a record file belongs must not hang the reader.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -311,6 +312,8 @@ bool forEachLineIn(const QString& path, const std::function<void(const char*, qs
     bool afterCr = false;
     std::vector<char> buffer(1 << 16);
     const bool readable = posixio::forEachPiece(fd, buffer.data(), buffer.size(), [&](const char* p, qsizetype n) {
+        if (read)
+            read->fetch_add(n, std::memory_order_relaxed);
         const char* const end = p + n;
         if (afterCr) {
             afterCr = false;

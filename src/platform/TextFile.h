@@ -44,8 +44,10 @@ void forEachLine(const QByteArray& bytes, Line line)
 
 // Calls line(start, length) for each line of a file, split as forEachLine splits lines, reading a
 // piece at a time: the memory held is the longest line's, not the file's. false when the file
-// could not be opened or read (a folder, a read error), possibly after some lines.
-bool forEachLineIn(const QString& path, const std::function<void(const char*, qsizetype)>& line);
+// could not be opened or read (a folder, a read error), possibly after some lines. The bytes read
+// are counted into read as they come, when it is given (from any thread, for a progress box).
+bool forEachLineIn(const QString& path, const std::function<void(const char*, qsizetype)>& line,
+                   std::atomic<qint64>* read = nullptr);
 
 // Where the line that starts at start ends, as forEachLine splits lines: end is where its
 // terminator begins (or the text's size), next where the following line starts.

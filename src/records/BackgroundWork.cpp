@@ -1,5 +1,7 @@
 #include "records/BackgroundWork.h"
 
+#include "platform/Landing.h"
+
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
@@ -23,17 +25,14 @@ constexpr int kSteps = 1000; // the bar's range, whatever the size
 
 BackgroundWork::BackgroundWork(QWidget* over, const QString& text, qint64 total, Work work)
     : m_over(over), m_text(text), m_total(total), m_work(std::move(work)),
-      m_thread(QThread::create([this] { m_work(m_progress); })), m_showTimer(new QTimer(this)),
-      m_progressTimer(new QTimer(this))
+      m_thread(QThread::create([this, before = landing::hold()] {
+          if (before)
+              before();
+          m_work(m_progress);
+      })),
+      m_showTimer(new QTimer(this)), m_progressTimer(new QTimer(this))
 {
-    connect(m_thread, &QThread::finished, this, [this] {
-        m_done = true;
-        m_showTimer->stop();
-        m_progressTimer->stop();
-        if (m_box)
-            m_box->hide();
-        emit ended();
-    });
+    connect(m_thread, &QThread::finished, this, &BackgroundWork::finish);
     m_showTimer->setSingleShot(true);
     connect(m_showTimer, &QTimer::timeout, this, &BackgroundWork::showBox);
     m_progressTimer->setInterval(100);
@@ -49,6 +48,18 @@ BackgroundWork::~BackgroundWork()
     delete m_box;
 }
 
+void BackgroundWork::finish()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_showTimer->stop();
+    m_progressTimer->stop();
+    if (m_box)
+        m_box->hide();
+    emit ended();
+}
+
 void BackgroundWork::waitForEnd()
 {
     if (m_done)
@@ -56,6 +67,12 @@ void BackgroundWork::waitForEnd()
     QEventLoop loop;
     connect(this, &BackgroundWork::ended, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The program asked to end meanwhile stops every loop at once: what the work gives is read only
+    // once it is done.
+    if (!m_done) {
+        m_thread->wait();
+        finish();
+    }
 }
 
 void BackgroundWork::showBox()

@@ -13,10 +13,9 @@ class QThread;
 class QTimer;
 class QWidget;
 
-// A long piece of work (a store into a huge file) on a thread of its own, while the window's
-// event loop goes on: it repaints, its timers fire, and what the user types waits for the end.
-// When the work lasts longer than kShowAfterMs, a box over the window, modal to it, says what is
-// being done and how far it has come.
+// A long piece of work (a store into a huge file, its reading into the editor) on a thread of its own, while the
+// window's event loop goes on: it repaints, its timers fire, and what the user types waits for the end. When the work
+// lasts longer than kShowAfterMs, a box over the window, modal to it, says what is being done and how far it has come.
 class BackgroundWork : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +32,7 @@ signals:
     void ended();
 
 private:
+    void finish();
     void showBox();
     void showProgress();
 

@@ -598,14 +598,14 @@ void EntryPage::showNote(const QString& text)
 
 bool EntryPage::back()
 {
-    if (m_store)
+    if (m_store || m_read)
         return false; // one store at a time: the window waits for the one under way
     return backToSelection();
 }
 
 bool EntryPage::next()
 {
-    if (m_store)
+    if (m_store || m_read)
         return false; // one store at a time: the window waits for the one under way
     if (!m_personList->isHidden()) {
         if (QListWidgetItem* item = m_personList->currentItem(); item && item->isSelected()) {
@@ -650,7 +650,7 @@ bool EntryPage::openPreviousRecords()
     }
     m_state.pageCode = pagecode::EntryRecords;
     const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, person);
-    const std::optional<records::OpenedRecords> opened = path ? records::openRecords(*path) : std::nullopt;
+    const std::optional<records::OpenedRecords> opened = path ? readForEditor(*path) : std::nullopt;
     if (!opened) {
         // The visit is stored; without the file's text there is nothing safe to edit.
         reportWriteResult(m_dialogs, textfile::WriteResult::readFailed(path.value_or(QString())));
@@ -671,7 +671,7 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
     const std::optional<QString> path = records::RecordFilePath(m_state.programFolder, categoryLine);
     std::optional<records::OpenedRecords> opened;
     if (path && QFileInfo::exists(*path)) {
-        opened = records::openRecords(*path);
+        opened = readForEditor(*path);
     } else if (path && reportWriteResult(m_dialogs, records::ensureRecordFile(m_state.programFolder, categoryLine))) {
         opened = records::OpenedRecords{QString(), textfile::FileIdentity::of(*path)};
     }
@@ -718,6 +718,12 @@ bool EntryPage::leavePage()
         m_store->waitForEnd();
         return m_stored.ok();
     }
+    // Left while the editor's records are read: the visit is stored already, and the editor has
+    // nothing of the file yet to store.
+    if (m_read) {
+        m_read->waitForEnd();
+        return true;
+    }
     return backToSelection();
 }
 
@@ -735,6 +741,17 @@ textfile::WriteResult EntryPage::storeVisit()
     store.waitForEnd();
     m_store = nullptr;
     return m_stored;
+}
+
+std::optional<records::OpenedRecords> EntryPage::readForEditor(const QString& path)
+{
+    std::optional<records::OpenedRecords> opened;
+    BackgroundWork read(this, QStringLiteral("記録を読んでいます…"), QFileInfo(path).size(),
+                        [&](std::atomic<qint64>& done) { opened = records::openRecords(path, &done); });
+    m_read = &read;
+    read.waitForEnd();
+    m_read = nullptr;
+    return opened;
 }
 
 void EntryPage::keyReleased(int key)

@@ -148,6 +148,9 @@ private:
     // Stores the visit on a thread of its own, the window going on meanwhile (a progress box over it
     // when it lasts), and returns when it is done.
     textfile::WriteResult storeVisit();
+    // Reads a record file for the editor on a thread of its own, the window going on meanwhile (a
+    // progress box over it when it lasts), and returns when it is done.
+    std::optional<records::OpenedRecords> readForEditor(const QString& path);
 
     AppState& m_state;
     const Clock& m_clock; // names the file typed text is kept in
@@ -163,6 +166,7 @@ private:
     QByteArray editorDigest() const;
     bool m_storeDeclined = false;
     BackgroundWork* m_store = nullptr; // the store under way, while there is one
+    BackgroundWork* m_read = nullptr;  // the editor's read under way, while there is one
     textfile::WriteResult m_stored;    // what the last store came to, for a leave that waited for it
     void showChangedNote(bool shown);
     // The note above the editor saying text; hidden when text is empty.

@@ -181,23 +181,27 @@ namespace {
 // The non-empty lines of a file joined by CR LF, the first lineLimit of them; whole tells whether
 // that was every one. Decoded a line at a time into the one text: a large file is held once, not
 // also as lines.
-std::optional<QString> readRecordText(const QString& path, qsizetype lineLimit, bool* whole)
+std::optional<QString> readRecordText(const QString& path, qsizetype lineLimit, bool* whole,
+                                      std::atomic<qint64>* counted = nullptr)
 {
     QString text;
     QString line;
     qsizetype lines = 0;
-    const bool read = textfile::forEachLineIn(path, [&](const char* bytes, qsizetype length) {
-        if (length == 0)
-            return;
-        if (++lines > lineLimit) {
-            *whole = false;
-            return;
-        }
-        cp932::decodeInto(line, bytes, length);
-        if (!text.isEmpty())
-            text += kCrLf;
-        text += line;
-    });
+    const bool read = textfile::forEachLineIn(
+        path,
+        [&](const char* bytes, qsizetype length) {
+            if (length == 0)
+                return;
+            if (++lines > lineLimit) {
+                *whole = false;
+                return;
+            }
+            cp932::decodeInto(line, bytes, length);
+            if (!text.isEmpty())
+                text += kCrLf;
+            text += line;
+        },
+        counted);
     if (!read)
         return std::nullopt;
     text.squeeze();
@@ -212,12 +216,12 @@ std::optional<QString> ReadRecordText(const QString& path)
     return readRecordText(path, std::numeric_limits<qsizetype>::max(), &whole);
 }
 
-std::optional<OpenedRecords> openRecords(const QString& path)
+std::optional<OpenedRecords> openRecords(const QString& path, std::atomic<qint64>* read)
 {
     OpenedRecords opened;
     // Taken before the read: a change in between shows as a change at the save, never the reverse.
     opened.identity = textfile::FileIdentity::of(path);
-    std::optional<QString> text = readRecordText(path, kEditorLines, &opened.whole);
+    std::optional<QString> text = readRecordText(path, kEditorLines, &opened.whole, read);
     if (!text)
         return std::nullopt;
     opened.text = std::move(*text);

@@ -38,7 +38,8 @@ struct OpenedRecords {
 // The most lines the editor is given: each costs it some hundred bytes besides its text, so that a
 // file of 100 MB would take it gigabytes. The newest records come first, and those it shows.
 inline constexpr qsizetype kEditorLines = 200'000;
-std::optional<OpenedRecords> openRecords(const QString& path);
+// The bytes read are counted into read as they come, when it is given (for a progress box).
+std::optional<OpenedRecords> openRecords(const QString& path, std::atomic<qint64>* read = nullptr);
 // Whether the file is no longer the one opened was read from: one status call, nothing read.
 bool changedSinceOpened(const QString& path, const OpenedRecords& opened);
 

@@ -5,11 +5,13 @@
 #include "analysis/AnalysisPage.h"
 #include "export/SettingsExportPage.h"
 #include "platform/Cp932.h"
+#include "platform/Landing.h"
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -18,9 +20,15 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -45,6 +53,20 @@ qint64 timed(const char* what, Action action)
 
 // One user action with its time printed: the benchmark judges speed, a busy machine must not fail a test.
 #define TIMED(what, ...) timed(what, [&] { __VA_ARGS__; })
+
+// Whether the watched widget painted since the watch began.
+class PaintSeen : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
 
 QStringList figures(const AnalysisPage* page)
 {
@@ -273,6 +295,103 @@ private slots:
         QCOMPARE(QFileInfo(d.folder.file("data/hito2/101")).size(), size);
         QCOMPARE(QFileInfo(d.folder.file("data/hito2/101")).lastModified(), before);
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
+    }
+
+    void theEditorsRecordsAreReadOffTheWindowsThread_data()
+    {
+        QTest::addColumn<QString>("meanwhile"); // what comes while the read is held
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("the window closed") << QStringLiteral("close");
+        QTest::newRow("the program told to end") << QStringLiteral("end");
+    }
+
+    // The previous records read off the window's thread, held at their start: the window's timers
+    // fire, the box "記録を読んでいます…" shows over the window, modal to it, and the window paints.
+    // Closed then, the window waits for the read and asks and writes nothing; told to end, the
+    // read is still waited for and shown whole.
+    void theEditorsRecordsAreReadOffTheWindowsThread()
+    {
+        QFETCH(QString, meanwhile);
+        WindowDriver d;
+        const QByteArray records = bytes::sjis(QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌を配布\r\n"));
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
+        d.folder.write("data/hito2/101", records);
+        d.start();
+        d.click("Label1_1");
+        selectIn(d.find<QListWidget>("List1"), QStringLiteral("101  田中"));
+        d.click("Label4_2");
+        QCOMPARE(d.pageCode(), qint16(202));
+
+        // The (empty) visit's store goes by; the read after it waits at the gate.
+        QSemaphore gate;
+        std::atomic<int> works{0};
+        const landing::Hold previous = landing::setHold([&] {
+            if (++works == 2)
+                gate.acquire();
+        });
+        QString seen;
+        PaintSeen paints;
+        std::thread releaser;
+        bool closed = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const auto* box = d.window->findChild<QDialog*>(QStringLiteral("progressBox"));
+            if (seen.isEmpty()) {
+                if (!box || !box->isVisible())
+                    return;
+                seen = box->windowTitle() + (box->isModal() ? QStringLiteral(" modal") : QString());
+                d.window->installEventFilter(&paints);
+                d.window->update();
+                return;
+            }
+            if (!paints.painted)
+                return;
+            watch.stop();
+            if (meanwhile == QLatin1String("close")) {
+                QTimer::singleShot(0, [&] { gate.release(); }); // in the close's own wait
+                closed = d.window->close();
+            } else if (meanwhile == QLatin1String("end")) {
+                // Every loop running stops at once; the read is let go only later, from elsewhere,
+                // so that a window that stopped waiting with its loop would be found out (at any
+                // pace the read is waited for).
+                QCoreApplication::exit(0);
+                releaser = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    gate.release();
+                });
+            } else {
+                gate.release();
+            }
+        });
+        watch.start(10);
+        QTimer ceiling; // a read that never shows its box still ends, and the test fails below
+        ceiling.setSingleShot(true);
+        QObject::connect(&ceiling, &QTimer::timeout, [&] { gate.release(); });
+        ceiling.start(60000);
+        d.click("Label4_2");
+        if (releaser.joinable())
+            releaser.join();
+        landing::setHold(previous);
+        if (meanwhile == QLatin1String("end")) {
+            // The stop flag of the thread's loops goes down again only in the application's own loop.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
+
+        QCOMPARE(seen, QStringLiteral("記録を読んでいます… modal"));
+        QVERIFY(paints.painted);
+        const auto* box = d.window->findChild<QDialog*>(QStringLiteral("progressBox"));
+        QVERIFY(!box || !box->isVisible());
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
+        QCOMPARE(bytes::snapshot(d.folder.path()).value(QStringLiteral("data/hito2/101")), records);
+        if (meanwhile == QLatin1String("close")) {
+            QVERIFY(closed);
+            QVERIFY(!d.window->isVisible());
+            return;
+        }
+        QCOMPARE(d.pageCode(), qint16(203));
+        QCOMPARE(d.find<QPlainTextEdit>("Text2")->toPlainText(),
+                 QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\n　雑誌を配布"));
     }
 
     void registriesBeyondASixteenBitCount_data()
