@@ -103,12 +103,34 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
     return listed;
 }
 
+namespace {
+
+// The record files of lines, read into memo ahead of a block over them (into a memo of the
+// block's own when it has none).
+records::SummaryMemo* readAhead(const QString& programFolder, const QStringList& lines, records::SummaryMemo* memo,
+                                records::SummaryMemo& own)
+{
+    QStringList paths;
+    for (const QString& line : lines)
+        if (const std::optional<QString> path = records::RecordFilePath(programFolder, line))
+            paths << *path;
+    records::SummaryMemo& into = memo ? *memo : own;
+    records::countWeekdaysOf(paths, into);
+    return &into;
+}
+
+} // namespace
+
 QString BuildCategoryText(const QString& programFolder, const QStringList& listed, records::SummaryMemo* memo)
 {
+    QStringList dated;
+    for (const QString& line : listed)
+        if (!isUndatedLine(line))
+            dated << line;
+    records::SummaryMemo own;
+    memo = readAhead(programFolder, dated, memo, own);
     QString text;
-    for (const QString& line : listed) {
-        if (isUndatedLine(line))
-            continue;
+    for (const QString& line : dated) {
         const std::optional<QString> path = records::RecordFilePath(programFolder, line);
         const std::optional<RecordSummary> summary = path ? records::CountWeekdays(*path, memo) : std::nullopt;
         if (!summary)
@@ -123,6 +145,8 @@ QString BuildCategoryText(const QString& programFolder, const QStringList& liste
 QString BuildTodayWeekdayText(const QString& programFolder, const QStringList& personList, int todayWeekday,
                               records::SummaryMemo* memo)
 {
+    records::SummaryMemo own;
+    memo = readAhead(programFolder, personList, memo, own);
     QString text;
     for (const QString& person : personList) {
         const std::optional<QString> path = records::RecordFilePath(programFolder, person);

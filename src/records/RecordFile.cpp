@@ -3,12 +3,14 @@
 #include "notebook/DataPaths.h"
 #include "notebook/DateText.h"
 #include "platform/Cp932.h"
+#include "platform/Parallel.h"
 
 #include <QDate>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -279,6 +281,37 @@ std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* mem
     const std::optional<RecordSummary>* summary =
         memo->value(QFile::encodeName(path), [&] { return CountWeekdays(path); });
     return summary ? *summary : std::nullopt; // no file, nothing to read
+}
+
+void countWeekdaysOf(const QStringList& paths, SummaryMemo& memo)
+{
+    // Each identity is taken on this thread before its file is read, as memo.value() takes it.
+    struct Pending {
+        QByteArray path;
+        textfile::FileIdentity identity;
+        std::optional<RecordSummary> summary;
+    };
+    std::vector<Pending> pending;
+    QSet<QByteArray> seen;
+    for (const QString& path : paths) {
+        QByteArray native = QFile::encodeName(path);
+        if (seen.contains(native))
+            continue;
+        seen.insert(native);
+        const std::optional<textfile::FileIdentity> identity = textfile::FileIdentity::ofNative(native);
+        if (!identity)
+            memo.drop(native);
+        else if (!memo.find(native, *identity))
+            pending.push_back({std::move(native), *identity, std::nullopt});
+    }
+    // A file takes some tens of microseconds: fewer than this many are not worth a thread.
+    constexpr std::size_t kFilesPerThread = 64;
+    parallel::forRuns(pending.size(), kFilesPerThread, [&](std::size_t, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            pending[i].summary = CountWeekdays(QFile::decodeName(pending[i].path));
+    });
+    for (Pending& read : pending)
+        memo.keep(read.path, read.identity, std::move(read.summary));
 }
 
 std::optional<RecordSummary> CountWeekdays(const QString& path)

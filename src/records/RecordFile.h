@@ -99,6 +99,9 @@ QStringView headerTime(QStringView line);
 // meanwhile, so that no block is worked out from a file as it no longer is.
 using SummaryMemo = textfile::FileCache<std::optional<RecordSummary>>;
 std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* memo);
+// Reads into memo, shared among up to four threads, the files of paths whose state it does not
+// hold yet: a block over many people then finds each file read, and reads none on its own thread.
+void countWeekdaysOf(const QStringList& paths, SummaryMemo& memo);
 
 // One visit of a record file: its header and the lines after it up to the next header, as decoded
 // text or as the file's bytes.

@@ -620,6 +620,59 @@ private slots:
         ::close(watch);
     }
 
+    void filesReadAheadOnSeveralThreadsAreThoseOfOne()
+    {
+        // Enough files for every thread the read-ahead may take, each different, some missing, one
+        // a folder, one named twice; what the memo then holds is what one read of each file gives,
+        // and a file kept in its state already is not read again.
+        TempProgramFolder folder;
+        QStringList paths;
+        for (int i = 0; i < 400; ++i) {
+            const QString name = QStringLiteral("data/hito2/%1").arg(100 + i);
+            paths << folder.file(name);
+            if (i % 37 == 5)
+                continue; // no such file
+            if (i == 11) {
+                QVERIFY(QDir(folder.path()).mkpath(name));
+                continue;
+            }
+            QByteArray text;
+            for (int visit = 0; visit <= i % 9; ++visit)
+                text += bytes::sjis(QStringLiteral("●　　2001/03/%1/%2･･･\r\n　話 %3\r\n")
+                                        .arg(2 + visit, 2, 10, QLatin1Char('0'))
+                                        .arg(QStringLiteral("日月火水木金土").at((5 + visit) % 7))
+                                        .arg(i));
+            folder.write(name, text);
+        }
+        paths << paths.at(7);
+
+        // What the memo holds for a file in its present state is taken as it is.
+        records::SummaryMemo memo;
+        const QString kept = paths.at(20);
+        records::RecordSummary marked;
+        marked.firstRecord = QStringLiteral("kept");
+        memo.keep(QFile::encodeName(kept), *textfile::FileIdentity::of(kept), marked);
+        records::countWeekdaysOf(paths, memo);
+        QCOMPARE(memo.kept(QFile::encodeName(kept))->value->firstRecord, QStringLiteral("kept"));
+        memo.drop(QFile::encodeName(kept));
+        records::countWeekdaysOf({kept}, memo);
+
+        for (const QString& path : paths) {
+            const std::optional<records::RecordSummary> one = records::CountWeekdays(path);
+            const auto* entry = memo.kept(QFile::encodeName(path));
+            QVERIFY2(bool(entry) == QFileInfo::exists(path), qPrintable(path));
+            if (!entry)
+                continue;
+            QVERIFY2(bool(entry->value) == bool(one), qPrintable(path));
+            if (!one)
+                continue;
+            QCOMPARE(entry->value->firstRecord, one->firstRecord);
+            QCOMPARE(entry->value->weekdays.counts, one->weekdays.counts);
+            QCOMPARE(entry->value->weekdays.total, one->weekdays.total);
+            QCOMPARE(entry->value->last.date, one->last.date);
+        }
+    }
+
     void aLoneCrEndsALine_data()
     {
         // As a bare LF does: at the end of the file, after a talk line, and before a header.
