@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -513,27 +514,36 @@ int main(int argc, char** argv)
             searchKeystroke = r.ms;
     }
     const auto verdict = [](bool ok) { return ok ? "yes" : "NO"; };
+    // A window that reads files fills in within 1.5x reading and decoding them on one thread; with
+    // two cores or fewer, what it shares out has no core to go to: 2x.
+    const bool fewCores = std::thread::hardware_concurrency() <= 2;
+    const double fillLimit = fewCores ? 2.0 : 1.5;
+    const QString fillText = fewCores ? QStringLiteral("2x") : QStringLiteral("1.5x");
+    constexpr double kExportLimit = 1.5;
     QString summary =
         windowRows.isEmpty()
             ? QStringLiteral("summary: real-window rows not measured (no display)")
-            : QStringLiteral("summary: single actions <= 16 ms: %1 (slowest %2 ms, %3); export <= 2x floor: %4 (%5x); "
-                             "first F4 cold <= 3x cold floor: %6 (%7x)")
+            : QStringLiteral(
+                  "summary: single actions <= 16 ms: %1 (slowest %2 ms, %3); export <= 1.5x floor: %4 (%5x); "
+                  "first F4 cold <= 3x cold floor: %6 (%7x)")
                   .arg(QLatin1String(verdict(slowestAction <= 16.0)))
                   .arg(slowestAction, 0, 'f', 2)
                   .arg(slowestName)
-                  .arg(QLatin1String(verdict(exportRatio <= 2.0)))
+                  .arg(QLatin1String(verdict(exportRatio <= kExportLimit)))
                   .arg(exportRatio, 0, 'f', 2)
                   .arg(QLatin1String(verdict(coldRatio <= 3.0)))
                   .arg(coldRatio, 0, 'f', 2);
     if (!windowRows.isEmpty())
-        summary += QStringLiteral("; table's first opening <= 2x all files: %1 (%2x)")
-                       .arg(QLatin1String(verdict(tableRatio <= 2.0)))
+        summary += QStringLiteral("; table's first opening <= %1 all files: %2 (%3x)")
+                       .arg(fillText)
+                       .arg(QLatin1String(verdict(tableRatio <= fillLimit)))
                        .arg(tableRatio, 0, 'f', 2);
     if (!windowRows.isEmpty() && searchOpenRatio > 0) {
         const double added = peakWithSearch - peakWithoutSearch;
-        summary += QStringLiteral("; search open <= 2x floor: %1 (%2x); search keystroke <= 16 ms: %3 (%4 ms); "
-                                  "search peak memory <= peak + 2x decoded: %5 (+%6 of %7 MB)")
-                       .arg(QLatin1String(verdict(searchOpenRatio <= 2.0)))
+        summary += QStringLiteral("; search index built <= %1 floor: %2 (%3x); search keystroke <= 16 ms: %4 (%5 ms); "
+                                  "search peak memory <= peak + 2x decoded: %6 (+%7 of %8 MB)")
+                       .arg(fillText)
+                       .arg(QLatin1String(verdict(searchOpenRatio <= fillLimit)))
                        .arg(searchOpenRatio, 0, 'f', 2)
                        .arg(QLatin1String(verdict(searchKeystroke <= 16.0)))
                        .arg(searchKeystroke, 0, 'f', 2)
