@@ -177,6 +177,9 @@ void SearchWindow::refresh()
 void SearchWindow::search(const std::function<void()>& start)
 {
     start();
+    // Laid out now, before the paint: a scroll bar that the hits bring would otherwise narrow the
+    // list after its first paint, and it would be painted twice.
+    resultView->doItemsLayout();
     if (model->searching())
         m_more->start();
     else
