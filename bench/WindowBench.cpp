@@ -736,15 +736,16 @@ int main(int argc, char** argv)
         const QString keyName = QStringLiteral("search: keystroke, hits redrawn");
         std::vector<double> samples;
         for (int i = 0; i < runs; ++i) {
-            search->searchBox->clear();
+            search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->clear();
             activate(search);
-            search->searchBox->setFocus();
+            search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->setFocus();
             settle();
             const QChar c = characters.at(i % characters.size());
             samples.push_back(timed(keyName, [&] { xin.character(c); }));
-            if (search->searchBox->text() != QString(c))
+            if (search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->text() != QString(c))
                 std::fprintf(stderr, "window bench: the search box holds \"%s\", not \"%s\"\n",
-                             qPrintable(search->searchBox->text()), qPrintable(QString(c)));
+                             qPrintable(search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->text()),
+                             qPrintable(QString(c)));
         }
         rows.push_back({keyName, floors::median(samples), QString(), 0});
         peakWithSearchKiB = peakRssKiB();
@@ -819,7 +820,7 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "window bench: the table was never shown\n");
             }
             activate(table);
-            table->Table->setFocus();
+            table->findChild<QTableWidget*>(QStringLiteral("Table"))->setFocus();
         };
         const auto closedTable = [&] {
             table->close();
@@ -839,14 +840,14 @@ int main(int argc, char** argv)
             QStringLiteral("table: next cell (Down)"),
             [&] {
                 tableOpen();
-                table->Table->setCurrentCell(2, 3);
+                table->findChild<QTableWidget*>(QStringLiteral("Table"))->setCurrentCell(2, 3);
             },
             press(XK_Down));
         measure(
             QStringLiteral("table: two-week switch"),
             [&] {
                 tableOpen();
-                aim(table->LongUnmetOnly);
+                aim(table->findChild<QCheckBox*>(QStringLiteral("LongUnmetOnly")));
             },
             clickHere);
         table->close();

@@ -213,19 +213,23 @@ int main(int argc, char** argv)
                          {QStringLiteral("●　　2001/03/02/金･･･"), QStringLiteral("　初回")});
     window.openBackupsWindow();
     BackupWindow* backups = window.backupsWindow();
-    backups->refresh();
-    for (int row = backups->changeList->count() - 1; row >= 0; --row)
-        if (backups->changeList->item(row)->text().startsWith(QStringLiteral("記録")))
-            backups->changeList->setCurrentRow(row); // the first of them
+    while (backups->filling()) // what it lists is read off the window's thread
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    for (int row = backups->findChild<QListWidget*>(QStringLiteral("changeList"))->count() - 1; row >= 0; --row)
+        if (backups->findChild<QListWidget*>(QStringLiteral("changeList"))
+                ->item(row)
+                ->text()
+                .startsWith(QStringLiteral("記録")))
+            backups->findChild<QListWidget*>(QStringLiteral("changeList"))->setCurrentRow(row); // the first of them
 
     ok = save(*backups, out, QStringLiteral("7-backups")) && ok;
     backups->close();
     // The search window on a query with hits in a record and in a person line.
     window.openSearchWindow();
     if (SearchWindow* search = window.searchWindow()) {
-        search->searchBox->setText(QStringLiteral("研究"));
+        search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->setText(QStringLiteral("研究"));
         ok = save(*search, out, QStringLiteral("7-search")) && ok;
-        search->searchBox->setText(QStringLiteral("ざめよ　研究"));
+        search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->setText(QStringLiteral("ざめよ　研究"));
         ok = save(*search, out, QStringLiteral("7-search-words")) && ok;
         search->close();
     }

@@ -428,7 +428,7 @@ void MainWindow::openConflictWindow()
     m_conflicts->show();
     m_conflicts->raise();
     m_conflicts->activateWindow();
-    m_conflicts->copyList->setFocus(); // each opening starts at the list, as the first did
+    m_conflicts->focusCopyList(); // each opening starts at the list, as the first did
 }
 
 ConflictWindow* MainWindow::conflictWindow() const

@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -301,17 +302,20 @@ int main(int argc, char** argv)
             while (backups->filling()) // what it lists is read off the window's thread
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (name == QLatin1String("backupnow")) {
-                backups->takeNow();
+                backups->findChild<QPushButton*>(QStringLiteral("takeNowButton"))->click();
                 window->finishCopies();
             } else if (name == QLatin1String("restore")) {
-                backups->copyList->setCurrentItem(backups->copyList->topLevelItem(value.toInt()));
-                backups->restoreChosen();
+                backups->findChild<QTreeWidget*>(QStringLiteral("copyList"))
+                    ->setCurrentItem(
+                        backups->findChild<QTreeWidget*>(QStringLiteral("copyList"))->topLevelItem(value.toInt()));
+                backups->findChild<QPushButton*>(QStringLiteral("restoreButton"))->click();
             } else {
                 dialogs.folder = value;
-                backups->saveNewestElsewhere();
+                backups->findChild<QPushButton*>(QStringLiteral("saveElsewhere"))->click();
             }
             ok = dialogs.warnings == before;
-            report.line(QStringLiteral("LISTED %1").arg(backups->copyList->topLevelItemCount()));
+            report.line(QStringLiteral("LISTED %1")
+                            .arg(backups->findChild<QTreeWidget*>(QStringLiteral("copyList"))->topLevelItemCount()));
         } else if (name == QLatin1String("peak")) { // the most memory the run has held, in KiB
             QFile status(QStringLiteral("/proc/self/status"));
             ok = status.open(QIODevice::ReadOnly);
@@ -323,12 +327,17 @@ int main(int argc, char** argv)
             const int before = dialogs.warnings;
             window->openConflictWindow();
             ConflictWindow* conflicts = window->conflictWindow();
-            conflicts->copyList->setCurrentRow(first.toInt());
-            conflicts->resolveChosen(second == QLatin1String("theirs")  ? conflicts::Resolution::KeepTheirs
-                                     : second == QLatin1String("merge") ? conflicts::Resolution::Merge
-                                                                        : conflicts::Resolution::KeepOurs);
+            conflicts->findChild<QListWidget*>(QStringLiteral("copyList"))->setCurrentRow(first.toInt());
+            conflicts
+                ->findChild<QPushButton*>(second == QLatin1String("theirs")  ? QStringLiteral("keepTheirsButton")
+                                          : second == QLatin1String("merge") ? QStringLiteral("mergeButton")
+                                                                             : QStringLiteral("keepOursButton"))
+                ->click();
             ok = dialogs.warnings == before;
-            report.line(QStringLiteral("LISTED %1").arg(conflicts->copies().size()));
+            // The rows of the list as shown, one line each.
+            const QListWidget* listed = conflicts->findChild<QListWidget*>(QStringLiteral("copyList"));
+            for (int row = 0; row < listed->count(); ++row)
+                report.line(QStringLiteral("LISTED ") + listed->item(row)->text());
         } else if (name == QLatin1String("analysis")) {
             window->Label1_Click(Page::Analysis);
         } else if (name == QLatin1String("peruser")) { // taken before the window was made

@@ -169,7 +169,7 @@ private slots:
         d.click("CountButton_2");
         PersonListWindow* list = cover->listWindow();
         QVERIFY(list && list->isVisible());
-        QCOMPARE(namesIn(list->List), QStringList{"103  山本"});
+        QCOMPARE(namesIn(control<QTreeWidget>(list, "List")), QStringList{"103  山本"});
 
         if (bytes.isNull())
             QVERIFY(QFile::remove(d.folder.file(file)));
@@ -178,7 +178,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(countTexts(cover), counts, kWait);
         QCOMPARE(LogCapture::lines().last(), logged);
-        QCOMPARE(namesIn(list->List), neverMet);
+        QCOMPARE(namesIn(control<QTreeWidget>(list, "List")), neverMet);
         QVERIFY(list->isVisible());
         QCOMPARE(d.visibleFrame(), 1);
         QCOMPARE(d.pageCode(), qint16(101));
@@ -383,21 +383,22 @@ private slots:
         d.click("TableButton");
         WhenAtHomeWindow* table = cover->tableWindow();
         QVERIFY(table && table->isVisible());
-        QCOMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（1人）"));
+        QCOMPARE(control<QPushButton>(table, "NeverVisited")->text(), QStringLiteral("まだ記録のない人（1人）"));
         d.window->openSearchWindow();
         SearchWindow* search = d.window->searchWindow();
         QTRY_VERIFY_WITH_TIMEOUT(!search->preparing(), kWait);
-        search->searchBox->setText(QStringLiteral("小林"));
-        QCOMPARE(search->countLabel->text(), QStringLiteral("0 件"));
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("小林"));
+        QCOMPARE(control<QLabel>(search, "countLabel")->text(), QStringLiteral("0 件"));
         // Neither window coming to the front reads what is written next.
         QTRY_VERIFY_WITH_TIMEOUT(search->isActiveWindow(), kWait);
 
         placeAsSyncEngine(d.folder, "data/hito.kelo",
                           bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  小林"}));
 
-        QTRY_COMPARE_WITH_TIMEOUT(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（2人）"), kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(search->countLabel->text(), QStringLiteral("1 件"), kWait);
-        QCOMPARE(search->searchBox->text(), QStringLiteral("小林"));
+        QTRY_COMPARE_WITH_TIMEOUT(control<QPushButton>(table, "NeverVisited")->text(),
+                                  QStringLiteral("まだ記録のない人（2人）"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(search, "countLabel")->text(), QStringLiteral("1 件"), kWait);
+        QCOMPARE(control<QLineEdit>(search, "searchBox")->text(), QStringLiteral("小林"));
     }
 
     void theEditorAnnouncesAChangeAndTheStoreAsks_data()

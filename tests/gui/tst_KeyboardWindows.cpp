@@ -360,11 +360,11 @@ private slots:
         d.start();
         auto* search = static_cast<SearchWindow*>(openSearch(d));
         QVERIFY(search);
-        QAccessibleInterface* count = accessible(search->countLabel);
+        QAccessibleInterface* count = accessible(control<QLabel>(search, "countLabel"));
         QCOMPARE(count->role(), QAccessible::StatusBar);
-        search->searchBox->setText(QStringLiteral("田中"));
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("田中"));
         QTRY_COMPARE_WITH_TIMEOUT(count->text(QAccessible::Name), QStringLiteral("1 件"), 20000);
-        search->searchBox->setText(QStringLiteral("雑誌"));
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("雑誌"));
         QTRY_COMPARE_WITH_TIMEOUT(count->text(QAccessible::Name), QStringLiteral("4 件"), 20000);
     }
 
@@ -376,9 +376,10 @@ private slots:
         auto* backups = static_cast<BackupWindow*>(openBackups(d));
         QVERIFY(backups);
         d.folder.write("data/hito2/103", visit("2001/03/02/金"));
-        QTest::mouseClick(backups->takeNowButton, Qt::LeftButton);
-        QCOMPARE(accessible(backups->statusLabel)->text(QAccessible::Name), QStringLiteral("控えを取っています…"));
-        QTRY_COMPARE_WITH_TIMEOUT(accessible(backups->statusLabel)->text(QAccessible::Name),
+        QTest::mouseClick(control<QPushButton>(backups, "takeNowButton"), Qt::LeftButton);
+        QCOMPARE(accessible(control<QLabel>(backups, "statusLabel"))->text(QAccessible::Name),
+                 QStringLiteral("控えを取っています…"));
+        QTRY_COMPARE_WITH_TIMEOUT(accessible(control<QLabel>(backups, "statusLabel"))->text(QAccessible::Name),
                                   QStringLiteral("控えを取りました：2001/03/02 10:30:00"), 30000);
         QCOMPARE(d.dialogs.takeCalls(), QList<ScriptedDialogs::Call>());
     }
@@ -390,15 +391,18 @@ private slots:
         d.start();
         auto* table = static_cast<WhenAtHomeWindow*>(openTable(d));
         QVERIFY(table);
-        QAccessibleTableInterface* grid = accessible(table->Table)->tableInterface();
+        QAccessibleTableInterface* grid = accessible(control<QTableWidget>(table, "Table"))->tableInterface();
         QVERIFY(grid);
-        QAccessibleInterface* cell = grid->cellAt(table->Table->currentRow(), table->Table->currentColumn());
+        QAccessibleInterface* cell = grid->cellAt(control<QTableWidget>(table, "Table")->currentRow(),
+                                                  control<QTableWidget>(table, "Table")->currentColumn());
         QVERIFY(cell);
         QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("0回"));
         QAccessibleTableCellInterface* place = cell->tableCellInterface();
         QCOMPARE(place->columnHeaderCells().value(0)->text(QAccessible::Name), QStringLiteral("金"));
         QCOMPARE(place->rowHeaderCells().value(0)->text(QAccessible::Name),
-                 table->Table->verticalHeaderItem(table->Table->currentRow())->text());
+                 control<QTableWidget>(table, "Table")
+                     ->verticalHeaderItem(control<QTableWidget>(table, "Table")->currentRow())
+                     ->text());
     }
 
     void aBoxIsReadWithItsText_data()

@@ -359,13 +359,15 @@ private slots:
         // The cover page's list of the people met more than a month ago: nobody here.
         QTRY_VERIFY(!w.Frame1->counting());
         w.Frame1->openList(0);
-        QCOMPARE(pdfFrom(w.Frame1->listWindow()->Print), QStringLiteral("<nothing to print>"));
+        QCOMPARE(pdfFrom(control<PrintButton>(w.Frame1->listWindow(), "Print")), QStringLiteral("<nothing to print>"));
         // The people met within a week... by the when-at-home table's cell of Fridays 10-11.
         w.Frame1->openTable();
         WhenAtHomeWindow* table = w.Frame1->tableWindow();
-        QTRY_VERIFY(table->Table->item(2, 5) && !table->Table->item(2, 5)->text().isEmpty());
-        table->showCell(2, 5);
-        const QString cell = pdfFrom(table->Print);
+        auto* grid = control<QTableWidget>(table, "Table");
+        QTRY_VERIFY(grid->item(2, 5) && !grid->item(2, 5)->text().isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualItemRect(grid->item(2, 5)).center());
+        const QString cell = pdfFrom(control<PrintButton>(table, "Print"));
         QVERIFY2(cell.contains(tanaka) && !cell.contains(suzuki), qPrintable(cell));
         table->close();
 
