@@ -811,11 +811,11 @@ int main(int argc, char** argv)
     // The when-at-home table, a window of its own.
     {
         cover();
-        windowPtr->Frame1->openTable();
-        WhenAtHomeWindow* table = windowPtr->Frame1->tableWindow();
+        windowPtr->coverPage()->openTable();
+        WhenAtHomeWindow* table = windowPtr->coverPage()->tableWindow();
         const auto tableOpen = [&] {
             if (!table->isVisible()) {
-                windowPtr->Frame1->openTable();
+                windowPtr->coverPage()->openTable();
                 if (!QTest::qWaitForWindowExposed(table, 20000))
                     std::fprintf(stderr, "window bench: the table was never shown\n");
             }
@@ -898,9 +898,9 @@ int main(int argc, char** argv)
         for (int i = 0; i < runs; ++i) {
             openWindow(); // a short quiet only: a long one would wait out the count
             settle(30);
-            const bool countRunning = windowPtr->Frame1->counting();
+            const bool countRunning = windowPtr->coverPage()->counting();
             samples.push_back(timed(name, [&] { xin.key(XK_F2); }));
-            stillCounting += countRunning && windowPtr->Frame1->counting() ? 1 : 0;
+            stillCounting += countRunning && windowPtr->coverPage()->counting() ? 1 : 0;
         }
         std::fprintf(stderr, "  the first count was still running at the frame in %d of %d runs\n", stillCounting,
                      runs);

@@ -173,7 +173,7 @@ private slots:
         QTest::keyClick(control<QLineEdit>(search, "searchBox"), Qt::Key_Return);
         QVERIFY(w.conflictWindow() && w.conflictWindow()->isVisible());
         QCOMPARE(d.pageCode(), w.state().pageCode); // no page switched
-        QVERIFY(w.Frame1->isVisible());
+        QVERIFY(w.coverPage()->isVisible());
     }
 
     // The registry is never merged: the window says why, and あちらを残す puts the other computer's

@@ -19,9 +19,9 @@ EntryPage* inputState(WindowDriver& d)
     d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
     MainWindow& w = d.start();
     d.click("Label1_1");
-    control<QListWidget>(w.Frame2, "List1")->setCurrentRow(0);
+    control<QListWidget>(w.entryPage(), "List1")->setCurrentRow(0);
     d.click("Label4_2");
-    return w.Frame2;
+    return w.entryPage();
 }
 
 void lowerArrow(QScrollBar* s, int times = 1)

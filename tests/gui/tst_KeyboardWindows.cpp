@@ -75,7 +75,7 @@ QWidget* focusIn(QWidget* window)
 
 QWidget* openList(WindowDriver& d)
 {
-    CoverPage* cover = d.window->Frame1;
+    CoverPage* cover = d.window->coverPage();
     if (!QTest::qWaitFor([cover] { return cover->summaryCount() > 0; }, 20000))
         return nullptr;
     cover->openList(0);
@@ -84,7 +84,7 @@ QWidget* openList(WindowDriver& d)
 
 QWidget* openTable(WindowDriver& d)
 {
-    CoverPage* cover = d.window->Frame1;
+    CoverPage* cover = d.window->coverPage();
     if (!QTest::qWaitFor([cover] { return cover->summaryCount() > 0; }, 20000))
         return nullptr;
     cover->openTable();
@@ -94,7 +94,7 @@ QWidget* openTable(WindowDriver& d)
 QWidget* openAnalysis(WindowDriver& d)
 {
     d.key(Qt::Key_F4);
-    return d.window->Frame4;
+    return d.window->analysisPage();
 }
 
 QWidget* openSearch(WindowDriver& d)
@@ -161,8 +161,8 @@ private slots:
         d.key(Qt::Key_F4);
         for (int i = 0; i < turns; ++i)
             d.key(Qt::Key_Right);
-        control<QListWidget>(w.Frame4, "List3")->setFocus();
-        QCOMPARE(tabWalk(w.Frame4), order);
+        control<QListWidget>(w.analysisPage(), "List3")->setFocus();
+        QCOMPARE(tabWalk(w.analysisPage()), order);
     }
 
     void analysisNames_data()
@@ -198,7 +198,7 @@ private slots:
         d.key(Qt::Key_F4);
         for (int i = 0; i < turns; ++i)
             d.key(Qt::Key_Right);
-        QWidget* widget = w.Frame4->findChild<QWidget*>(control);
+        QWidget* widget = w.analysisPage()->findChild<QWidget*>(control);
         QVERIFY(widget);
         QAccessibleInterface* iface = accessible(widget);
         QVERIFY(iface);
@@ -219,8 +219,8 @@ private slots:
         writeHouse(d.folder);
         MainWindow& w = d.start();
         d.key(Qt::Key_F4);
-        control<QPlainTextEdit>(w.Frame4, "Text4")->setFocus();
-        QTest::keyClick(control<QPlainTextEdit>(w.Frame4, "Text4"), Qt::Key_Return);
+        control<QPlainTextEdit>(w.analysisPage(), "Text4")->setFocus();
+        QTest::keyClick(control<QPlainTextEdit>(w.analysisPage(), "Text4"), Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(203));
         QCOMPARE(d.visibleFrame(), 2);
     }
@@ -238,12 +238,12 @@ private slots:
         writeHouse(d.folder);
         MainWindow& w = d.start();
         d.key(Qt::Key_F4);
-        control<ClickableLabel>(w.Frame4, "Label10_2")->setFocus();
-        QTest::keyClick(control<ClickableLabel>(w.Frame4, "Label10_2"), Qt::Key(key));
+        control<ClickableLabel>(w.analysisPage(), "Label10_2")->setFocus();
+        QTest::keyClick(control<ClickableLabel>(w.analysisPage(), "Label10_2"), Qt::Key(key));
         QCOMPARE(d.pageCode(), qint16(402));
-        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")), QStringList{"102  青木"});
-        control<ClickableLabel>(w.Frame4, "Label10_1")->setFocus();
-        QTest::keyClick(control<ClickableLabel>(w.Frame4, "Label10_1"), Qt::Key(key));
+        QCOMPARE(itemsOf(control<QListWidget>(w.analysisPage(), "List3")), QStringList{"102  青木"});
+        control<ClickableLabel>(w.analysisPage(), "Label10_1")->setFocus();
+        QTest::keyClick(control<ClickableLabel>(w.analysisPage(), "Label10_1"), Qt::Key(key));
         QCOMPARE(d.pageCode(), qint16(401));
     }
 

@@ -225,7 +225,7 @@ private slots:
         QTest::keyClick(control<QLineEdit>(search, "searchBox"), Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(203));
         QCOMPARE(d.visibleFrame(), 2);
-        EntryPage* entry = d.window->Frame2;
+        EntryPage* entry = d.window->entryPage();
         QCOMPARE(entry->chosenPersonLine(), QStringLiteral("101  田中"));
         QVERIFY(!control<QPlainTextEdit>(entry, "Text2")->isHidden());
         // The editor leaves the empty line out: the record's talk line is its fourth line.
@@ -251,7 +251,7 @@ private slots:
         QTest::mouseDClick(control<QTreeView>(search, "resultView")->viewport(), Qt::LeftButton, Qt::NoModifier,
                            control<QTreeView>(search, "resultView")->visualRect(row).center());
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(d.window->Frame2->chosenPersonLine(), QStringLiteral("102  青木"));
+        QCOMPARE(d.window->entryPage()->chosenPersonLine(), QStringLiteral("102  青木"));
         QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
     }
 
@@ -312,26 +312,26 @@ private slots:
         d.key(Qt::Key_F2);
         d.key(Qt::Key_Down);
         d.key(Qt::Key_Return);
-        QCOMPARE(w.Frame2->chosenPersonLine(), QStringLiteral("102  Aoki"));
+        QCOMPARE(w.entryPage()->chosenPersonLine(), QStringLiteral("102  Aoki"));
         if (editRecords) {
             d.key(Qt::Key_F8);
             QCOMPARE(d.pageCode(), qint16(203));
-            QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text2"), QStringLiteral("top"));
-            QTest::keyClick(control<QPlainTextEdit>(w.Frame2, "Text2"), Qt::Key_Return);
-            QTest::keyClick(control<QPlainTextEdit>(w.Frame2, "Text2"), Qt::Key_End, Qt::ControlModifier);
-            QTest::keyClick(control<QPlainTextEdit>(w.Frame2, "Text2"), Qt::Key_Return);
-            QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text2"), QStringLiteral("bottom"));
+            QTest::keyClicks(control<QPlainTextEdit>(w.entryPage(), "Text2"), QStringLiteral("top"));
+            QTest::keyClick(control<QPlainTextEdit>(w.entryPage(), "Text2"), Qt::Key_Return);
+            QTest::keyClick(control<QPlainTextEdit>(w.entryPage(), "Text2"), Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(control<QPlainTextEdit>(w.entryPage(), "Text2"), Qt::Key_Return);
+            QTest::keyClicks(control<QPlainTextEdit>(w.entryPage(), "Text2"), QStringLiteral("bottom"));
         } else {
             d.click("Text1_2");
-            QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text1_2"), QStringLiteral("abc"));
+            QTest::keyClicks(control<QPlainTextEdit>(w.entryPage(), "Text1_2"), QStringLiteral("abc"));
         }
         SearchWindow* search = pressCtrlF(d);
         QTest::keyClicks(control<QLineEdit>(search, "searchBox"), QStringLiteral("oldtalk"));
         QTest::keyClick(control<QLineEdit>(search, "searchBox"), Qt::Key_Down);
         QTest::keyClick(control<QLineEdit>(search, "searchBox"), Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(203));
-        QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text2"), QStringLiteral("Q"));
-        QTest::keyClick(control<QPlainTextEdit>(w.Frame2, "Text2"), Qt::Key_F7);
+        QTest::keyClicks(control<QPlainTextEdit>(w.entryPage(), "Text2"), QStringLiteral("Q"));
+        QTest::keyClick(control<QPlainTextEdit>(w.entryPage(), "Text2"), Qt::Key_F7);
 
         QCOMPARE(d.pageCode(), qint16(201));
         QCOMPARE(d.folder.read("data/hito2/102"), stored);

@@ -63,7 +63,7 @@ CoverPage* startCounted(WindowDriver& d)
 {
     writeFixture(d.folder);
     MainWindow& w = d.start();
-    return QTest::qWaitFor([&] { return w.Frame1->summaryCount() > 0; }, 20000) ? w.Frame1 : nullptr;
+    return QTest::qWaitFor([&] { return w.coverPage()->summaryCount() > 0; }, 20000) ? w.coverPage() : nullptr;
 }
 
 // The table opened from the counted cover page, as the user opens it; nullptr when it never was.
@@ -88,7 +88,7 @@ private slots:
         // Start-up writes the choice lists; the summary comes after the first frame.
         d.window = std::make_unique<MainWindow>(d.folder.path(), d.clock, d.dialogs);
         const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.file("data"));
-        CoverPage* cover = d.window->Frame1;
+        CoverPage* cover = d.window->coverPage();
         QCOMPARE(cover->summaryCount(), 0);
         d.showWindow();
         QTRY_COMPARE_WITH_TIMEOUT(countTexts(cover), QStringList({"1人", "2人", "2人", "1人"}), 20000);
@@ -168,7 +168,7 @@ private slots:
         QTest::keyClick(control<QTreeWidget>(list, "List"), Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(202));
         QCOMPARE(d.visibleFrame(), 2);
-        QCOMPARE(d.window->Frame2->chosenPersonLine(), listed.first());
+        QCOMPARE(d.window->entryPage()->chosenPersonLine(), listed.first());
         QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
         QVERIFY(d.dialogs.takeCalls().isEmpty());
     }
@@ -295,7 +295,7 @@ private slots:
         WindowDriver d;
         WhenAtHomeWindow* table = openTable(d);
         QVERIFY(table);
-        CoverPage* cover = d.window->Frame1;
+        CoverPage* cover = d.window->coverPage();
         QTableWidget* grid = control<QTableWidget>(table, "Table");
         QTRY_COMPARE(QApplication::focusWidget(), grid);
         QTest::keyClick(grid, Qt::Key_Right);
@@ -310,7 +310,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), control<QTreeWidget>(table, "People"));
         QTest::keyClick(control<QTreeWidget>(table, "People"), Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(d.window->Frame2->chosenPersonLine(), QStringLiteral("101  田中"));
+        QCOMPARE(d.window->entryPage()->chosenPersonLine(), QStringLiteral("101  田中"));
 
         // Escape closes it; one window: the button opens the same one again, counted afresh.
         QTest::keyClick(control<QTreeWidget>(table, "People"), Qt::Key_Escape);
