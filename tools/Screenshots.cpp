@@ -185,12 +185,15 @@ int main(int argc, char** argv)
         ->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))
         ->setPlainText(QStringLiteral("雑誌を配布：「」"));
     ok = save(window, out, QStringLiteral("1-entry-input")) && ok;
-    const char* aids[] = {"1-entry-calendar", "1-entry-chart", "1-entry-talk-list", "1-entry-goal-list",
-                          "1-entry-plan-list"};
-    for (int i = 0; i < 5; ++i) {
-        window.entryPage()->Command1_Click(i);
-        ok = save(window, out, QString::fromLatin1(aids[i])) && ok;
-        window.entryPage()->Command1_Click(i);
+    const std::pair<EntryPage::Box, const char*> aids[] = {{EntryPage::Box::Date, "1-entry-calendar"},
+                                                           {EntryPage::Box::Time, "1-entry-chart"},
+                                                           {EntryPage::Box::Talk, "1-entry-talk-list"},
+                                                           {EntryPage::Box::Goal, "1-entry-goal-list"},
+                                                           {EntryPage::Box::Plan, "1-entry-plan-list"}};
+    for (const auto& [box, name] : aids) {
+        window.entryPage()->toggleAid(box);
+        ok = save(window, out, QString::fromLatin1(name)) && ok;
+        window.entryPage()->toggleAid(box);
     }
     window.entryPage()->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))->clear();
     window.entryPage()->findChild<QLineEdit*>(QStringLiteral("Text1_1"))->clear();

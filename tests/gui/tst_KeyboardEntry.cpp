@@ -1,8 +1,8 @@
 #include "Bytes.h"
+#include "CalendarCells.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
-#include "calendar/MonthCalendar.h"
 #include "platform/TwipsCanvas.h"
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
@@ -371,12 +371,14 @@ private slots:
         // The same day clicked where its number is drawn.
         WindowDriver byMouse;
         auto* m = static_cast<EntryPage*>(pageIn(byMouse, "calendar"));
-        const calendar::MonthLayout& l = m->calendar().layout();
-        const calendar::CellGeometry& g = m->calendar().geometry();
-        const int cell = l.cellOfDay(int(QDate(2001, 3, 1).daysTo(QDate::fromString(date, "yyyy/MM/dd"))) + 1);
-        const float x = float(cell % 7) * g.cellWidth + g.xOffset + 0.3f * g.cellWidth;
-        const float y = float(cell / 7 + 1) * g.cellHeight + g.yOffset + 0.4f * g.cellHeight;
-        QTest::mouseClick(control<TwipsCanvas>(m, "Picture1"), Qt::LeftButton, {}, QPoint(int(x / 15), int(y / 15)));
+        auto* calendar = control<TwipsCanvas>(m, "Picture1");
+        const auto cells = calendar->cells();
+        const auto cell = std::find_if(cells.begin(), cells.end(), [&](const TwipsCanvas::Cell& c) {
+            return dayOf(c) == QDate::fromString(date, "yyyy/MM/dd");
+        });
+        QVERIFY(cell != cells.end());
+        const QPointF middle = cell->area.center();
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, QPoint(int(middle.x() / 15), int(middle.y() / 15)));
         QVERIFY(control<TwipsCanvas>(m, "Picture1")->isHidden());
         QCOMPARE(control<QLineEdit>(m, "Text1_0")->text(), date);
         QCOMPARE(byKeys.window->state().entryDate, byMouse.window->state().entryDate);
