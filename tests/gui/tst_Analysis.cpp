@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(itemsOf(control<QListWidget>(page, "List3")), QStringList{"101  A(???)"});
         QCOMPARE(page->recordBoxText(), QStringLiteral("＜101  A(???)＞\r\n[情報がないか、日付が解読できません]"));
         QCOMPARE(figures(page), QStringList(7, "0"));
-        QCOMPARE(page->BuildCategoryText(), QString());
+        QCOMPARE(analysis::BuildCategoryText(d.folder.path(), itemsOf(control<QListWidget>(page, "List3"))), QString());
     }
 
     void categoryTextOfTheListedPeople()
@@ -164,11 +164,12 @@ private slots:
         d.click("Label1_3");
         for (int i = 0; i < 3; ++i)
             d.click("Label10_2");
-        QCOMPARE(itemsOf(control<QListWidget>(w.analysisPage(), "List3")),
-                 QStringList({"102  青木", "101  田中", "103  C(???)"}));
-        QCOMPARE(w.analysisPage()->BuildCategoryText(),
+        const QStringList listed = itemsOf(control<QListWidget>(w.analysisPage(), "List3"));
+        QCOMPARE(listed, QStringList({"102  青木", "101  田中", "103  C(???)"}));
+        QCOMPARE(analysis::BuildCategoryText(d.folder.path(), listed),
                  QStringLiteral("＜青木＞\r\n●　　2001/03/02/金･･･10:00-11:00\r\n"
                                 "＜田中＞\r\n●　　2001/03/01/木･･･10:00-11:00\r\n　a"));
+        w.analysisPage()->selectLastExported(listed);
         QCOMPARE(control<QListWidget>(w.analysisPage(), "List3")->currentRow(),
                  1); // the last exported person stays selected
     }
