@@ -345,10 +345,11 @@ private slots:
         const auto pdfFrom = [&](PrintButton* button) {
             QFile::remove(path);
             button->updateAvailable();
-            if (!button->pdfAction->isEnabled())
+            auto* pdf = control<QAction>(button, "pdfAction");
+            if (!pdf->isEnabled())
                 return QStringLiteral("<nothing to print>");
             d.dialogs.answerFile(path);
-            button->pdfAction->trigger();
+            pdf->trigger();
             d.dialogs.takeCalls();
             return squeezed(readPdf(dir, bytes::readFile(path)).pages.join(QString()));
         };
