@@ -736,15 +736,16 @@ int main(int argc, char** argv)
         const QString keyName = QStringLiteral("search: keystroke, hits redrawn");
         std::vector<double> samples;
         for (int i = 0; i < runs; ++i) {
-            search->searchBox->clear();
+            search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->clear();
             activate(search);
-            search->searchBox->setFocus();
+            search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->setFocus();
             settle();
             const QChar c = characters.at(i % characters.size());
             samples.push_back(timed(keyName, [&] { xin.character(c); }));
-            if (search->searchBox->text() != QString(c))
+            if (search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->text() != QString(c))
                 std::fprintf(stderr, "window bench: the search box holds \"%s\", not \"%s\"\n",
-                             qPrintable(search->searchBox->text()), qPrintable(QString(c)));
+                             qPrintable(search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->text()),
+                             qPrintable(QString(c)));
         }
         rows.push_back({keyName, floors::median(samples), QString(), 0});
         peakWithSearchKiB = peakRssKiB();
@@ -810,16 +811,16 @@ int main(int argc, char** argv)
     // The when-at-home table, a window of its own.
     {
         cover();
-        windowPtr->Frame1->openTable();
-        WhenAtHomeWindow* table = windowPtr->Frame1->tableWindow();
+        windowPtr->coverPage()->openTable();
+        WhenAtHomeWindow* table = windowPtr->coverPage()->tableWindow();
         const auto tableOpen = [&] {
             if (!table->isVisible()) {
-                windowPtr->Frame1->openTable();
+                windowPtr->coverPage()->openTable();
                 if (!QTest::qWaitForWindowExposed(table, 20000))
                     std::fprintf(stderr, "window bench: the table was never shown\n");
             }
             activate(table);
-            table->Table->setFocus();
+            table->findChild<QTableWidget*>(QStringLiteral("Table"))->setFocus();
         };
         const auto closedTable = [&] {
             table->close();
@@ -839,14 +840,14 @@ int main(int argc, char** argv)
             QStringLiteral("table: next cell (Down)"),
             [&] {
                 tableOpen();
-                table->Table->setCurrentCell(2, 3);
+                table->findChild<QTableWidget*>(QStringLiteral("Table"))->setCurrentCell(2, 3);
             },
             press(XK_Down));
         measure(
             QStringLiteral("table: two-week switch"),
             [&] {
                 tableOpen();
-                aim(table->LongUnmetOnly);
+                aim(table->findChild<QCheckBox*>(QStringLiteral("LongUnmetOnly")));
             },
             clickHere);
         table->close();
@@ -897,9 +898,9 @@ int main(int argc, char** argv)
         for (int i = 0; i < runs; ++i) {
             openWindow(); // a short quiet only: a long one would wait out the count
             settle(30);
-            const bool countRunning = windowPtr->Frame1->counting();
+            const bool countRunning = windowPtr->coverPage()->counting();
             samples.push_back(timed(name, [&] { xin.key(XK_F2); }));
-            stillCounting += countRunning && windowPtr->Frame1->counting() ? 1 : 0;
+            stillCounting += countRunning && windowPtr->coverPage()->counting() ? 1 : 0;
         }
         std::fprintf(stderr, "  the first count was still running at the frame in %d of %d runs\n", stillCounting,
                      runs);

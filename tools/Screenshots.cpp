@@ -125,17 +125,17 @@ int main(int argc, char** argv)
     window.show();
 
     // The summary is counted once the first frame is out.
-    while (window.Frame1->summaryCount() == 0)
+    while (window.coverPage()->summaryCount() == 0)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     window.takeDailyBackup(); // the copy the 控え window compares with at the end
     window.finishCopies();
     bool ok = save(window, out, QStringLiteral("0-cover"));
-    window.Frame1->openTable();
-    ok = save(*window.Frame1->tableWindow(), out, QStringLiteral("0-when-at-home")) && ok;
-    window.Frame1->tableWindow()->close();
-    window.Frame1->openList(0);
-    ok = save(*window.Frame1->listWindow(), out, QStringLiteral("0-long-unmet")) && ok;
-    window.Frame1->listWindow()->close();
+    window.coverPage()->openTable();
+    ok = save(*window.coverPage()->tableWindow(), out, QStringLiteral("0-when-at-home")) && ok;
+    window.coverPage()->tableWindow()->close();
+    window.coverPage()->openList(0);
+    ok = save(*window.coverPage()->listWindow(), out, QStringLiteral("0-long-unmet")) && ok;
+    window.coverPage()->listWindow()->close();
     const std::pair<Page, const char*> pages[] = {{Page::Entry, "1-entry"},
                                                   {Page::Registration, "2-registration"},
                                                   {Page::Analysis, "3-analysis"},
@@ -165,12 +165,12 @@ int main(int argc, char** argv)
     window.Label1_Click(Page::SettingsExport);
     const char* lists[] = {"4-settings-area", "4-settings-talk", "4-settings-goal", "4-settings-plan"};
     for (int i = 0; i < 4; ++i) {
-        window.Frame5->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(i);
+        window.settingsExportPage()->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(i);
         ok = save(window, out, QString::fromLatin1(lists[i])) && ok;
     }
-    window.Frame5->findChild<QCheckBox*>(QStringLiteral("Check1_5"))->click();
+    window.settingsExportPage()->findChild<QCheckBox*>(QStringLiteral("Check1_5"))->click();
     ok = save(window, out, QStringLiteral("4-export-person")) && ok;
-    window.Frame5->findChild<QCheckBox*>(QStringLiteral("Check1_5"))->click();
+    window.settingsExportPage()->findChild<QCheckBox*>(QStringLiteral("Check1_5"))->click();
 
     window.Label1_Click(Page::Analysis);
     for (int i = 0; i < 3; ++i)
@@ -178,24 +178,28 @@ int main(int argc, char** argv)
     ok = save(window, out, QStringLiteral("3-analysis-week")) && ok;
 
     window.Label1_Click(Page::Entry);
-    window.Frame2->findChild<QListWidget*>(QStringLiteral("List1"))->setCurrentRow(0);
-    window.Frame2->next();
-    window.Frame2->findChild<QLineEdit*>(QStringLiteral("Text1_1"))->setText(QStringLiteral("10:00-11:00"));
-    window.Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))
+    window.entryPage()->findChild<QListWidget*>(QStringLiteral("List1"))->setCurrentRow(0);
+    window.entryPage()->next();
+    window.entryPage()->findChild<QLineEdit*>(QStringLiteral("Text1_1"))->setText(QStringLiteral("10:00-11:00"));
+    window.entryPage()
+        ->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))
         ->setPlainText(QStringLiteral("雑誌を配布：「」"));
     ok = save(window, out, QStringLiteral("1-entry-input")) && ok;
-    const char* aids[] = {"1-entry-calendar", "1-entry-chart", "1-entry-talk-list", "1-entry-goal-list",
-                          "1-entry-plan-list"};
-    for (int i = 0; i < 5; ++i) {
-        window.Frame2->Command1_Click(i);
-        ok = save(window, out, QString::fromLatin1(aids[i])) && ok;
-        window.Frame2->Command1_Click(i);
+    const std::pair<EntryPage::Box, const char*> aids[] = {{EntryPage::Box::Date, "1-entry-calendar"},
+                                                           {EntryPage::Box::Time, "1-entry-chart"},
+                                                           {EntryPage::Box::Talk, "1-entry-talk-list"},
+                                                           {EntryPage::Box::Goal, "1-entry-goal-list"},
+                                                           {EntryPage::Box::Plan, "1-entry-plan-list"}};
+    for (const auto& [box, name] : aids) {
+        window.entryPage()->toggleAid(box);
+        ok = save(window, out, QString::fromLatin1(name)) && ok;
+        window.entryPage()->toggleAid(box);
     }
-    window.Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))->clear();
-    window.Frame2->findChild<QLineEdit*>(QStringLiteral("Text1_1"))->clear();
-    window.Frame2->next();
+    window.entryPage()->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))->clear();
+    window.entryPage()->findChild<QLineEdit*>(QStringLiteral("Text1_1"))->clear();
+    window.entryPage()->next();
     ok = save(window, out, QStringLiteral("1-entry-records")) && ok;
-    window.Frame2->back();
+    window.entryPage()->back();
 
     // The 控え window after a day's work: a person more, a visit more for another.
     textfile::writeLines(QDir(programFolder.path()).filePath(QStringLiteral("data/hito.kelo")),
@@ -213,19 +217,23 @@ int main(int argc, char** argv)
                          {QStringLiteral("●　　2001/03/02/金･･･"), QStringLiteral("　初回")});
     window.openBackupsWindow();
     BackupWindow* backups = window.backupsWindow();
-    backups->refresh();
-    for (int row = backups->changeList->count() - 1; row >= 0; --row)
-        if (backups->changeList->item(row)->text().startsWith(QStringLiteral("記録")))
-            backups->changeList->setCurrentRow(row); // the first of them
+    while (backups->filling()) // what it lists is read off the window's thread
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    for (int row = backups->findChild<QListWidget*>(QStringLiteral("changeList"))->count() - 1; row >= 0; --row)
+        if (backups->findChild<QListWidget*>(QStringLiteral("changeList"))
+                ->item(row)
+                ->text()
+                .startsWith(QStringLiteral("記録")))
+            backups->findChild<QListWidget*>(QStringLiteral("changeList"))->setCurrentRow(row); // the first of them
 
     ok = save(*backups, out, QStringLiteral("7-backups")) && ok;
     backups->close();
     // The search window on a query with hits in a record and in a person line.
     window.openSearchWindow();
     if (SearchWindow* search = window.searchWindow()) {
-        search->searchBox->setText(QStringLiteral("研究"));
+        search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->setText(QStringLiteral("研究"));
         ok = save(*search, out, QStringLiteral("7-search")) && ok;
-        search->searchBox->setText(QStringLiteral("ざめよ　研究"));
+        search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->setText(QStringLiteral("ざめよ　研究"));
         ok = save(*search, out, QStringLiteral("7-search-words")) && ok;
         search->close();
     }
@@ -252,7 +260,7 @@ int main(int argc, char** argv)
         {QStringLiteral("●　　2001/03/02/金･･･10:00"), QStringLiteral("　留守。ポストに雑誌を入れた"),
          QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"), QStringLiteral("　雑誌を配布：「目ざめよ！」")});
     window.ShowPage(Page::Cover);
-    while (window.Frame1->findChild<ConflictNotice*>(QStringLiteral("ConflictNotice"))->isHidden())
+    while (window.coverPage()->findChild<ConflictNotice*>(QStringLiteral("ConflictNotice"))->isHidden())
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     ok = save(window, out, QStringLiteral("0-cover-conflict")) && ok;
     window.openConflictWindow();

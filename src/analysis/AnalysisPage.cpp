@@ -312,16 +312,6 @@ void AnalysisPage::ShowWeekdayLikelihood(const analysis::WeekdayCounts& counts)
         setFigure(k, QString::number(figures[k]));
 }
 
-QString AnalysisPage::BuildCategoryText(records::SummaryMemo* memo)
-{
-    QStringList listed;
-    for (int row = 0; row < m_categoryList->count(); ++row)
-        listed << m_categoryList->item(row)->text();
-    const QString text = analysis::BuildCategoryText(m_state.programFolder, listed, memo);
-    selectLastExported(listed);
-    return text;
-}
-
 void AnalysisPage::selectLastExported(const QStringList& listed)
 {
     // Selecting each person in turn for the text would leave the last dated one selected.

@@ -36,8 +36,6 @@ public:
     void nextCategory();
     // The arrows page through the categories.
     void keyReleased(int key);
-    // The export block of the people now listed: their newest records, undated people left out.
-    QString BuildCategoryText(records::SummaryMemo* memo = nullptr);
     // The list as an export of these listed lines leaves it: the last person exported selected.
     void selectLastExported(const QStringList& listed);
     void clearFigures();

@@ -129,14 +129,14 @@ MainWindow::MainWindow(const QString& programFolder, const Clock& clock, Dialogs
     accessibleroles::exposeAsWindow(this);
     setFixedSize(twips(5055), twips(5895));
 
-    Frame1 = new CoverPage(programFolder, m_clock, this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    m_coverPage = new CoverPage(programFolder, m_clock, this);
+    m_coverPage->setObjectName(QStringLiteral("Frame1"));
     // A person chosen on the cover page's lists or table opens as a page switch would open them.
-    connect(Frame1, &CoverPage::personChosen, this, &MainWindow::openPersonForEntry);
-    connect(Frame1, &CoverPage::searchRequested, this, &MainWindow::openSearchWindow);
-    connect(Frame1, &CoverPage::backupsRequested, this, &MainWindow::openBackupsWindow);
-    connect(Frame1, &CoverPage::conflictsRequested, this, &MainWindow::openConflictWindow);
-    connect(Frame1, &CoverPage::sheetRequested, this, &MainWindow::printSheet);
+    connect(m_coverPage, &CoverPage::personChosen, this, &MainWindow::openPersonForEntry);
+    connect(m_coverPage, &CoverPage::searchRequested, this, &MainWindow::openSearchWindow);
+    connect(m_coverPage, &CoverPage::backupsRequested, this, &MainWindow::openBackupsWindow);
+    connect(m_coverPage, &CoverPage::conflictsRequested, this, &MainWindow::openConflictWindow);
+    connect(m_coverPage, &CoverPage::sheetRequested, this, &MainWindow::printSheet);
     connect(m_watcher, &ChangeWatcher::lookNow, this, &MainWindow::lookForChanges);
 
     for (const Page page : allPageButtons()) {
@@ -208,9 +208,10 @@ void MainWindow::updateWatching()
         return;
     }
     const qint16 code = m_state.pageCode;
-    const bool shown = Frame1->showsFigures() || Frame3->isVisible() || Frame4->isVisible()
-                       || (Frame2->isVisible() && (code == pagecode::EntryChoosing || code == pagecode::EntryRecords))
-                       || (m_search && m_search->isVisible());
+    const bool shown =
+        m_coverPage->showsFigures() || m_registrationPage->isVisible() || m_analysisPage->isVisible()
+        || (m_entryPage->isVisible() && (code == pagecode::EntryChoosing || code == pagecode::EntryRecords))
+        || (m_search && m_search->isVisible());
     m_watcher->setActive(isVisible() && !isMinimized() && shown);
 }
 
@@ -219,13 +220,13 @@ void MainWindow::lookForChanges()
     if (!pagesReady())
         return;
     refreshPersonRegistry();
-    if (Frame1->showsFigures())
-        Frame1->lookForChanges();
-    if (Frame4->isVisible())
-        Frame4->showChanges();
+    if (m_coverPage->showsFigures())
+        m_coverPage->lookForChanges();
+    if (m_analysisPage->isVisible())
+        m_analysisPage->showChanges();
     if (m_search && m_search->isVisible())
         m_search->refresh();
-    Frame2->lookForChanges();
+    m_entryPage->lookForChanges();
 }
 
 void MainWindow::refreshPersonRegistry()
@@ -234,26 +235,26 @@ void MainWindow::refreshPersonRegistry()
         && textfile::FileIdentity::of(registry::registryPath(m_state.programFolder)) == m_registryIdentity)
         return;
     const registry::LoadedRegistry loaded = loadRegistry();
-    Frame2->updatePersonList(loaded.personList);
-    Frame3->showRegistryChanges(loaded.deletionList);
+    m_entryPage->updatePersonList(loaded.personList);
+    m_registrationPage->showRegistryChanges(loaded.deletionList);
 }
 
 void MainWindow::ensurePages()
 {
     if (pagesReady())
         return;
-    Frame2 = new EntryPage(m_state, m_clock, m_dialogs, this);
-    Frame3 = new RegistrationPage(m_state, m_dialogs, this);
-    Frame4 = new AnalysisPage(m_state, m_clock, m_dialogs, this);
-    Frame4->loadPersonRegistry = [this] { LoadPersonRegistry(); };
-    Frame5 = new SettingsExportPage(m_state, m_clock, m_dialogs, this);
-    Frame5->categoryText = [this](records::SummaryMemo* memo) {
+    m_entryPage = new EntryPage(m_state, m_clock, m_dialogs, this);
+    m_registrationPage = new RegistrationPage(m_state, m_dialogs, this);
+    m_analysisPage = new AnalysisPage(m_state, m_clock, m_dialogs, this);
+    m_analysisPage->loadPersonRegistry = [this] { LoadPersonRegistry(); };
+    m_settingsExportPage = new SettingsExportPage(m_state, m_clock, m_dialogs, this);
+    m_settingsExportPage->categoryText = [this](records::SummaryMemo* memo) {
         // The text from the analysis core; the analysis page is left on the category as if paged there.
-        const QStringList listed = Frame4->FillContactList();
-        Frame4->selectLastExported(listed);
+        const QStringList listed = m_analysisPage->FillContactList();
+        m_analysisPage->selectLastExported(listed);
         return analysis::BuildCategoryText(m_state.programFolder, listed, memo);
     };
-    Frame6 = new HelpPage(m_state, this);
+    m_helpPage = new HelpPage(m_state, this);
     for (const Page page : framedPages()) {
         if (page == Page::Cover)
             continue;
@@ -261,21 +262,21 @@ void MainWindow::ensurePages()
         frame(page)->stackUnder(pageButtonBox(Page::Cover)); // the page buttons stay on top, as when built first
     }
 
-    connect(Frame3, &RegistrationPage::registered, this, &MainWindow::enterInputStateForNewPerson);
-    connect(Frame3, &RegistrationPage::reshowRequested, this, [this] { ShowPage(Page::Registration); });
-    connect(Frame4, &AnalysisPage::sheetRequested, this, &MainWindow::printSheet);
-    connect(Frame2, &EntryPage::recordsRequested, this, &MainWindow::printRecords);
-    connect(Frame4, &AnalysisPage::openRecordsRequested, this, [this](const QString& line) {
+    connect(m_registrationPage, &RegistrationPage::registered, this, &MainWindow::enterInputStateForNewPerson);
+    connect(m_registrationPage, &RegistrationPage::reshowRequested, this, [this] { ShowPage(Page::Registration); });
+    connect(m_analysisPage, &AnalysisPage::sheetRequested, this, &MainWindow::printSheet);
+    connect(m_entryPage, &EntryPage::recordsRequested, this, &MainWindow::printRecords);
+    connect(m_analysisPage, &AnalysisPage::openRecordsRequested, this, [this](const QString& line) {
         // Straight to the editor, without the page switch: the text sizes stay as they are.
-        if (Frame2->openRecordsFromAnalysis(line)) {
-            Frame4->leavePage();
-            Frame4->hide();
-            Frame2->showOpenedRecords();
+        if (m_entryPage->openRecordsFromAnalysis(line)) {
+            m_analysisPage->leavePage();
+            m_analysisPage->hide();
+            m_entryPage->showOpenedRecords();
         }
     });
     // The list buttons of the other pages share the entry page's opening steps.
-    connect(Frame3, &RegistrationPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
-    connect(Frame5, &SettingsExportPage::listButtonClicked, Frame2, &EntryPage::commonOpeningSteps);
+    connect(m_registrationPage, &RegistrationPage::listButtonClicked, m_entryPage, &EntryPage::commonOpeningSteps);
+    connect(m_settingsExportPage, &SettingsExportPage::listButtonClicked, m_entryPage, &EntryPage::commonOpeningSteps);
 
     // Tab goes through the page's own controls, then down the page buttons.
     QWidget* last = previousInFocusChain();
@@ -285,9 +286,9 @@ void MainWindow::ensurePages()
         last = button;
     }
 
-    Frame5->startUp();
+    m_settingsExportPage->startUp();
     updateWatching();
-    Frame1->watchForConflicts();
+    m_coverPage->watchForConflicts();
     emit pagesBuilt();
 }
 
@@ -299,12 +300,12 @@ MainWindow::~MainWindow()
 QWidget* MainWindow::frame(Page page) const
 {
     switch (page) {
-    case Page::Cover: return Frame1;
-    case Page::Entry: return Frame2;
-    case Page::Registration: return Frame3;
-    case Page::Analysis: return Frame4;
-    case Page::SettingsExport: return Frame5;
-    case Page::Help: return Frame6;
+    case Page::Cover: return m_coverPage;
+    case Page::Entry: return m_entryPage;
+    case Page::Registration: return m_registrationPage;
+    case Page::Analysis: return m_analysisPage;
+    case Page::SettingsExport: return m_settingsExportPage;
+    case Page::Help: return m_helpPage;
     case Page::End: break;
     }
     return nullptr;
@@ -322,7 +323,7 @@ ClickableLabel* MainWindow::pageButtonBox(Page page) const
 
 void MainWindow::Form_Load()
 {
-    Frame1->show();
+    m_coverPage->show();
 
     const QString& folder = m_state.programFolder;
     // Before anything looks at data/: a restore that a kill interrupted is finished or undone;
@@ -386,7 +387,7 @@ void MainWindow::printSheet(const QStringList& personLines, bool pdf)
         return;
     const sheetcontent::Document sheet = sheetcontent::visitSheet(m_state.programFolder, personLines, m_clock.today());
     if (pdf)
-        handouts::savePdf(m_dialogs, sheet, Frame5->exportPath(), m_clock.now());
+        handouts::savePdf(m_dialogs, sheet, m_settingsExportPage->exportPath(), m_clock.now());
     else
         handouts::print(sheet, this);
 }
@@ -397,7 +398,7 @@ void MainWindow::printRecords(const QString& personLine, bool pdf)
         return;
     const sheetcontent::Document records = sheetcontent::personRecords(m_state.programFolder, personLine);
     if (pdf)
-        handouts::savePdf(m_dialogs, records, Frame5->exportPath(), m_clock.now());
+        handouts::savePdf(m_dialogs, records, m_settingsExportPage->exportPath(), m_clock.now());
     else
         handouts::print(records, this);
 }
@@ -407,7 +408,7 @@ void MainWindow::openConflictWindow()
     if (!m_conflicts) {
         m_conflicts = new ConflictWindow(m_state.programFolder, m_clock, m_dialogs, this);
         connect(m_conflicts, &ConflictWindow::resolved, this, [this](conflicts::ConflictCopy::Kind kind) {
-            Frame1->recountConflicts();
+            m_coverPage->recountConflicts();
             // A record file is read afresh wherever it is shown; the files read once at start-up are read again.
             const QString& folder = m_state.programFolder;
             if (kind == conflicts::ConflictCopy::Kind::Registry)
@@ -421,7 +422,7 @@ void MainWindow::openConflictWindow()
                 settings::LoadSettings(folder, m_state.settings);
                 applySettingDefaults();
                 if (pagesReady())
-                    Frame5->startUp(); // the export path box shows the kept path
+                    m_settingsExportPage->startUp(); // the export path box shows the kept path
             }
         });
     }
@@ -429,7 +430,7 @@ void MainWindow::openConflictWindow()
     m_conflicts->show();
     m_conflicts->raise();
     m_conflicts->activateWindow();
-    m_conflicts->copyList->setFocus(); // each opening starts at the list, as the first did
+    m_conflicts->focusCopyList(); // each opening starts at the list, as the first did
 }
 
 ConflictWindow* MainWindow::conflictWindow() const
@@ -472,7 +473,7 @@ void MainWindow::reloadAfterRestore()
     m_state.choiceListEdited = false;
     applySettingDefaults();
     LoadPersonRegistry();
-    Frame5->startUp(); // the export path box shows the restored path
+    m_settingsExportPage->startUp(); // the export path box shows the restored path
     m_state.pageCode = pagecode::StartUp;
     ShowPage(Page::Cover);
 }
@@ -523,17 +524,17 @@ bool MainWindow::runLeaveAction()
 {
     const qint16 code = m_state.pageCode;
     if (pagecode::entryOpen(code))
-        return Frame2->leavePage(); // a failed store keeps the page and the user's text
+        return m_entryPage->leavePage(); // a failed store keeps the page and the user's text
     if (code == pagecode::Registration)
-        return Frame3->leavePage();
+        return m_registrationPage->leavePage();
     if (pagecode::isAnalysis(code))
-        return Frame4->leavePage();
+        return m_analysisPage->leavePage();
     if (code == pagecode::SettingsExport)
-        return Frame5->leavePage();
+        return m_settingsExportPage->leavePage();
     if (code >= pagecode::HelpFirst && code <= pagecode::HelpLast)
-        return Frame6->leavePage();
-    if (Frame1->isVisible()) // the cover page keeps the code of the page shown before it
-        return Frame1->leavePage();
+        return m_helpPage->leavePage();
+    if (m_coverPage->isVisible()) // the cover page keeps the code of the page shown before it
+        return m_coverPage->leavePage();
     return true;
 }
 
@@ -544,24 +545,24 @@ void MainWindow::ShowPage(Page page)
     hidePages();
 
     switch (page) {
-    case Page::Cover: Frame1->enterPage(); break;
+    case Page::Cover: m_coverPage->enterPage(); break;
     case Page::Entry:
         LoadPersonRegistry();
-        Frame2->enterPage();
+        m_entryPage->enterPage();
         break;
     case Page::Registration:
         LoadPersonRegistry();
-        Frame3->enterPage();
+        m_registrationPage->enterPage();
         break;
     case Page::Analysis:
         refreshPersonRegistry(); // its lists come from the person list as last loaded
-        Frame4->enterPage();
+        m_analysisPage->enterPage();
         break;
     case Page::SettingsExport:
         LoadPersonRegistry();
-        Frame5->enterPage();
+        m_settingsExportPage->enterPage();
         break;
-    case Page::Help: Frame6->enterPage(); break;
+    case Page::Help: m_helpPage->enterPage(); break;
     case Page::End: close(); break;
     }
 }
@@ -570,8 +571,8 @@ void MainWindow::LoadPersonRegistry()
 {
     ensurePages();
     const registry::LoadedRegistry loaded = loadRegistry();
-    Frame2->setPersonList(loaded.personList);
-    Frame3->setDeletionList(loaded.deletionList);
+    m_entryPage->setPersonList(loaded.personList);
+    m_registrationPage->setDeletionList(loaded.deletionList);
 }
 
 registry::LoadedRegistry MainWindow::loadRegistry()
@@ -588,7 +589,7 @@ registry::LoadedRegistry MainWindow::loadRegistry()
 void MainWindow::enterInputStateForNewPerson(const QString& personLine)
 {
     hidePages();
-    Frame2->enterPageForPerson(personLine);
+    m_entryPage->enterPageForPerson(personLine);
     LoadPersonRegistry();
 }
 
@@ -600,7 +601,7 @@ bool MainWindow::openPersonForEntry(const QString& personLine)
     LoadPersonRegistry();
     hidePages();
     m_state.requestedPage = Page::Entry;
-    Frame2->enterPageForPerson(personLine);
+    m_entryPage->enterPageForPerson(personLine);
     activateWindow();
     return true;
 }
@@ -609,17 +610,17 @@ bool MainWindow::openRecordsForPerson(const QString& personLine, int caretLine)
 {
     ensurePages();
     // The line as the file holds it before the leave action stores what is open.
-    const EntryPage::RecordLine line = Frame2->recordLine(personLine, caretLine);
+    const EntryPage::RecordLine line = m_entryPage->recordLine(personLine, caretLine);
     if (!runLeaveAction())
         return false;
     LoadPersonRegistry();
-    if (!Frame2->openRecordsFromAnalysis(personLine)) {
+    if (!m_entryPage->openRecordsFromAnalysis(personLine)) {
         ShowPage(m_state.requestedPage); // the page just left is entered again
         return false;
     }
     hidePages();
     m_state.requestedPage = Page::Entry;
-    Frame2->showOpenedRecords(line);
+    m_entryPage->showOpenedRecords(line);
     activateWindow();
     return true;
 }
@@ -629,8 +630,8 @@ void MainWindow::hidePages()
     ensurePages();
     for (const Page page : framedPages())
         frame(page)->hide();
-    Frame3->hideAreaList();
-    Frame2->hidePickList();
+    m_registrationPage->hideAreaList();
+    m_entryPage->hidePickList();
 }
 
 void MainWindow::openSearchWindow()
@@ -665,9 +666,9 @@ bool MainWindow::Form_KeyUp(int key)
     ensurePages();
     // Each page acts on the keys of its own steps; an arrow reaches the analysis page with the
     // code the help page left.
-    Frame2->keyReleased(key);
-    Frame6->keyReleased(key);
-    Frame4->keyReleased(key);
+    m_entryPage->keyReleased(key);
+    m_helpPage->keyReleased(key);
+    m_analysisPage->keyReleased(key);
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
@@ -803,7 +804,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A close box in the middle of an entry stores it first, as going back to the list does.
-    if (pagecode::entryOpen(m_state.pageCode) && !Frame2->leavePage() && !endWithoutStoring()) {
+    if (pagecode::entryOpen(m_state.pageCode) && !m_entryPage->leavePage() && !endWithoutStoring()) {
         event->ignore();
         return;
     }
@@ -818,13 +819,13 @@ bool MainWindow::endWithoutStoring()
     // The store failed and was reported, or was declined: keep what was typed in a file of its
     // own, then let the user choose between ending and staying, so that a broken file never traps
     // the window.
-    const std::optional<QString> unsaved = Frame2->unsavedText();
+    const std::optional<QString> unsaved = m_entryPage->unsavedText();
     if (!unsaved)
         return false;
     const std::optional<QString> kept =
-        records::writeRecoveryFile(records::recoveryFolder(), m_clock.now(), Frame2->chosenPersonLine(), *unsaved);
+        records::writeRecoveryFile(records::recoveryFolder(), m_clock.now(), m_entryPage->chosenPersonLine(), *unsaved);
     // Declined over a change made elsewhere, nothing failed: the question says so.
-    const bool declined = Frame2->storeDeclined();
+    const bool declined = m_entryPage->storeDeclined();
     const QString why = declined ? QStringLiteral("記録はほかで書き換えられていたため、保存していません。")
                                  : QStringLiteral("記録を保存できませんでした。");
     const QString prompt =
@@ -840,8 +841,8 @@ bool MainWindow::endWithoutStoring()
 
 void MainWindow::Form_Unload()
 {
-    if (Frame5) // a window closed before its pages were built still has the path it started with
-        m_state.settings.s113 = Frame5->exportPath();
+    if (m_settingsExportPage) // a window closed before its pages were built still has the path it started with
+        m_state.settings.s113 = m_settingsExportPage->exportPath();
     m_state.settings.i104 = toTwipsSetting(pos().x());
     m_state.settings.i105 = toTwipsSetting(pos().y());
     if (textfile::isReadOnly())

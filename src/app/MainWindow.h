@@ -34,14 +34,14 @@ public:
 
     AppState& state() { return m_state; }
 
-    // Frame2 to Frame6 are built right after the window's first paint (pagesReady(), pagesBuilt()),
-    // or earlier by whatever needs them first.
-    CoverPage* Frame1;                    // cover page
-    EntryPage* Frame2 = nullptr;          // entry page
-    RegistrationPage* Frame3 = nullptr;   // registration and deletion page
-    AnalysisPage* Frame4 = nullptr;       // analysis page
-    SettingsExportPage* Frame5 = nullptr; // settings and export page
-    HelpPage* Frame6 = nullptr;           // help pages
+    // The six pages. The pages from the entry page on are built right after the window's first
+    // paint (pagesReady(), pagesBuilt()), or earlier by whatever needs them first; nullptr until then.
+    CoverPage* coverPage() const { return m_coverPage; }
+    EntryPage* entryPage() const { return m_entryPage; }
+    RegistrationPage* registrationPage() const { return m_registrationPage; }
+    AnalysisPage* analysisPage() const { return m_analysisPage; }
+    SettingsExportPage* settingsExportPage() const { return m_settingsExportPage; }
+    HelpPage* helpPage() const { return m_helpPage; }
     // A page button's caption (Label1) and the box behind it (Label3), which acts the same.
     ClickableLabel* pageButton(Page page) const;
     ClickableLabel* pageButtonBox(Page page) const;
@@ -66,7 +66,7 @@ public:
     // The same for a person's previous records, with the caret at the start of a line of them
     // (caretLine counts the lines of the file as it is before what is open is stored).
     bool openRecordsForPerson(const QString& personLine, int caretLine);
-    bool pagesReady() const { return Frame6 != nullptr; }
+    bool pagesReady() const { return m_helpPage != nullptr; }
     // The search window, one at a time: made when none is open, else raised.
     void openSearchWindow();
     SearchWindow* searchWindow() const;
@@ -128,11 +128,17 @@ private:
     AppState m_state;
     const Clock& m_clock;
     Dialogs& m_dialogs;
-    const QEvent* m_release = nullptr;       // the key release being delivered, once handled
-    const QObject* m_releaseNext = nullptr;  // where that release goes next
-    std::optional<Page> m_enterOnPageButton; // the page button Enter was pressed on, clicked on the release
-    int m_pageKeyDown = 0;                   // the digit of an Alt+digit taken, whose release goes nowhere
-    bool m_pagesQueued = false;              // the pages' build waits for the event loop
+    CoverPage* m_coverPage;                             // Frame1: cover page
+    EntryPage* m_entryPage = nullptr;                   // Frame2: entry page
+    RegistrationPage* m_registrationPage = nullptr;     // Frame3: registration and deletion page
+    AnalysisPage* m_analysisPage = nullptr;             // Frame4: analysis page
+    SettingsExportPage* m_settingsExportPage = nullptr; // Frame5: settings and export page
+    HelpPage* m_helpPage = nullptr;                     // Frame6: help pages
+    const QEvent* m_release = nullptr;                  // the key release being delivered, once handled
+    const QObject* m_releaseNext = nullptr;             // where that release goes next
+    std::optional<Page> m_enterOnPageButton;            // the page button Enter was pressed on, clicked on the release
+    int m_pageKeyDown = 0;                              // the digit of an Alt+digit taken, whose release goes nowhere
+    bool m_pagesQueued = false;                         // the pages' build waits for the event loop
     std::array<ClickableLabel*, kPageButtonCount> m_pageButtons;     // Label1: the page buttons' captions
     std::array<ClickableLabel*, kPageButtonCount> m_pageButtonBoxes; // Label3: the boxes behind them
     BackupRunner* m_copier; // the copies' thread, waited for when the window goes

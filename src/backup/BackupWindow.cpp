@@ -105,49 +105,49 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
     note->setWordWrap(true);
     note->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    copyList = new QTreeWidget(this);
-    copyList->setObjectName(QStringLiteral("copyList"));
-    copyList->setAccessibleName(QStringLiteral("控えの一覧"));
-    copyList->setHeaderLabels(
+    m_copyList = new QTreeWidget(this);
+    m_copyList->setObjectName(QStringLiteral("copyList"));
+    m_copyList->setAccessibleName(QStringLiteral("控えの一覧"));
+    m_copyList->setHeaderLabels(
         {QStringLiteral("日時"), QStringLiteral("人数"), QStringLiteral("記録数"), QStringLiteral("大きさ")});
-    copyList->setRootIsDecorated(false);
-    copyList->setUniformRowHeights(true);
-    copyList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_copyList->setRootIsDecorated(false);
+    m_copyList->setUniformRowHeights(true);
+    m_copyList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
-    takeNowButton = new QPushButton(QStringLiteral("今すぐ控えを取る"), this);
-    takeNowButton->setObjectName(QStringLiteral("takeNowButton"));
-    saveElsewhere = new QPushButton(QStringLiteral("別の場所にも保存…"), this);
-    saveElsewhere->setObjectName(QStringLiteral("saveElsewhere"));
-    saveElsewhere->setToolTip(
+    m_takeNowButton = new QPushButton(QStringLiteral("今すぐ控えを取る"), this);
+    m_takeNowButton->setObjectName(QStringLiteral("takeNowButton"));
+    m_saveElsewhere = new QPushButton(QStringLiteral("別の場所にも保存…"), this);
+    m_saveElsewhere->setObjectName(QStringLiteral("saveElsewhere"));
+    m_saveElsewhere->setToolTip(
         QStringLiteral("いちばん新しい控えを、選んだフォルダー（USBメモリーなど）にコピーします"));
-    restoreButton = new QPushButton(QStringLiteral("この控えに戻す"), this);
-    restoreButton->setObjectName(QStringLiteral("restoreButton"));
+    m_restoreButton = new QPushButton(QStringLiteral("この控えに戻す"), this);
+    m_restoreButton->setObjectName(QStringLiteral("restoreButton"));
     auto* buttons = new QHBoxLayout;
-    statusLabel = new QLabel(this);
-    statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    accessibleroles::exposeAsStatus(statusLabel); // a copy's end is read as it lands
-    statusLabel->setWordWrap(true);
-    buttons->addWidget(takeNowButton);
-    buttons->addWidget(saveElsewhere);
-    buttons->addWidget(statusLabel, 1);
-    buttons->addWidget(restoreButton);
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    accessibleroles::exposeAsStatus(m_statusLabel); // a copy's end is read as it lands
+    m_statusLabel->setWordWrap(true);
+    buttons->addWidget(m_takeNowButton);
+    buttons->addWidget(m_saveElsewhere);
+    buttons->addWidget(m_statusLabel, 1);
+    buttons->addWidget(m_restoreButton);
 
-    previewLabel = new QLabel(this);
-    previewLabel->setObjectName(QStringLiteral("previewLabel"));
-    previewLabel->setWordWrap(true);
-    changeList = new QListWidget(this);
-    changeList->setObjectName(QStringLiteral("changeList"));
-    changeList->setUniformItemSizes(true);
-    changeList->setAccessibleName(QStringLiteral("この控えに戻すと変わる人"));
+    m_previewLabel = new QLabel(this);
+    m_previewLabel->setObjectName(QStringLiteral("previewLabel"));
+    m_previewLabel->setWordWrap(true);
+    m_changeList = new QListWidget(this);
+    m_changeList->setObjectName(QStringLiteral("changeList"));
+    m_changeList->setUniformItemSizes(true);
+    m_changeList->setAccessibleName(QStringLiteral("この控えに戻すと変わる人"));
 
-    nowText = new QPlainTextEdit(this);
-    nowText->setObjectName(QStringLiteral("nowText"));
-    widgetstyle::letTabMoveOn(nowText);
-    copyText = new QPlainTextEdit(this);
-    copyText->setObjectName(QStringLiteral("copyText"));
-    widgetstyle::letTabMoveOn(copyText);
+    m_nowText = new QPlainTextEdit(this);
+    m_nowText->setObjectName(QStringLiteral("nowText"));
+    widgetstyle::letTabMoveOn(m_nowText);
+    m_copyText = new QPlainTextEdit(this);
+    m_copyText->setObjectName(QStringLiteral("copyText"));
+    widgetstyle::letTabMoveOn(m_copyText);
     auto* texts = new QHBoxLayout;
-    for (auto [editor, caption] : {std::pair{nowText, "今の記録"}, std::pair{copyText, "控えの記録"}}) {
+    for (auto [editor, caption] : {std::pair{m_nowText, "今の記録"}, std::pair{m_copyText, "控えの記録"}}) {
         editor->setReadOnly(true);
         editor->setLineWrapMode(QPlainTextEdit::NoWrap);
         auto* column = new QVBoxLayout;
@@ -161,29 +161,29 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
-    layout->addWidget(copyList, 2);
+    layout->addWidget(m_copyList, 2);
     layout->addLayout(buttons);
-    layout->addWidget(previewLabel);
-    layout->addWidget(changeList, 1);
+    layout->addWidget(m_previewLabel);
+    layout->addWidget(m_changeList, 1);
     layout->addLayout(texts, 3);
 
-    setTabOrder(copyList, takeNowButton);
-    setTabOrder(takeNowButton, saveElsewhere);
-    setTabOrder(saveElsewhere, restoreButton);
-    setTabOrder(restoreButton, changeList);
-    setTabOrder(changeList, nowText);
-    setTabOrder(nowText, copyText);
+    setTabOrder(m_copyList, m_takeNowButton);
+    setTabOrder(m_takeNowButton, m_saveElsewhere);
+    setTabOrder(m_saveElsewhere, m_restoreButton);
+    setTabOrder(m_restoreButton, m_changeList);
+    setTabOrder(m_changeList, m_nowText);
+    setTabOrder(m_nowText, m_copyText);
 
-    connect(copyList, &QTreeWidget::currentItemChanged, this, &BackupWindow::showPreview);
-    connect(changeList, &QListWidget::currentRowChanged, this, &BackupWindow::showRecords);
-    connect(takeNowButton, &QPushButton::clicked, this, &BackupWindow::takeNow);
-    connect(saveElsewhere, &QPushButton::clicked, this, &BackupWindow::saveNewestElsewhere);
-    connect(restoreButton, &QPushButton::clicked, this, &BackupWindow::restoreChosen);
+    connect(m_copyList, &QTreeWidget::currentItemChanged, this, &BackupWindow::showPreview);
+    connect(m_changeList, &QListWidget::currentRowChanged, this, &BackupWindow::showRecords);
+    connect(m_takeNowButton, &QPushButton::clicked, this, &BackupWindow::takeNow);
+    connect(m_saveElsewhere, &QPushButton::clicked, this, &BackupWindow::saveNewestElsewhere);
+    connect(m_restoreButton, &QPushButton::clicked, this, &BackupWindow::restoreChosen);
 
     // The window is there at once; the copies, each read to count it, fill it in as they land.
-    saveElsewhere->setEnabled(false);
-    restoreButton->setEnabled(false);
-    previewLabel->setText(QStringLiteral("控えを読んでいます…"));
+    m_saveElsewhere->setEnabled(false);
+    m_restoreButton->setEnabled(false);
+    m_previewLabel->setText(QStringLiteral("控えを読んでいます…"));
     m_landing.start<Filled>([folder = m_folder] { return readFill(folder); }, [this](Filled& filled) { fill(filled); });
 }
 
@@ -218,52 +218,52 @@ void BackupWindow::refresh()
 void BackupWindow::showCopies(const QString& chosenName)
 {
     m_listed = true;
-    copyList->clear();
+    m_copyList->clear();
     for (const backups::BackupInfo& copy : m_copies) {
-        auto* item = new QTreeWidgetItem(copyList, {whenText(copy.taken), countText(copy.persons),
-                                                    countText(copy.records), sizeText(copy.bytes)});
+        auto* item = new QTreeWidgetItem(m_copyList, {whenText(copy.taken), countText(copy.persons),
+                                                      countText(copy.records), sizeText(copy.bytes)});
         for (int column = 1; column < 4; ++column)
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
-    saveElsewhere->setEnabled(!m_copies.isEmpty());
-    takeNowButton->setEnabled(!m_runner.busy());
+    m_saveElsewhere->setEnabled(!m_copies.isEmpty());
+    m_takeNowButton->setEnabled(!m_runner.busy());
     if (m_runner.busy())
-        statusLabel->setText(QStringLiteral("控えを取っています…"));
+        m_statusLabel->setText(QStringLiteral("控えを取っています…"));
     int row = 0;
     for (int i = 0; i < m_copies.size(); ++i)
         if (m_copies[i].name == chosenName)
             row = i;
     if (!m_copies.isEmpty())
-        copyList->setCurrentItem(copyList->topLevelItem(row));
+        m_copyList->setCurrentItem(m_copyList->topLevelItem(row));
     else
         showPreview();
 }
 
 const backups::BackupInfo* BackupWindow::chosen() const
 {
-    const int row = copyList->currentItem() ? copyList->indexOfTopLevelItem(copyList->currentItem()) : -1;
+    const int row = m_copyList->currentItem() ? m_copyList->indexOfTopLevelItem(m_copyList->currentItem()) : -1;
     return row >= 0 && row < m_copies.size() ? &m_copies[row] : nullptr;
 }
 
 void BackupWindow::showPreview()
 {
-    changeList->clear();
-    nowText->clear();
-    copyText->clear();
+    m_changeList->clear();
+    m_nowText->clear();
+    m_copyText->clear();
     const backups::BackupInfo* copy = chosen();
-    restoreButton->setEnabled(copy != nullptr);
+    m_restoreButton->setEnabled(copy != nullptr);
     if (!copy) {
-        previewLabel->setText(QStringLiteral("控えはまだありません。"));
+        m_previewLabel->setText(QStringLiteral("控えはまだありません。"));
         return;
     }
     const backupcomparison::Comparison c = m_compared && m_compared->first == copy->path
                                                ? m_compared->second
                                                : backupcomparison::compare(m_folder, copy->path);
     if (c.identical()) {
-        previewLabel->setText(QStringLiteral("この控えは今のデータと同じです。"));
+        m_previewLabel->setText(QStringLiteral("この控えは今のデータと同じです。"));
         return;
     }
-    previewLabel->setText(
+    m_previewLabel->setText(
         QStringLiteral("この控えに戻すと：増える人 %1、いなくなる人 %2、名前の変わる人 %3、記録の変わる人 %4%5")
             .arg(c.added.size())
             .arg(c.removed.size())
@@ -271,13 +271,13 @@ void BackupWindow::showPreview()
             .arg(c.records.size())
             .arg(c.otherFilesDiffer ? QStringLiteral("（入力用の一覧か設定も変わります）") : QString()));
     for (const QString& line : c.added)
-        changeList->addItem(QStringLiteral("増える：") + line);
+        m_changeList->addItem(QStringLiteral("増える：") + line);
     for (const QString& line : c.removed)
-        changeList->addItem(QStringLiteral("いなくなる：") + line);
+        m_changeList->addItem(QStringLiteral("いなくなる：") + line);
     for (const auto& [now, then] : c.renamed)
-        changeList->addItem(QStringLiteral("名前が変わる：%1 → %2").arg(now, then));
+        m_changeList->addItem(QStringLiteral("名前が変わる：%1 → %2").arg(now, then));
     for (const backupcomparison::RecordChange& r : c.records) {
-        auto* item = new QListWidgetItem(backupcomparison::changeText(r), changeList);
+        auto* item = new QListWidgetItem(backupcomparison::changeText(r), m_changeList);
         item->setData(Qt::UserRole, r.file);
     }
 }
@@ -285,23 +285,23 @@ void BackupWindow::showPreview()
 void BackupWindow::showRecords()
 {
     const backups::BackupInfo* copy = chosen();
-    const QListWidgetItem* item = changeList->currentItem();
+    const QListWidgetItem* item = m_changeList->currentItem();
     const QByteArray file = item ? item->data(Qt::UserRole).toByteArray() : QByteArray();
     if (!copy || file.isEmpty()) {
-        nowText->clear();
-        copyText->clear();
+        m_nowText->clear();
+        m_copyText->clear();
         return;
     }
     const auto [now, then] = backupcomparison::recordLines(m_folder, copy->path, file);
     const auto [nowDiffers, thenDiffers] = backupcomparison::differingLines(now, then);
-    markDifferingLines(nowText, now, nowDiffers, QColor(255, 210, 210));
-    markDifferingLines(copyText, then, thenDiffers, QColor(200, 240, 200));
+    markDifferingLines(m_nowText, now, nowDiffers, QColor(255, 210, 210));
+    markDifferingLines(m_copyText, then, thenDiffers, QColor(200, 240, 200));
 }
 
 void BackupWindow::takeNow()
 {
-    takeNowButton->setEnabled(false);
-    statusLabel->setText(QStringLiteral("控えを取っています…"));
+    m_takeNowButton->setEnabled(false);
+    m_statusLabel->setText(QStringLiteral("控えを取っています…"));
     const QString folder = m_folder;
     const QDateTime now = m_clock.now();
     QPointer<BackupWindow> self(this);
@@ -329,13 +329,13 @@ void BackupWindow::copyEnded(const backups::TakeResult& result)
     if (result.outcome == backups::TakeResult::Taken)
         refresh();
     else
-        takeNowButton->setEnabled(!m_runner.busy());
+        m_takeNowButton->setEnabled(!m_runner.busy());
     switch (result.outcome) {
     case backups::TakeResult::Taken:
-        statusLabel->setText(QStringLiteral("控えを取りました：") + whenText(result.copy.taken));
+        m_statusLabel->setText(QStringLiteral("控えを取りました：") + whenText(result.copy.taken));
         break;
-    case backups::TakeResult::Unchanged: statusLabel->setText(kUnchanged); break;
-    case backups::TakeResult::Failed: statusLabel->setText(QStringLiteral("控えを取れませんでした。")); break;
+    case backups::TakeResult::Unchanged: m_statusLabel->setText(kUnchanged); break;
+    case backups::TakeResult::Failed: m_statusLabel->setText(QStringLiteral("控えを取れませんでした。")); break;
     }
 }
 

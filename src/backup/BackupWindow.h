@@ -40,33 +40,23 @@ public:
     // Run before a restore touches anything; false stops it (what is open could not be stored).
     std::function<bool()> beforeRestore;
 
-    QTreeWidget* copyList;      // the copies, newest first: date and time, people, records, size
-    QPushButton* takeNowButton; // "今すぐ控えを取る"
-    QPushButton* saveElsewhere; // "別の場所にも保存…"
-    QPushButton* restoreButton; // "この控えに戻す"
-    QLabel* statusLabel;        // how the last copy went, or that one is under way
-    QLabel* previewLabel;       // what restoring the chosen copy would change, in counts
-    QListWidget* changeList;    // the people it would change
-    QPlainTextEdit* nowText;    // a person's records now
-    QPlainTextEdit* copyText;   // the same person's records in the copy
-
-    // The list read afresh; the chosen copy stays chosen while it is there.
-    void refresh();
     // Whether the list and the newest copy's changes are still being read, off this window's thread,
     // as they are when it first opens.
     bool filling() const { return m_landing.underWay(); }
-    // A copy started, on the runner's thread; the window stays usable and shows it when it lands.
-    void takeNow();
     // A copy of the runner ended (this window's or the day's): the list shows it, the button is back.
     void copyEnded(const backups::TakeResult& result);
-    void saveNewestElsewhere();
-    void restoreChosen();
 
 signals:
     // The copy's files are in place: everything loaded from them must be loaded again.
     void restored();
 
 private:
+    // The list read afresh; the chosen copy stays chosen while it is there.
+    void refresh();
+    // A copy started, on the runner's thread; the window stays usable and shows it when it lands.
+    void takeNow();
+    void saveNewestElsewhere();
+    void restoreChosen();
     // What the first opening reads: the copies, and what restoring the newest would change.
     struct Filled {
         QList<backups::BackupInfo> copies;
@@ -79,6 +69,16 @@ private:
     void showRecords();
     const backups::BackupInfo* chosen() const;
 
+    // Each control's object name is its member's name without the m_ ("copyList").
+    QTreeWidget* m_copyList;      // the copies, newest first: date and time, people, records, size
+    QPushButton* m_takeNowButton; // "今すぐ控えを取る"
+    QPushButton* m_saveElsewhere; // "別の場所にも保存…"
+    QPushButton* m_restoreButton; // "この控えに戻す"
+    QLabel* m_statusLabel;        // how the last copy went, or that one is under way
+    QLabel* m_previewLabel;       // what restoring the chosen copy would change, in counts
+    QListWidget* m_changeList;    // the people it would change
+    QPlainTextEdit* m_nowText;    // a person's records now
+    QPlainTextEdit* m_copyText;   // the same person's records in the copy
     QString m_folder;
     const Clock& m_clock;
     Dialogs& m_dialogs;

@@ -103,26 +103,26 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
         this);
     note->setWordWrap(true);
 
-    copyList = new QListWidget(this);
-    copyList->setObjectName(QStringLiteral("copyList"));
-    copyList->setAccessibleName(QStringLiteral("食い違いの一覧"));
+    m_copyList = new QListWidget(this);
+    m_copyList->setObjectName(QStringLiteral("copyList"));
+    m_copyList->setAccessibleName(QStringLiteral("食い違いの一覧"));
 
-    oursCaption = new QLabel(this);
-    oursCaption->setObjectName(QStringLiteral("oursCaption"));
-    oursCaption->setWordWrap(true);
-    theirsCaption = new QLabel(this);
-    theirsCaption->setObjectName(QStringLiteral("theirsCaption"));
-    theirsCaption->setWordWrap(true);
-    oursText = new QPlainTextEdit(this);
-    oursText->setObjectName(QStringLiteral("oursText"));
-    widgetstyle::letTabMoveOn(oursText);
-    oursText->setAccessibleName(QStringLiteral("こちらの内容"));
-    theirsText = new QPlainTextEdit(this);
-    theirsText->setObjectName(QStringLiteral("theirsText"));
-    widgetstyle::letTabMoveOn(theirsText);
-    theirsText->setAccessibleName(QStringLiteral("あちらの内容"));
+    m_oursCaption = new QLabel(this);
+    m_oursCaption->setObjectName(QStringLiteral("oursCaption"));
+    m_oursCaption->setWordWrap(true);
+    m_theirsCaption = new QLabel(this);
+    m_theirsCaption->setObjectName(QStringLiteral("theirsCaption"));
+    m_theirsCaption->setWordWrap(true);
+    m_oursText = new QPlainTextEdit(this);
+    m_oursText->setObjectName(QStringLiteral("oursText"));
+    widgetstyle::letTabMoveOn(m_oursText);
+    m_oursText->setAccessibleName(QStringLiteral("こちらの内容"));
+    m_theirsText = new QPlainTextEdit(this);
+    m_theirsText->setObjectName(QStringLiteral("theirsText"));
+    widgetstyle::letTabMoveOn(m_theirsText);
+    m_theirsText->setAccessibleName(QStringLiteral("あちらの内容"));
     auto* sides = new QHBoxLayout;
-    for (auto [caption, text] : {std::pair{oursCaption, oursText}, std::pair{theirsCaption, theirsText}}) {
+    for (auto [caption, text] : {std::pair{m_oursCaption, m_oursText}, std::pair{m_theirsCaption, m_theirsText}}) {
         text->setReadOnly(true);
         text->setLineWrapMode(QPlainTextEdit::NoWrap);
         caption->setBuddy(text); // which file a side is, read with it
@@ -132,15 +132,15 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
         sides->addLayout(column);
     }
 
-    reasonLabel = new QLabel(this);
-    reasonLabel->setObjectName(QStringLiteral("reasonLabel"));
-    reasonLabel->setWordWrap(true);
-    outcomeLabel = new QLabel(this);
-    outcomeLabel->setObjectName(QStringLiteral("outcomeLabel"));
-    accessibleroles::exposeAsStatus(outcomeLabel); // what a resolution did is read as it lands
-    outcomeLabel->setWordWrap(true);
-    outcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    outcomeLabel->setFocusPolicy(Qt::NoFocus); // read as it changes, never a stop of Tab
+    m_reasonLabel = new QLabel(this);
+    m_reasonLabel->setObjectName(QStringLiteral("reasonLabel"));
+    m_reasonLabel->setWordWrap(true);
+    m_outcomeLabel = new QLabel(this);
+    m_outcomeLabel->setObjectName(QStringLiteral("outcomeLabel"));
+    accessibleroles::exposeAsStatus(m_outcomeLabel); // what a resolution did is read as it lands
+    m_outcomeLabel->setWordWrap(true);
+    m_outcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_outcomeLabel->setFocusPolicy(Qt::NoFocus); // read as it changes, never a stop of Tab
 
     const auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
@@ -149,41 +149,41 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
         b->setAutoDefault(false);
         return b;
     };
-    keepOursButton = button("keepOursButton", QStringLiteral("こちらを残す"));
-    keepTheirsButton = button("keepTheirsButton", QStringLiteral("あちらを残す"));
-    mergeButton = button("mergeButton", QStringLiteral("両方の記録をまとめる"));
-    closeButton = button("closeButton", QStringLiteral("閉じる"));
+    m_keepOursButton = button("keepOursButton", QStringLiteral("こちらを残す"));
+    m_keepTheirsButton = button("keepTheirsButton", QStringLiteral("あちらを残す"));
+    m_mergeButton = button("mergeButton", QStringLiteral("両方の記録をまとめる"));
+    m_closeButton = button("closeButton", QStringLiteral("閉じる"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(keepOursButton);
-    buttons->addWidget(keepTheirsButton);
-    buttons->addWidget(mergeButton);
+    buttons->addWidget(m_keepOursButton);
+    buttons->addWidget(m_keepTheirsButton);
+    buttons->addWidget(m_mergeButton);
     buttons->addStretch();
-    buttons->addWidget(closeButton);
+    buttons->addWidget(m_closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
-    layout->addWidget(copyList, 1);
+    layout->addWidget(m_copyList, 1);
     layout->addLayout(sides, 3);
-    layout->addWidget(reasonLabel);
+    layout->addWidget(m_reasonLabel);
     layout->addLayout(buttons);
-    layout->addWidget(outcomeLabel);
+    layout->addWidget(m_outcomeLabel);
 
     // Both sides on the way to the buttons: read by keyboard, they are what the choice rests on.
-    setTabOrder(copyList, oursText);
-    setTabOrder(oursText, theirsText);
-    setTabOrder(theirsText, keepOursButton);
-    setTabOrder(keepOursButton, keepTheirsButton);
-    setTabOrder(keepTheirsButton, mergeButton);
-    setTabOrder(mergeButton, closeButton);
+    setTabOrder(m_copyList, m_oursText);
+    setTabOrder(m_oursText, m_theirsText);
+    setTabOrder(m_theirsText, m_keepOursButton);
+    setTabOrder(m_keepOursButton, m_keepTheirsButton);
+    setTabOrder(m_keepTheirsButton, m_mergeButton);
+    setTabOrder(m_mergeButton, m_closeButton);
 
-    connect(copyList, &QListWidget::currentRowChanged, this, &ConflictWindow::showChosen);
-    connect(keepOursButton, &QPushButton::clicked, this, [this] { resolveChosen(Resolution::KeepOurs); });
-    connect(keepTheirsButton, &QPushButton::clicked, this, [this] { resolveChosen(Resolution::KeepTheirs); });
-    connect(mergeButton, &QPushButton::clicked, this, [this] { resolveChosen(Resolution::Merge); });
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_copyList, &QListWidget::currentRowChanged, this, &ConflictWindow::showChosen);
+    connect(m_keepOursButton, &QPushButton::clicked, this, [this] { resolveChosen(Resolution::KeepOurs); });
+    connect(m_keepTheirsButton, &QPushButton::clicked, this, [this] { resolveChosen(Resolution::KeepTheirs); });
+    connect(m_mergeButton, &QPushButton::clicked, this, [this] { resolveChosen(Resolution::Merge); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     refresh();
-    copyList->setFocus();
+    m_copyList->setFocus();
 }
 
 bool ConflictWindow::event(QEvent* event)
@@ -198,39 +198,44 @@ void ConflictWindow::refresh()
 {
     const QByteArray was = chosen() ? chosen()->path : QByteArray();
     m_copies = conflicts::findConflictCopies(m_folder);
-    const QSignalBlocker quiet(copyList);
-    copyList->clear();
+    const QSignalBlocker quiet(m_copyList);
+    m_copyList->clear();
     int row = m_copies.isEmpty() ? -1 : 0;
     for (qsizetype i = 0; i < m_copies.size(); ++i) {
         const ConflictCopy& copy = m_copies[i];
-        copyList->addItem(copy.shownCopy + formText(copy));
+        m_copyList->addItem(copy.shownCopy + formText(copy));
         if (copy.path == was)
             row = int(i);
     }
     if (m_copies.isEmpty())
-        copyList->addItem(QStringLiteral("食い違いはありません"));
-    copyList->setCurrentRow(row < 0 ? 0 : row);
+        m_copyList->addItem(QStringLiteral("食い違いはありません"));
+    m_copyList->setCurrentRow(row < 0 ? 0 : row);
     showChosen();
+}
+
+void ConflictWindow::focusCopyList()
+{
+    m_copyList->setFocus();
 }
 
 const ConflictCopy* ConflictWindow::chosen() const
 {
-    const int row = copyList->currentRow();
+    const int row = m_copyList->currentRow();
     return row >= 0 && row < m_copies.size() ? &m_copies[row] : nullptr;
 }
 
 void ConflictWindow::showChosen()
 {
     const ConflictCopy* copy = chosen();
-    keepOursButton->setEnabled(copy && conflicts::canResolve(*copy, Resolution::KeepOurs));
-    keepTheirsButton->setEnabled(copy && conflicts::canResolve(*copy, Resolution::KeepTheirs));
-    mergeButton->setEnabled(copy && conflicts::canResolve(*copy, Resolution::Merge));
+    m_keepOursButton->setEnabled(copy && conflicts::canResolve(*copy, Resolution::KeepOurs));
+    m_keepTheirsButton->setEnabled(copy && conflicts::canResolve(*copy, Resolution::KeepTheirs));
+    m_mergeButton->setEnabled(copy && conflicts::canResolve(*copy, Resolution::Merge));
     if (!copy) {
-        oursCaption->clear();
-        theirsCaption->clear();
-        oursText->clear();
-        theirsText->clear();
-        reasonLabel->clear();
+        m_oursCaption->clear();
+        m_theirsCaption->clear();
+        m_oursText->clear();
+        m_theirsText->clear();
+        m_reasonLabel->clear();
         return;
     }
     QString oursNote;
@@ -239,26 +244,27 @@ void ConflictWindow::showChosen()
     const QStringList theirs = sideLines(copy->path, copy->copyIdentity.has_value(), &theirsNote);
     if (copy->form != ConflictCopy::Form::File)
         theirsNote = formText(*copy);
-    oursCaption->setText(QStringLiteral("こちら：%1 %2").arg(copy->shownData, oursNote));
-    theirsCaption->setText(
+    m_oursCaption->setText(QStringLiteral("こちら：%1 %2").arg(copy->shownData, oursNote));
+    m_theirsCaption->setText(
         QStringLiteral("あちら：%1（%2、別のパソコン %3）%4")
             .arg(copy->shownCopy, whenText(copy->name.when), QString::fromLatin1(copy->name.device), theirsNote));
     const auto [oursDiffer, theirsDiffer] = differing(ours, theirs);
-    markDifferingLines(oursText, ours, oursDiffer, QColor(255, 210, 210));
-    markDifferingLines(theirsText, theirs, theirsDiffer, QColor(200, 240, 200));
+    markDifferingLines(m_oursText, ours, oursDiffer, QColor(255, 210, 210));
+    markDifferingLines(m_theirsText, theirs, theirsDiffer, QColor(200, 240, 200));
     if (textfile::isReadOnly()) {
-        reasonLabel->setText(QStringLiteral("読み取り専用で開いているため、どちらかに決めることはできません。"));
-        keepOursButton->setEnabled(false);
-        keepTheirsButton->setEnabled(false);
-        mergeButton->setEnabled(false);
+        m_reasonLabel->setText(QStringLiteral("読み取り専用で開いているため、どちらかに決めることはできません。"));
+        m_keepOursButton->setEnabled(false);
+        m_keepTheirsButton->setEnabled(false);
+        m_mergeButton->setEnabled(false);
     } else if (!copy->actionable())
-        reasonLabel->setText(QStringLiteral("これはふつうのファイルではないか、名前を読めないため、ここでは扱えません。"
-                                            "ファイルを手で確かめてください。"));
+        m_reasonLabel->setText(
+            QStringLiteral("これはふつうのファイルではないか、名前を読めないため、ここでは扱えません。"
+                           "ファイルを手で確かめてください。"));
     else if (copy->kind != ConflictCopy::Kind::Record)
-        reasonLabel->setText(QStringLiteral("「両方の記録をまとめる」は記録のファイルにだけ使えます。"
-                                            "このファイルは、どちらかを残してください。"));
+        m_reasonLabel->setText(QStringLiteral("「両方の記録をまとめる」は記録のファイルにだけ使えます。"
+                                              "このファイルは、どちらかを残してください。"));
     else
-        reasonLabel->clear();
+        m_reasonLabel->clear();
 }
 
 void ConflictWindow::resolveChosen(Resolution how)
@@ -276,15 +282,15 @@ void ConflictWindow::resolveChosen(Resolution how)
         break;
     case conflicts::Resolved::Failed: reportWriteResult(m_dialogs, r.write); break;
     case conflicts::Resolved::Done:
-        outcomeLabel->setText(r.keptAt.isEmpty()
-                                  ? doneText(how)
-                                  : doneText(how)
-                                        + QStringLiteral("手放した側は次の場所に残してあります：%1").arg(r.keptAt));
+        m_outcomeLabel->setText(r.keptAt.isEmpty()
+                                    ? doneText(how)
+                                    : doneText(how)
+                                          + QStringLiteral("手放した側は次の場所に残してあります：%1").arg(r.keptAt));
         if (r.write.toReport())
             reportWriteResult(m_dialogs, r.write);
         emit resolved(resolving.kind);
         break;
     }
     refresh();
-    copyList->setFocus();
+    m_copyList->setFocus();
 }

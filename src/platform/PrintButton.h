@@ -16,9 +16,6 @@ public:
     static QString printCaption() { return QStringLiteral("印刷…"); }
     static QString pdfCaption() { return QStringLiteral("PDFに保存…"); }
 
-    QAction* printAction; // the print preview, printing from it
-    QAction* pdfAction;   // the same as a PDF file
-
     // Asked each time the menu opens: both ways are offered only when there is something to print.
     void setAvailable(std::function<bool()> available) { m_available = std::move(available); }
     // Offers both ways or neither, as setAvailable's function answers now.
@@ -29,5 +26,8 @@ signals:
     void pdfChosen();
 
 private:
+    // Each action's object name is its member's name without the m_ ("pdfAction").
+    QAction* m_printAction; // the print preview, printing from it
+    QAction* m_pdfAction;   // the same as a PDF file
     std::function<bool()> m_available;
 };

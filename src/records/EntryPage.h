@@ -85,11 +85,13 @@ public:
     // made elsewhere, not because a store failed.
     bool storeDeclined() const { return m_storeDeclined; }
 
-    // The list buttons 0..4 of this page.
-    void Command1_Click(int index);
+    // The entry boxes in the order of their list buttons (Command1 0..4).
+    enum class Box { Date, Time, Talk, Goal, Plan };
+    // A box's list button (Command1_Click, the box as index): the calendar, the time-slot chart or
+    // the box's pick list, shown or hidden again.
+    void toggleAid(Box box) { Command1_Click(static_cast<int>(box)); }
     // The steps every list button runs first, on any page (indexes 0..6).
     void commonOpeningSteps(int index);
-    MonthCalendar& calendar() { return *m_calendar; }
 
 signals:
     // The person's records, printed (or saved as a PDF file when pdf).
@@ -103,6 +105,8 @@ private:
     void enterInputState(const QString& personLine);
     // Text size: 0 enlarge, 1 standard, 2 shrink.
     void Label6_Click(int index);
+    // The list buttons 0..4 of this page.
+    void Command1_Click(int index);
     void ApplyListChoice(qint16 target, int position);
     QLineEdit* dateBox() const;
     QPlainTextEdit* talkBox() const;

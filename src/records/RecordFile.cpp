@@ -335,19 +335,27 @@ QStringView headerTime(QStringView line)
     return line.size() > timeStart ? line.sliced(timeStart) : QStringView();
 }
 
+namespace {
+
+// The step of both counts on each line: one more for a record's header line.
+auto countingHeaders(int& count)
+{
+    return [&count](const char* line, qsizetype length) { count += isRecordHeaderLine(line, length); };
+}
+
+} // namespace
+
 int countRecords(const QByteArray& bytes)
 {
     int count = 0;
-    textfile::forEachLine(bytes,
-                          [&](const char* line, qsizetype length) { count += isRecordHeaderLine(line, length); });
+    textfile::forEachLine(bytes, countingHeaders(count));
     return count;
 }
 
 int countRecordsIn(const QString& path)
 {
     int count = 0;
-    textfile::forEachLineIn(path,
-                            [&](const char* line, qsizetype length) { count += isRecordHeaderLine(line, length); });
+    textfile::forEachLineIn(path, countingHeaders(count));
     return count;
 }
 

@@ -77,60 +77,60 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose); // the index goes with the window
     resize(720, 440);
 
-    searchBox = new QLineEdit(this);
-    searchBox->setObjectName(QStringLiteral("searchBox"));
-    searchBox->setPlaceholderText(QStringLiteral("名前・区域・記録の言葉（空白で区切ると、すべてを含むもの）"));
-    searchBox->setClearButtonEnabled(true);
-    searchBox->setAccessibleName(QStringLiteral("検索"));
-    searchBox->setAccessibleDescription(searchBox->placeholderText());
-    countLabel = new QLabel(this);
-    countLabel->setObjectName(QStringLiteral("countLabel"));
-    accessibleroles::exposeAsStatus(countLabel); // "N 件" is read as it changes
+    m_searchBox = new QLineEdit(this);
+    m_searchBox->setObjectName(QStringLiteral("searchBox"));
+    m_searchBox->setPlaceholderText(QStringLiteral("名前・区域・記録の言葉（空白で区切ると、すべてを含むもの）"));
+    m_searchBox->setClearButtonEnabled(true);
+    m_searchBox->setAccessibleName(QStringLiteral("検索"));
+    m_searchBox->setAccessibleDescription(m_searchBox->placeholderText());
+    m_countLabel = new QLabel(this);
+    m_countLabel->setObjectName(QStringLiteral("countLabel"));
+    accessibleroles::exposeAsStatus(m_countLabel); // "N 件" is read as it changes
 
-    model = new SearchResultModel(*m_index, this);
-    resultView = new QTreeView(this);
-    resultView->setObjectName(QStringLiteral("resultView"));
-    resultView->setAccessibleName(QStringLiteral("検索結果"));
-    resultView->setModel(model);
-    resultView->setRootIsDecorated(false);
-    resultView->setItemsExpandable(false);
-    resultView->setUniformRowHeights(true);
-    resultView->setAllColumnsShowFocus(true);
-    resultView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    resultView->setSelectionMode(QAbstractItemView::SingleSelection);
-    resultView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    resultView->setTextElideMode(Qt::ElideRight);
-    resultView->setItemDelegateForColumn(2, new MarkedTextDelegate(resultView));
-    resultView->header()->setStretchLastSection(true);
-    resultView->header()->setSectionResizeMode(QHeaderView::Interactive);
-    resultView->setColumnWidth(0, 190);
-    resultView->setColumnWidth(1, 90);
+    m_model = new SearchResultModel(*m_index, this);
+    m_resultView = new QTreeView(this);
+    m_resultView->setObjectName(QStringLiteral("resultView"));
+    m_resultView->setAccessibleName(QStringLiteral("検索結果"));
+    m_resultView->setModel(m_model);
+    m_resultView->setRootIsDecorated(false);
+    m_resultView->setItemsExpandable(false);
+    m_resultView->setUniformRowHeights(true);
+    m_resultView->setAllColumnsShowFocus(true);
+    m_resultView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_resultView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_resultView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_resultView->setTextElideMode(Qt::ElideRight);
+    m_resultView->setItemDelegateForColumn(2, new MarkedTextDelegate(m_resultView));
+    m_resultView->header()->setStretchLastSection(true);
+    m_resultView->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_resultView->setColumnWidth(0, 190);
+    m_resultView->setColumnWidth(1, 90);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(searchBox);
-    layout->addWidget(countLabel);
-    layout->addWidget(resultView, 1);
-    setTabOrder(searchBox, resultView);
+    layout->addWidget(m_searchBox);
+    layout->addWidget(m_countLabel);
+    layout->addWidget(m_resultView, 1);
+    setTabOrder(m_searchBox, m_resultView);
 
     // A keystroke searches what the index holds: while this window has the focus nothing in the
     // program saves, and files changed elsewhere are read when it is opened or comes back, and
     // when the main window looks at the files while this one is on show.
-    connect(searchBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(m_searchBox, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (preparing())
             showCount(); // the text is searched as the index lands
         else
-            search([this, text] { model->setQuery(text); });
+            search([this, text] { m_model->setQuery(text); });
     });
     m_more = new QTimer(this);
     m_more->setSingleShot(true);
     m_more->setInterval(0);
     connect(m_more, &QTimer::timeout, this, [this] {
-        if (!model->proceed())
+        if (!m_model->proceed())
             m_more->start();
         showCount();
     });
-    connect(resultView, &QAbstractItemView::activated, this, [this] { openCurrent(); });
-    searchBox->installEventFilter(this);
+    connect(m_resultView, &QAbstractItemView::activated, this, [this] { openCurrent(); });
+    m_searchBox->installEventFilter(this);
 
     // Built whole on its own and only then handed over, so no two threads ever touch one index.
     m_landing.start<std::unique_ptr<search::SearchIndex>>(
@@ -147,14 +147,14 @@ SearchWindow::~SearchWindow()
 {
     // The view and its model go before the index they read: closing the window as it is destroyed
     // lays the view out once more, and the index is gone by then.
-    delete resultView;
-    delete model;
+    delete m_resultView;
+    delete m_model;
 }
 
 void SearchWindow::adoptIndex(std::unique_ptr<search::SearchIndex>& built)
 {
-    model->setQuery(searchBox->text());
-    model->setIndex(*built); // before the empty index goes: the model reads no index that is gone
+    m_model->setQuery(m_searchBox->text());
+    m_model->setIndex(*built); // before the empty index goes: the model reads no index that is gone
     m_index = std::move(built);
     search([] {});
     if (m_refreshAfterBuild) {
@@ -171,7 +171,7 @@ void SearchWindow::refresh()
     }
     if (!m_index->refresh())
         return;
-    search([this] { model->rerun(); });
+    search([this] { m_model->rerun(); });
 }
 
 void SearchWindow::search(const std::function<void()>& start)
@@ -179,8 +179,8 @@ void SearchWindow::search(const std::function<void()>& start)
     start();
     // Laid out now, before the paint: a scroll bar that the hits bring would otherwise narrow the
     // list after its first paint, and it would be painted twice.
-    resultView->doItemsLayout();
-    if (model->searching())
+    m_resultView->doItemsLayout();
+    if (m_model->searching())
         m_more->start();
     else
         m_more->stop();
@@ -189,29 +189,29 @@ void SearchWindow::search(const std::function<void()>& start)
 
 void SearchWindow::showCount()
 {
-    const qsizetype count = model->hitCount();
+    const qsizetype count = m_model->hitCount();
     QString text;
     if (preparing())
         text = QStringLiteral("準備しています…");
-    else if (model->words().isEmpty())
+    else if (m_model->words().isEmpty())
         text = QStringLiteral("探したい言葉を入れてください");
-    else if (model->searching())
+    else if (m_model->searching())
         text = QStringLiteral("%1 件（探しています）").arg(count);
     else if (count > SearchResultModel::kShownRows)
         text = QStringLiteral("%1 件（初めの %2 件を表示）").arg(count).arg(SearchResultModel::kShownRows);
     else
         text = QStringLiteral("%1 件").arg(count);
-    countLabel->setText(text);
+    m_countLabel->setText(text);
 }
 
 void SearchWindow::openCurrent()
 {
-    QModelIndex current = resultView->currentIndex();
-    if (!current.isValid() && model->rowCount() > 0)
-        current = model->index(0, 0);
+    QModelIndex current = m_resultView->currentIndex();
+    if (!current.isValid() && m_model->rowCount() > 0)
+        current = m_model->index(0, 0);
     if (!current.isValid())
         return;
-    const search::SearchIndex::Hit hit = model->hitAt(current.row());
+    const search::SearchIndex::Hit hit = m_model->hitAt(current.row());
     // A file changed since it was read: show what it holds now rather than open a line that moved.
     if (!m_index->unchanged(hit)) {
         refresh();
@@ -226,7 +226,7 @@ void SearchWindow::openCurrent()
     if (hit.record < 0)
         emit personChosen(personLine);
     else
-        emit recordChosen(personLine, m_index->editorLine(hit, model->words()));
+        emit recordChosen(personLine, m_index->editorLine(hit, m_model->words()));
 }
 
 bool SearchWindow::event(QEvent* event)
@@ -237,8 +237,8 @@ bool SearchWindow::event(QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Find)) {
-            searchBox->setFocus();
-            searchBox->selectAll();
+            m_searchBox->setFocus();
+            m_searchBox->selectAll();
             return true;
         }
     }
@@ -248,13 +248,13 @@ bool SearchWindow::event(QEvent* event)
 bool SearchWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // From the box, Up and Down walk the hits and Enter opens the chosen one.
-    if (watched == searchBox && event->type() == QEvent::KeyPress) {
+    if (watched == m_searchBox && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const int rows = model->rowCount();
+        const int rows = m_model->rowCount();
         if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && rows > 0) {
-            const int now = resultView->currentIndex().isValid() ? resultView->currentIndex().row() : -1;
+            const int now = m_resultView->currentIndex().isValid() ? m_resultView->currentIndex().row() : -1;
             const int next = std::clamp(now + (key->key() == Qt::Key_Down ? 1 : -1), 0, rows - 1);
-            resultView->setCurrentIndex(model->index(next, 0));
+            m_resultView->setCurrentIndex(m_model->index(next, 0));
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

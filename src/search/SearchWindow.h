@@ -22,18 +22,11 @@ public:
     explicit SearchWindow(const QString& programFolder, QWidget* parent = nullptr);
     ~SearchWindow() override;
 
-    QLineEdit* searchBox;     // the query
-    QLabel* countLabel;       // how many hits
-    QTreeView* resultView;    // the hits, grouped by person
-    SearchResultModel* model; // what resultView shows
-
     // Reads again what changed since the last look and shows the query's hits afresh.
     void refresh();
     // Whether the index is still being built, on a thread of the pool; the box takes keystrokes
     // meanwhile and its text is searched once the index is there.
     bool preparing() const { return m_landing.underWay(); }
-    // Opens the hit of the current row (Enter, a double click).
-    void openCurrent();
 
 signals:
     // A person line hit: the person in the entry page's input state.
@@ -48,6 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens the hit of the current row (Enter, a double click).
+    void openCurrent();
     void showCount();
     // Shows the query's first hits now and searches on in the turns of the event loop after.
     void search(const std::function<void()>& start);
@@ -55,6 +50,11 @@ private:
     // Takes the index built off this window's thread.
     void adoptIndex(std::unique_ptr<search::SearchIndex>& built);
 
+    // Each control's object name is its member's name without the m_ ("searchBox").
+    QLineEdit* m_searchBox;           // the query
+    QLabel* m_countLabel;             // how many hits
+    QTreeView* m_resultView;          // the hits, grouped by person
+    SearchResultModel* m_model;       // what the hit view shows
     bool m_refreshAfterBuild = false; // the window came back while the index was being built
     std::unique_ptr<search::SearchIndex> m_index;
     QTimer* m_more;                   // the next turn of a search under way

@@ -17,23 +17,23 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
     widgetstyle::closeOnEscape(this);
     accessibleroles::exposeAsWindow(this);
     auto* layout = new QVBoxLayout(this);
-    Heading = new QLabel(this);
-    Heading->setObjectName(QStringLiteral("Heading"));
-    layout->addWidget(Heading);
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("Heading"));
+    layout->addWidget(m_heading);
 
-    List = new QTreeWidget(this);
-    List->setObjectName(QStringLiteral("List"));
-    peopletree::setUp(List, {{QStringLiteral("最後に会った日"), 1}});
-    layout->addWidget(List);
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("List"));
+    peopletree::setUp(m_list, {{QStringLiteral("最後に会った日"), 1}});
+    layout->addWidget(m_list);
 
     // The people listed, on paper or in a PDF file.
-    Print = new PrintButton(this);
-    Print->setObjectName(QStringLiteral("Print"));
-    layout->addWidget(Print, 0, Qt::AlignRight);
-    Print->setAvailable([this] { return List->topLevelItemCount() > 0; });
-    setTabOrder(List, Print);
-    connect(Print, &PrintButton::printChosen, this, [this] { emit sheetRequested(listedLines(), false); });
-    connect(Print, &PrintButton::pdfChosen, this, [this] { emit sheetRequested(listedLines(), true); });
+    m_print = new PrintButton(this);
+    m_print->setObjectName(QStringLiteral("Print"));
+    layout->addWidget(m_print, 0, Qt::AlignRight);
+    m_print->setAvailable([this] { return m_list->topLevelItemCount() > 0; });
+    setTabOrder(m_list, m_print);
+    connect(m_print, &PrintButton::printChosen, this, [this] { emit sheetRequested(listedLines(), false); });
+    connect(m_print, &PrintButton::pdfChosen, this, [this] { emit sheetRequested(listedLines(), true); });
 
     auto* hint = new QLabel(QStringLiteral("Enter キーかダブルクリックで記入のページを開きます"), this);
     hint->setObjectName(QStringLiteral("Hint"));
@@ -42,44 +42,44 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
     hint->setFont(small);
     layout->addWidget(hint);
 
-    connect(List, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choose(item); });
+    connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choose(item); });
     resize(twips(4800), twips(5400));
 }
 
 void PersonListWindow::showPeople(const QString& title, const QList<today::ListedPerson>& people,
                                   const QString& dateHeader)
 {
-    List->setHeaderLabels({QStringLiteral("名前"), dateHeader});
+    m_list->setHeaderLabels({QStringLiteral("名前"), dateHeader});
     fill(title, people);
-    if (List->topLevelItemCount() > 0)
-        List->setCurrentItem(List->topLevelItem(0));
-    List->setFocus();
+    if (m_list->topLevelItemCount() > 0)
+        m_list->setCurrentItem(m_list->topLevelItem(0));
+    m_list->setFocus();
 }
 
 void PersonListWindow::updatePeople(const QString& title, const QList<today::ListedPerson>& people)
 {
-    QTreeWidgetItem* current = List->currentItem();
+    QTreeWidgetItem* current = m_list->currentItem();
     const QString currentLine = current ? current->data(0, Qt::UserRole).toString() : QString();
-    const int currentRow = current ? List->indexOfTopLevelItem(current) : 0;
+    const int currentRow = current ? m_list->indexOfTopLevelItem(current) : 0;
     fill(title, people);
-    const int count = List->topLevelItemCount();
+    const int count = m_list->topLevelItemCount();
     if (count == 0)
         return;
     for (int row = 0; row < count; ++row) {
-        if (List->topLevelItem(row)->data(0, Qt::UserRole).toString() == currentLine) {
-            List->setCurrentItem(List->topLevelItem(row));
+        if (m_list->topLevelItem(row)->data(0, Qt::UserRole).toString() == currentLine) {
+            m_list->setCurrentItem(m_list->topLevelItem(row));
             return;
         }
     }
-    List->setCurrentItem(List->topLevelItem(std::min(currentRow, count - 1))); // gone: its neighbour
+    m_list->setCurrentItem(m_list->topLevelItem(std::min(currentRow, count - 1))); // gone: its neighbour
 }
 
 void PersonListWindow::fill(const QString& title, const QList<today::ListedPerson>& people)
 {
     setWindowTitle(title);
-    List->setAccessibleName(title);
-    Heading->setText(QStringLiteral("%1（%2人）").arg(title).arg(people.size()));
-    List->clear();
+    m_list->setAccessibleName(title);
+    m_heading->setText(QStringLiteral("%1（%2人）").arg(title).arg(people.size()));
+    m_list->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(people.size());
     for (const today::ListedPerson& person : people) {
@@ -87,12 +87,12 @@ void PersonListWindow::fill(const QString& title, const QList<today::ListedPerso
         item->setData(0, Qt::UserRole, person.line);
         items << item;
     }
-    List->addTopLevelItems(items);
+    m_list->addTopLevelItems(items);
 }
 
 QStringList PersonListWindow::listedLines() const
 {
-    return peopletree::lines(List);
+    return peopletree::lines(m_list);
 }
 
 void PersonListWindow::choose(QTreeWidgetItem* item)

@@ -16,17 +16,10 @@ class PersonListWindow : public QWidget {
 public:
     explicit PersonListWindow(QWidget* parent = nullptr);
 
-    QLabel* Heading;    // what is listed and how many
-    QTreeWidget* List;  // the people: person line, then a date
-    PrintButton* Print; // the people listed, printed or as a PDF file
-
     // Shows the people under this title, dateHeader naming what their date is.
     void showPeople(const QString& title, const QList<today::ListedPerson>& people, const QString& dateHeader);
     // The same people counted again: the person the user is on stays current, the focus where it is.
     void updatePeople(const QString& title, const QList<today::ListedPerson>& people);
-
-    // The person lines listed, in the list's order.
-    QStringList listedLines() const;
 
 signals:
     void personChosen(const QString& personLine);
@@ -34,6 +27,13 @@ signals:
     void sheetRequested(const QStringList& personLines, bool pdf);
 
 private:
+    // The person lines listed, in the list's order.
+    QStringList listedLines() const;
     void fill(const QString& title, const QList<today::ListedPerson>& people);
     void choose(QTreeWidgetItem* item);
+
+    // Each control's object name is its member's name without the m_, capitalised ("Heading").
+    QLabel* m_heading;    // what is listed and how many
+    QTreeWidget* m_list;  // the people: person line, then a date
+    PrintButton* m_print; // the people listed, printed or as a PDF file
 };

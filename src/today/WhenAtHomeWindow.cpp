@@ -130,77 +130,79 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
     auto* intro = new QLabel(QStringLiteral("曜日と時間帯ごとの、これまでに会えた回数"), this);
     intro->setObjectName(QStringLiteral("Intro"));
     layout->addWidget(intro);
-    LongUnmetOnly = new QCheckBox(QStringLiteral("２週間以上会えていない人だけ"), this);
-    LongUnmetOnly->setObjectName(QStringLiteral("LongUnmetOnly"));
-    layout->addWidget(LongUnmetOnly);
+    m_longUnmetOnly = new QCheckBox(QStringLiteral("２週間以上会えていない人だけ"), this);
+    m_longUnmetOnly->setObjectName(QStringLiteral("LongUnmetOnly"));
+    layout->addWidget(m_longUnmetOnly);
 
-    Table = new QTableWidget(today::kSlots, 7, this);
-    Table->setObjectName(QStringLiteral("Table"));
-    Table->setAccessibleName(intro->text()); // each cell is read with its slot and weekday headers
-    Table->setItemDelegate(new CellPainter(Table));
-    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Table->setSelectionMode(QAbstractItemView::SingleSelection);
-    Table->setTabKeyNavigation(false);
-    Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Table->setWordWrap(false);
+    m_table = new QTableWidget(today::kSlots, 7, this);
+    m_table->setObjectName(QStringLiteral("Table"));
+    m_table->setAccessibleName(intro->text()); // each cell is read with its slot and weekday headers
+    m_table->setItemDelegate(new CellPainter(m_table));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setTabKeyNavigation(false);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setWordWrap(false);
     QStringList weekdays, slotNames;
     for (int day = 1; day <= 7; ++day)
         weekdays << datetext::weekdayCharacter(day);
     for (int slot = 0; slot < today::kSlots; ++slot)
         slotNames << today::slotCaption(slot);
-    Table->setHorizontalHeaderLabels(weekdays);
-    Table->setVerticalHeaderLabels(slotNames);
-    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Table->horizontalHeader()->setDefaultSectionSize(twips(570));
-    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 4);
-    Table->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_table->setHorizontalHeaderLabels(weekdays);
+    m_table->setVerticalHeaderLabels(slotNames);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setDefaultSectionSize(twips(570));
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
+    m_table->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (int slot = 0; slot < today::kSlots; ++slot) {
         for (int day = 0; day < 7; ++day) {
             auto* item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignCenter);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            Table->setItem(slot, day, item);
+            m_table->setItem(slot, day, item);
         }
     }
     // The whole table always shows: no scrolling between the slots of one day.
-    const int frame = 2 * Table->frameWidth();
-    Table->setFixedSize(Table->verticalHeader()->sizeHint().width()
-                            + 7 * Table->horizontalHeader()->defaultSectionSize() + frame,
-                        Table->horizontalHeader()->sizeHint().height()
-                            + today::kSlots * Table->verticalHeader()->defaultSectionSize() + frame);
-    Table->installEventFilter(this);
-    layout->addWidget(Table, 0, Qt::AlignLeft);
+    const int frame = 2 * m_table->frameWidth();
+    m_table->setFixedSize(m_table->verticalHeader()->sizeHint().width()
+                              + 7 * m_table->horizontalHeader()->defaultSectionSize() + frame,
+                          m_table->horizontalHeader()->sizeHint().height()
+                              + today::kSlots * m_table->verticalHeader()->defaultSectionSize() + frame);
+    m_table->installEventFilter(this);
+    layout->addWidget(m_table, 0, Qt::AlignLeft);
 
-    Future = new QLabel(this);
-    Future->setObjectName(QStringLiteral("Future"));
-    layout->addWidget(Future);
+    m_future = new QLabel(this);
+    m_future->setObjectName(QStringLiteral("Future"));
+    layout->addWidget(m_future);
 
     auto* cellRow = new QHBoxLayout;
-    CellTitle = new QLabel(this);
-    CellTitle->setObjectName(QStringLiteral("CellTitle"));
-    cellRow->addWidget(CellTitle, 1);
-    NeverVisited = new QPushButton(this);
-    NeverVisited->setObjectName(QStringLiteral("NeverVisited"));
-    NeverVisited->setAutoDefault(false);
-    cellRow->addWidget(NeverVisited);
+    m_cellTitle = new QLabel(this);
+    m_cellTitle->setObjectName(QStringLiteral("CellTitle"));
+    cellRow->addWidget(m_cellTitle, 1);
+    m_neverVisitedButton = new QPushButton(this);
+    m_neverVisitedButton->setObjectName(QStringLiteral("NeverVisited"));
+    m_neverVisitedButton->setAutoDefault(false);
+    cellRow->addWidget(m_neverVisitedButton);
     layout->addLayout(cellRow);
 
-    People = new QTreeWidget(this);
-    People->setObjectName(QStringLiteral("People"));
-    People->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("最後に会った日")});
-    peopletree::setUp(People, {{QStringLiteral("回数"), 2}, {QStringLiteral("最後に会った日"), 1}});
-    People->setMinimumHeight(twips(1800));
-    layout->addWidget(People, 1);
+    m_peopleList = new QTreeWidget(this);
+    m_peopleList->setObjectName(QStringLiteral("People"));
+    m_peopleList->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("最後に会った日")});
+    peopletree::setUp(m_peopleList, {{QStringLiteral("回数"), 2}, {QStringLiteral("最後に会った日"), 1}});
+    m_peopleList->setMinimumHeight(twips(1800));
+    layout->addWidget(m_peopleList, 1);
 
     // The people listed, on paper or in a PDF file.
-    Print = new PrintButton(this);
-    Print->setObjectName(QStringLiteral("Print"));
-    Print->setAvailable([this] { return People->topLevelItemCount() > 0; });
-    layout->addWidget(Print, 0, Qt::AlignRight);
-    connect(Print, &PrintButton::printChosen, this, [this] { emit sheetRequested(peopletree::lines(People), false); });
-    connect(Print, &PrintButton::pdfChosen, this, [this] { emit sheetRequested(peopletree::lines(People), true); });
+    m_print = new PrintButton(this);
+    m_print->setObjectName(QStringLiteral("Print"));
+    m_print->setAvailable([this] { return m_peopleList->topLevelItemCount() > 0; });
+    layout->addWidget(m_print, 0, Qt::AlignRight);
+    connect(m_print, &PrintButton::printChosen, this,
+            [this] { emit sheetRequested(peopletree::lines(m_peopleList), false); });
+    connect(m_print, &PrintButton::pdfChosen, this,
+            [this] { emit sheetRequested(peopletree::lines(m_peopleList), true); });
 
     auto* hint = new QLabel(QStringLiteral("矢印キーでマスを移り、Enter キーで人の一覧へ。\n"
                                            "人を選んで Enter キーかダブルクリックで記入のページを開きます"),
@@ -211,19 +213,19 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
     hint->setFont(small);
     layout->addWidget(hint);
 
-    setTabOrder(LongUnmetOnly, Table);
-    setTabOrder(Table, NeverVisited);
-    setTabOrder(NeverVisited, People);
-    setTabOrder(People, Print);
+    setTabOrder(m_longUnmetOnly, m_table);
+    setTabOrder(m_table, m_neverVisitedButton);
+    setTabOrder(m_neverVisitedButton, m_peopleList);
+    setTabOrder(m_peopleList, m_print);
 
-    connect(LongUnmetOnly, &QCheckBox::toggled, this, [this] { recount(); });
-    connect(Table, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+    connect(m_longUnmetOnly, &QCheckBox::toggled, this, [this] { recount(); });
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         if (row >= 0 && column >= 0)
             showCell(row, column);
     });
-    connect(Table, &QTableWidget::cellClicked, this, [this](int row, int column) { showCell(row, column); });
-    connect(NeverVisited, &QPushButton::clicked, this, &WhenAtHomeWindow::showNeverVisited);
-    connect(People, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choose(item); });
+    connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int column) { showCell(row, column); });
+    connect(m_neverVisitedButton, &QPushButton::clicked, this, &WhenAtHomeWindow::showNeverVisited);
+    connect(m_peopleList, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choose(item); });
 }
 
 void WhenAtHomeWindow::readPeople()
@@ -236,11 +238,11 @@ void WhenAtHomeWindow::readPeople()
     m_todayColumn = datetext::weekdayNumber(m_today) - 1;
     for (int slot = 0; slot < today::kSlots; ++slot)
         for (int day = 0; day < 7; ++day)
-            Table->item(slot, day)->setData(kTodayRole, slot == m_todaySlot && day == m_todayColumn);
+            m_table->item(slot, day)->setData(kTodayRole, slot == m_todaySlot && day == m_todayColumn);
     m_neverVisited.clear();
     for (const today::ListedPerson& person : today::summarizeToday(m_people, m_today).neverVisited)
         m_neverVisited << person.line;
-    NeverVisited->setText(QStringLiteral("まだ記録のない人（%1人）").arg(m_neverVisited.size()));
+    m_neverVisitedButton->setText(QStringLiteral("まだ記録のない人（%1人）").arg(m_neverVisited.size()));
 }
 
 void WhenAtHomeWindow::readAgain()
@@ -276,7 +278,7 @@ void WhenAtHomeWindow::refresh()
     if (!fresh)
         readPeople();
     const int row = m_todaySlot >= 0 ? m_todaySlot : 0;
-    if (Table->currentRow() == row && Table->currentColumn() == m_todayColumn) {
+    if (m_table->currentRow() == row && m_table->currentColumn() == m_todayColumn) {
         if (!fresh)
             recount(); // lists the cell's people too
         else if (!m_listedCell)
@@ -284,27 +286,27 @@ void WhenAtHomeWindow::refresh()
     } else {
         if (!fresh)
             countCells();
-        Table->setCurrentCell(row, m_todayColumn); // lists them on the change
+        m_table->setCurrentCell(row, m_todayColumn); // lists them on the change
     }
-    Table->setFocus();
+    m_table->setFocus();
 }
 
 void WhenAtHomeWindow::recount()
 {
     countCells();
-    if (Table->currentRow() >= 0 && Table->currentColumn() >= 0)
-        showCell(Table->currentRow(), Table->currentColumn());
+    if (m_table->currentRow() >= 0 && m_table->currentColumn() >= 0)
+        showCell(m_table->currentRow(), m_table->currentColumn());
 }
 
 void WhenAtHomeWindow::countCells()
 {
     qCInfo(lcTable, "table counted");
     m_counted = true;
-    const today::VisitTable table = today::countVisits(m_people, m_today, LongUnmetOnly->isChecked());
+    const today::VisitTable table = today::countVisits(m_people, m_today, m_longUnmetOnly->isChecked());
     for (int slot = 0; slot < today::kSlots; ++slot) {
         for (int day = 0; day < 7; ++day) {
             const int count = table.counts[slot][day];
-            QTableWidgetItem* item = Table->item(slot, day);
+            QTableWidgetItem* item = m_table->item(slot, day);
             item->setText(count > 0 ? QString::number(count) : QString());
             item->setData(Qt::AccessibleTextRole, QStringLiteral("%1回").arg(count)); // an empty cell reads 0
             item->setData(Qt::UserRole, count);
@@ -314,22 +316,22 @@ void WhenAtHomeWindow::countCells()
             item->setToolTip(QStringLiteral("%1 %2：%3回").arg(weekdayName(day), today::slotCaption(slot)).arg(count));
         }
     }
-    Future->setText(QStringLiteral("うち今日より先の日付（予定）：%1件").arg(table.future));
+    m_future->setText(QStringLiteral("うち今日より先の日付（予定）：%1件").arg(table.future));
 }
 
 void WhenAtHomeWindow::showCell(int slot, int weekday)
 {
     const QList<today::CellPerson> met =
-        today::peopleOfCell(m_people, slot, weekday, m_today, LongUnmetOnly->isChecked());
-    CellTitle->setText(
+        today::peopleOfCell(m_people, slot, weekday, m_today, m_longUnmetOnly->isChecked());
+    m_cellTitle->setText(
         QStringLiteral("%1 %2 に会えた人（%3人）").arg(weekdayName(weekday), today::slotCaption(slot)).arg(met.size()));
-    People->setAccessibleName(CellTitle->text());
+    m_peopleList->setAccessibleName(m_cellTitle->text());
     m_listedNever.reset();
     if (m_listedCell == met)
         return; // already listed, and the user's place in it kept
     m_listedCell = met;
-    People->clear();
-    People->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("最後に会った日")});
+    m_peopleList->clear();
+    m_peopleList->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("回数"), QStringLiteral("最後に会った日")});
     QList<QTreeWidgetItem*> items;
     items.reserve(met.size());
     for (const today::CellPerson& person : met) {
@@ -339,36 +341,36 @@ void WhenAtHomeWindow::showCell(int slot, int weekday)
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         items << item;
     }
-    People->addTopLevelItems(items);
+    m_peopleList->addTopLevelItems(items);
     if (!items.isEmpty())
-        People->setCurrentItem(items.first());
+        m_peopleList->setCurrentItem(items.first());
 }
 
 void WhenAtHomeWindow::showNeverVisited()
 {
     listNeverVisited();
-    People->setFocus();
+    m_peopleList->setFocus();
 }
 
 void WhenAtHomeWindow::listNeverVisited()
 {
-    CellTitle->setText(QStringLiteral("まだ記録のない人（%1人）").arg(m_neverVisited.size()));
-    People->setAccessibleName(CellTitle->text());
+    m_cellTitle->setText(QStringLiteral("まだ記録のない人（%1人）").arg(m_neverVisited.size()));
+    m_peopleList->setAccessibleName(m_cellTitle->text());
     m_listedCell.reset();
     if (m_listedNever == m_neverVisited)
         return; // already listed, and the user's place in it kept
     m_listedNever = m_neverVisited;
-    People->clear();
-    People->setHeaderLabels({QStringLiteral("名前"), QString(), QString()});
+    m_peopleList->clear();
+    m_peopleList->setHeaderLabels({QStringLiteral("名前"), QString(), QString()});
     QList<QTreeWidgetItem*> items;
     for (const QString& line : m_neverVisited) {
         auto* item = new QTreeWidgetItem({line});
         item->setData(0, Qt::UserRole, line);
         items << item;
     }
-    People->addTopLevelItems(items);
+    m_peopleList->addTopLevelItems(items);
     if (!items.isEmpty())
-        People->setCurrentItem(items.first());
+        m_peopleList->setCurrentItem(items.first());
 }
 
 bool WhenAtHomeWindow::event(QEvent* event)
@@ -382,11 +384,11 @@ bool WhenAtHomeWindow::event(QEvent* event)
 
 bool WhenAtHomeWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Table && event->type() == QEvent::KeyPress) {
+    if (watched == m_table && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (People->topLevelItemCount() > 0)
-                People->setFocus();
+            if (m_peopleList->topLevelItemCount() > 0)
+                m_peopleList->setFocus();
             return true;
         }
     }

@@ -25,22 +25,10 @@ class WhenAtHomeWindow : public QWidget {
 public:
     WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock, QWidget* parent = nullptr);
 
-    QCheckBox* LongUnmetOnly;  // only people not met for two weeks
-    QTableWidget* Table;       // rows: slots and "その他"; columns: 日 .. 土
-    QLabel* Future;            // how many of the counted visits lie ahead
-    QLabel* CellTitle;         // what the people list shows
-    QTreeWidget* People;       // person line, visits, last visit
-    QPushButton* NeverVisited; // lists the people without a dated record
-    PrintButton* Print;        // the people listed, printed or as a PDF file
-
     // Reads what changed, recounts, marks today's weekday at the current hour and goes to it.
     void refresh();
     // Files changed elsewhere: read and counted again where the user is; nothing when nothing changed.
     void readAgainIfChanged();
-    // Lists the people met in one cell.
-    void showCell(int slot, int weekday);
-    // Lists the people without a dated record and goes to the list.
-    void showNeverVisited();
 
 signals:
     void personChosen(const QString& personLine);
@@ -52,6 +40,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Lists the people met in one cell.
+    void showCell(int slot, int weekday);
+    // Lists the people without a dated record and goes to the list.
+    void showNeverVisited();
     // Whether the counts on show are those of the cache and of the day and hour as they are now.
     bool upToDate() const;
     // Reads what changed and marks today's cell; the counts follow.
@@ -64,6 +56,15 @@ private:
     void countCells();
     void choose(QTreeWidgetItem* item);
 
+    // Each control's object name is its member's name without the m_, capitalised ("Table"), or
+    // the one its comment gives.
+    QCheckBox* m_longUnmetOnly;        // only people not met for two weeks
+    QTableWidget* m_table;             // rows: slots and "その他"; columns: 日 .. 土
+    QLabel* m_future;                  // how many of the counted visits lie ahead
+    QLabel* m_cellTitle;               // what the people list shows
+    QTreeWidget* m_peopleList;         // People: person line, visits, last visit
+    QPushButton* m_neverVisitedButton; // NeverVisited: lists the people without a dated record
+    PrintButton* m_print;              // the people listed, printed or as a PDF file
     today::RecordCache& m_cache;
     const Clock& m_clock;
     QDate m_today;

@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -207,7 +208,7 @@ int main(int argc, char** argv)
     // The steps start where a user's would: every page built and the cover page's summary counted,
     // so that no reading of the start-up falls among them.
     QDeadlineTimer deadline(300000); // a house with a file of a gigabyte is counted in some seconds
-    while (!(window->pagesReady() && window->Frame1->summaryCount() > 0)) {
+    while (!(window->pagesReady() && window->coverPage()->summaryCount() > 0)) {
         if (deadline.hasExpired())
             return 3;
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
@@ -223,70 +224,73 @@ int main(int argc, char** argv)
         bool ok = true;
         if (name == QLatin1String("register")) {
             window->Label1_Click(Page::Registration);
-            window->Frame3->findChild<QLineEdit*>(QStringLiteral("Text3_1"))->setText(value);
-            ok = window->Frame3->Label8_Click();
+            window->registrationPage()->findChild<QLineEdit*>(QStringLiteral("Text3_1"))->setText(value);
+            ok = window->registrationPage()->Label8_Click();
         } else if (name == QLatin1String("registeragain")) {
-            ok = window->Frame3->Label8_Click();
+            ok = window->registrationPage()->Label8_Click();
         } else if (name == QLatin1String("visit") || name == QLatin1String("records")) {
             window->Label1_Click(Page::Entry);
-            ok = selectIn(window->Frame2->findChild<QListWidget*>(QStringLiteral("List1")), first)
-                 && window->Frame2->next();
+            ok = selectIn(window->entryPage()->findChild<QListWidget*>(QStringLiteral("List1")), first)
+                 && window->entryPage()->next();
             if (ok && name == QLatin1String("visit")) {
-                window->Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))->setPlainText(second);
-                ok = window->Frame2->back();
+                window->entryPage()->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))->setPlainText(second);
+                ok = window->entryPage()->back();
             } else if (ok) {
-                ok = window->Frame2->next(); // stores the empty visit, opens the editor
+                ok = window->entryPage()->next(); // stores the empty visit, opens the editor
                 if (ok) {
-                    window->Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->setPlainText(second);
-                    ok = window->Frame2->back();
+                    window->entryPage()->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->setPlainText(second);
+                    ok = window->entryPage()->back();
                 }
             }
         } else if (name == QLatin1String("open")) { // the input state for a person
             window->Label1_Click(Page::Entry);
-            ok = selectIn(window->Frame2->findChild<QListWidget*>(QStringLiteral("List1")), value)
-                 && window->Frame2->next();
+            ok = selectIn(window->entryPage()->findChild<QListWidget*>(QStringLiteral("List1")), value)
+                 && window->entryPage()->next();
         } else if (name == QLatin1String("next")) {
-            ok = window->Frame2->next();
+            ok = window->entryPage()->next();
         } else if (name == QLatin1String("back")) {
-            ok = window->Frame2->back();
+            ok = window->entryPage()->back();
         } else if (name == QLatin1String("talk")) {
-            window->Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))->setPlainText(value);
+            window->entryPage()->findChild<QPlainTextEdit*>(QStringLiteral("Text1_2"))->setPlainText(value);
         } else if (name == QLatin1String("editor")) {
-            window->Frame2->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->setPlainText(value);
+            window->entryPage()->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->setPlainText(value);
         } else if (name == QLatin1String("tempdelete") || name == QLatin1String("completedelete")
                    || name == QLatin1String("reregister")) {
             window->Label1_Click(Page::Registration);
-            ok = selectIn(window->Frame3->findChild<QListWidget*>(QStringLiteral("List2")), value);
+            ok = selectIn(window->registrationPage()->findChild<QListWidget*>(QStringLiteral("List2")), value);
             if (ok && name == QLatin1String("tempdelete"))
-                window->Frame3->temporarilyDelete();
+                window->registrationPage()->temporarilyDelete();
             else if (ok && name == QLatin1String("completedelete"))
-                window->Frame3->deleteCompletely();
+                window->registrationPage()->deleteCompletely();
             else if (ok)
-                window->Frame3->reRegister();
+                window->registrationPage()->reRegister();
         } else if (name == QLatin1String("listsave")) {
             window->Label1_Click(Page::SettingsExport);
-            window->Frame5->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(first.toInt());
+            window->settingsExportPage()
+                ->findChild<QComboBox*>(QStringLiteral("Combo1"))
+                ->setCurrentIndex(first.toInt());
             window->state().choiceListEdited = true; // as a click into the editor does
-            window->Frame5->findChild<QPlainTextEdit*>(QStringLiteral("Text5"))->setPlainText(second);
-            window->Frame5->Label15_Click();
+            window->settingsExportPage()->findChild<QPlainTextEdit*>(QStringLiteral("Text5"))->setPlainText(second);
+            window->settingsExportPage()->Label15_Click();
             ok = !window->state().choiceListEdited;
         } else if (name == QLatin1String("folder")) {
             window->Label1_Click(Page::SettingsExport);
             dialogs.folder = value;
-            window->Frame5->chooseExportFolder();
+            window->settingsExportPage()->chooseExportFolder();
         } else if (name == QLatin1String("export")) {
             window->Label1_Click(Page::SettingsExport);
-            window->Frame5->findChild<QCheckBox*>(QStringLiteral("Check1_5"))->setChecked(true);
-            window->Frame5->Check1_Click();
-            window->Frame5->findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(0);
-            window->Frame5->findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(value);
-            window->Frame5->ExportText();
+            window->settingsExportPage()->findChild<QCheckBox*>(QStringLiteral("Check1_5"))->setChecked(true);
+            window->settingsExportPage()->Check1_Click();
+            window->settingsExportPage()->findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(0);
+            window->settingsExportPage()->findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(value);
+            window->settingsExportPage()->ExportText();
         } else if (name == QLatin1String("csv") || name == QLatin1String("ics")) {
             // As the text export's step: what became of the write shows in the files and the boxes.
             window->Label1_Click(Page::SettingsExport);
             dialogs.file = value;
-            (name == QLatin1String("csv") ? window->Frame5->findChild<QAction*>(QStringLiteral("spreadsheetAction"))
-                                          : window->Frame5->findChild<QAction*>(QStringLiteral("calendarAction")))
+            (name == QLatin1String("csv")
+                 ? window->settingsExportPage()->findChild<QAction*>(QStringLiteral("spreadsheetAction"))
+                 : window->settingsExportPage()->findChild<QAction*>(QStringLiteral("calendarAction")))
                 ->trigger();
         } else if (name == QLatin1String("daily")) {
             const int before = dialogs.warnings;
@@ -301,17 +305,20 @@ int main(int argc, char** argv)
             while (backups->filling()) // what it lists is read off the window's thread
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (name == QLatin1String("backupnow")) {
-                backups->takeNow();
+                backups->findChild<QPushButton*>(QStringLiteral("takeNowButton"))->click();
                 window->finishCopies();
             } else if (name == QLatin1String("restore")) {
-                backups->copyList->setCurrentItem(backups->copyList->topLevelItem(value.toInt()));
-                backups->restoreChosen();
+                backups->findChild<QTreeWidget*>(QStringLiteral("copyList"))
+                    ->setCurrentItem(
+                        backups->findChild<QTreeWidget*>(QStringLiteral("copyList"))->topLevelItem(value.toInt()));
+                backups->findChild<QPushButton*>(QStringLiteral("restoreButton"))->click();
             } else {
                 dialogs.folder = value;
-                backups->saveNewestElsewhere();
+                backups->findChild<QPushButton*>(QStringLiteral("saveElsewhere"))->click();
             }
             ok = dialogs.warnings == before;
-            report.line(QStringLiteral("LISTED %1").arg(backups->copyList->topLevelItemCount()));
+            report.line(QStringLiteral("LISTED %1")
+                            .arg(backups->findChild<QTreeWidget*>(QStringLiteral("copyList"))->topLevelItemCount()));
         } else if (name == QLatin1String("peak")) { // the most memory the run has held, in KiB
             QFile status(QStringLiteral("/proc/self/status"));
             ok = status.open(QIODevice::ReadOnly);
@@ -323,12 +330,17 @@ int main(int argc, char** argv)
             const int before = dialogs.warnings;
             window->openConflictWindow();
             ConflictWindow* conflicts = window->conflictWindow();
-            conflicts->copyList->setCurrentRow(first.toInt());
-            conflicts->resolveChosen(second == QLatin1String("theirs")  ? conflicts::Resolution::KeepTheirs
-                                     : second == QLatin1String("merge") ? conflicts::Resolution::Merge
-                                                                        : conflicts::Resolution::KeepOurs);
+            conflicts->findChild<QListWidget*>(QStringLiteral("copyList"))->setCurrentRow(first.toInt());
+            conflicts
+                ->findChild<QPushButton*>(second == QLatin1String("theirs")  ? QStringLiteral("keepTheirsButton")
+                                          : second == QLatin1String("merge") ? QStringLiteral("mergeButton")
+                                                                             : QStringLiteral("keepOursButton"))
+                ->click();
             ok = dialogs.warnings == before;
-            report.line(QStringLiteral("LISTED %1").arg(conflicts->copies().size()));
+            // The rows of the list as shown, one line each.
+            const QListWidget* listed = conflicts->findChild<QListWidget*>(QStringLiteral("copyList"));
+            for (int row = 0; row < listed->count(); ++row)
+                report.line(QStringLiteral("LISTED ") + listed->item(row)->text());
         } else if (name == QLatin1String("analysis")) {
             window->Label1_Click(Page::Analysis);
         } else if (name == QLatin1String("peruser")) { // taken before the window was made
@@ -336,13 +348,13 @@ int main(int argc, char** argv)
             window->move(first.section(QLatin1Char(','), 0, 0).toInt(), value.section(QLatin1Char(','), 1).toInt());
         } else if (name == QLatin1String("textscale")) { // kept when the box still shows it after the choice
             window->Label1_Click(Page::SettingsExport);
-            QComboBox* box = window->Frame5->findChild<QComboBox*>(QStringLiteral("textScaleBox"));
+            QComboBox* box = window->settingsExportPage()->findChild<QComboBox*>(QStringLiteral("textScaleBox"));
             box->setCurrentIndex(box->findData(value.toInt()));
-            window->Frame5->chooseTextScale(box->currentIndex());
+            window->settingsExportPage()->chooseTextScale(box->currentIndex());
             ok = box->currentData().toInt() == value.toInt();
         } else if (name == QLatin1String("bigger")) { // a larger person list
             window->Label1_Click(Page::Entry);
-            window->Frame2->enlargeText();
+            window->entryPage()->enlargeText();
         } else if (name == QLatin1String("watchstore")) { // reports what the window does during the next store
             watchStore(report, window, value == QLatin1String("close"));
         } else if (name == QLatin1String("close")) {

@@ -52,23 +52,23 @@ QWidget* boxReadyForTyping(WindowDriver& d, Input input)
     d.folder.write("data/hito2/101", kOldRecord);
     MainWindow& w = d.start();
     switch (input) {
-    case NameBox: d.click("Label1_2"); return control<QLineEdit>(w.Frame3, "Text3_1");
+    case NameBox: d.click("Label1_2"); return control<QLineEdit>(w.registrationPage(), "Text3_1");
     case TimeBox:
     case TalkBox:
     case GoalBox:
     case PlanBox:
     case RecordsEditor:
         d.click("Label1_1");
-        control<QListWidget>(w.Frame2, "List1")->setCurrentRow(0);
+        control<QListWidget>(w.entryPage(), "List1")->setCurrentRow(0);
         d.click("Label4_2");
         if (input != RecordsEditor)
-            return control(w.Frame2, QStringLiteral("Text1_%1").arg(input - TimeBox + 1));
+            return control(w.entryPage(), QStringLiteral("Text1_%1").arg(input - TimeBox + 1));
         d.click("Label4_2"); // 以前の記録＞＞
-        return control<QPlainTextEdit>(w.Frame2, "Text2");
+        return control<QPlainTextEdit>(w.entryPage(), "Text2");
     case ListEditor:
         d.click("Label1_4");
-        QTest::mouseClick(control<QPlainTextEdit>(w.Frame5, "Text5")->viewport(), Qt::LeftButton);
-        return control<QPlainTextEdit>(w.Frame5, "Text5");
+        QTest::mouseClick(control<QPlainTextEdit>(w.settingsExportPage(), "Text5")->viewport(), Qt::LeftButton);
+        return control<QPlainTextEdit>(w.settingsExportPage(), "Text5");
     }
     return nullptr;
 }
@@ -174,11 +174,11 @@ private slots:
         d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
         MainWindow& w = d.start();
         d.click("Label1_2");
-        type(control<QLineEdit>(w.Frame3, "Text3_1"), QStringLiteral("山") + character);
+        type(control<QLineEdit>(w.registrationPage(), "Text3_1"), QStringLiteral("山") + character);
         d.click("Label8"); // registered, and on to the visit of the new person
         QCOMPARE(d.pageCode(), qint16(202));
         for (int i = 1; i <= 4; ++i)
-            type(control(w.Frame2, QStringLiteral("Text1_%1").arg(i)), character);
+            type(control(w.entryPage(), QStringLiteral("Text1_%1").arg(i)), character);
         d.key(Qt::Key_F7);
 
         QVERIFY(d.dialogs.calls().isEmpty());

@@ -106,8 +106,11 @@ private slots:
                      QStringLiteral("the fault hit %1 %2").arg(run.injectedCall().kind, run.injectedCall().path)));
         QCOMPARE(run.report.value(run.report.size() - 1), QStringLiteral("END"));
         QCOMPARE(run.warnings().size(), 1);
-        QVERIFY(run.report.contains(QStringLiteral("LISTED 1"))); // still there to be resolved
-        QCOMPARE(faultrun::snapshot(folder), before);             // nothing kept aside either
+        const QStringList listed = run.report.filter(QStringLiteral("LISTED "));
+        QCOMPARE(listed.size(), 1);
+        QVERIFY2(listed.first().contains(QFileInfo(kCopy).fileName()),
+                 qPrintable(listed.first()));         // still there to be resolved
+        QCOMPARE(faultrun::snapshot(folder), before); // nothing kept aside either
     }
 };
 

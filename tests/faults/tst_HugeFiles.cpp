@@ -199,15 +199,15 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 d.key(Qt::Key_Right);
         });
-        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")), QStringList{"101  田中"});
-        QCOMPARE(figures(w.Frame4), QStringList({"12", "12", "12", "12", "12", "25", "12"}));
+        QCOMPARE(itemsOf(control<QListWidget>(w.analysisPage(), "List3")), QStringList{"101  田中"});
+        QCOMPARE(figures(w.analysisPage()), QStringList({"12", "12", "12", "12", "12", "25", "12"}));
 
         const QString exportPath = d.folder.file("export.txt");
         const QByteArray firstRecord = bytes::sjis(QStringLiteral(
             "●　　2001/02/23/金･･･10:00-11:00\r\n　雑誌を配布：「」主婦・玄関で少し話した。次回は研究の続き。\r\n"
             "　目標―研究\r\n　予定―１週間以内に行く"));
         d.click("Label1_4");
-        SettingsExportPage* page = w.Frame5;
+        SettingsExportPage* page = w.settingsExportPage();
         control<QLineEdit>(page, "Text6")->setText(exportPath);
         control<QCheckBox>(page, "Check1_3")->click();
         control<QCheckBox>(page, "Check1_4")->click(); // today is a Friday, 101's most frequent weekday
@@ -225,7 +225,7 @@ private slots:
         single.clear();
         QFile::remove(exportPath);
 
-        EntryPage* entry = w.Frame2;
+        EntryPage* entry = w.entryPage();
         d.click("Label1_1");
         selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
@@ -267,7 +267,7 @@ private slots:
         }
         d.start();
         const qint64 started = peakKiB();
-        EntryPage* entry = d.window->Frame2;
+        EntryPage* entry = d.window->entryPage();
         d.click("Label1_1");
         selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
@@ -424,10 +424,10 @@ private slots:
         MainWindow& w = d.start();
         TIMED("entry page listing", d.key(Qt::Key_F2));
         TIMED("registration page", d.key(Qt::Key_F3));
-        QCOMPARE(control<QListWidget>(w.Frame3, "List2")->count(),
+        QCOMPARE(control<QListWidget>(w.registrationPage(), "List2")->count(),
                  lines - registry.filter(QRegularExpression("^\\*")).size());
 
-        selectIn(control<QListWidget>(w.Frame3, "List2"), deleted);
+        selectIn(control<QListWidget>(w.registrationPage(), "List2"), deleted);
         d.dialogs.answerQuestion(true);
         TIMED("temporary deletion", d.click("Label9_0"));
         QStringList expected = registry;
@@ -437,8 +437,8 @@ private slots:
         // The first freed number is handed out again, its line gives way, empty lines are dropped.
         const qsizetype freed = expected.indexOf(QRegularExpression("\\*.*")); // a whole-line match
         const QString number = expected.at(freed).mid(1, 3);
-        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_0")->text(), number);
-        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("新人"));
+        QCOMPARE(control<QLineEdit>(w.registrationPage(), "Text3_0")->text(), number);
+        control<QLineEdit>(w.registrationPage(), "Text3_1")->setText(QStringLiteral("新人"));
         TIMED("registration", d.click("Label8"));
         expected.removeAt(freed);
         expected.removeAll(QString());
@@ -461,11 +461,11 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 d.key(Qt::Key_Right);
         });
-        QVERIFY(control<QPlainTextEdit>(w.Frame4, "Text4")
+        QVERIFY(control<QPlainTextEdit>(w.analysisPage(), "Text4")
                     ->toPlainText()
                     .startsWith(QStringLiteral("＜101  田中＞\n●　　2001/02/23/金･･･10:00-11:00\n　長い話")));
 
-        EntryPage* entry = w.Frame2;
+        EntryPage* entry = w.entryPage();
         d.click("Label1_1");
         selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
@@ -492,15 +492,15 @@ private slots:
         d.folder.write("data/hito.kelo", registry);
         MainWindow& w = d.start();
         TIMED("entry page listing", d.key(Qt::Key_F2));
-        QCOMPARE(control<QListWidget>(w.Frame2, "List1")->count(), 2);
-        control<QListWidget>(w.Frame2, "List1")->setCurrentRow(1);
+        QCOMPARE(control<QListWidget>(w.entryPage(), "List1")->count(), 2);
+        control<QListWidget>(w.entryPage(), "List1")->setCurrentRow(1);
         TIMED("input state for the long name", d.click("Label4_2"));
         QCOMPARE(d.pageCode(), qint16(202));
-        control<QPlainTextEdit>(w.Frame2, "Text1_2")->setPlainText(QStringLiteral("話"));
+        control<QPlainTextEdit>(w.entryPage(), "Text1_2")->setPlainText(QStringLiteral("話"));
         TIMED("visit stored", d.key(Qt::Key_F7));
         QCOMPARE(d.folder.read("data/hito2/101"), bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　話\r\n")));
         TIMED("registration page", d.key(Qt::Key_F3));
-        selectIn(control<QListWidget>(w.Frame3, "List2"), QStringLiteral("102  青木"));
+        selectIn(control<QListWidget>(w.registrationPage(), "List2"), QStringLiteral("102  青木"));
         d.dialogs.answerQuestion(true);
         TIMED("temporary deletion", d.click("Label9_0"));
         QCOMPARE(d.folder.read("data/hito.kelo"), "101  " + name + bytes::sjis(QStringLiteral("\r\n-102  青木\r\n")));
@@ -509,9 +509,9 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 d.key(Qt::Key_Right);
         });
-        QCOMPARE(control<QListWidget>(w.Frame4, "List3")->count(), 1); // the long name, met today
+        QCOMPARE(control<QListWidget>(w.analysisPage(), "List3")->count(), 1); // the long name, met today
         TIMED("settings and export page", d.click("Label1_4"));
-        QCOMPARE(control<QComboBox>(w.Frame5, "Combo2")->count(), 2);
+        QCOMPARE(control<QComboBox>(w.settingsExportPage(), "Combo2")->count(), 2);
     }
 
     void numberFieldsThatAreNoNumber_data()
@@ -551,7 +551,7 @@ private slots:
             QVERIFY2(watch.watch(file), qPrintable(file));
 
         // No visit of such a person could be kept: choosing it is refused, and the list stays.
-        EntryPage* entry = w.Frame2;
+        EntryPage* entry = w.entryPage();
         TIMED("entry page", d.key(Qt::Key_F2));
         selectIn(control<QListWidget>(entry, "List1"), line);
         TIMED("person chosen", d.click("Label4_2"));
@@ -564,7 +564,7 @@ private slots:
                 d.key(Qt::Key_Right);
         });
         TIMED("settings and export page", d.click("Label1_4"));
-        SettingsExportPage* page = w.Frame5;
+        SettingsExportPage* page = w.settingsExportPage();
         control<QLineEdit>(page, "Text6")->setText(exportPath);
         for (int i = 0; i < 5; ++i)
             control<QCheckBox>(page, QStringLiteral("Check1_%1").arg(i))->click();
@@ -577,10 +577,10 @@ private slots:
         QCOMPARE(bytes::readFile(exportPath), bytes::sjis(line.mid(5) + QStringLiteral(" の記録\r\n\r\n")));
 
         d.key(Qt::Key_F3);
-        selectIn(control<QListWidget>(w.Frame3, "List2"), line);
+        selectIn(control<QListWidget>(w.registrationPage(), "List2"), line);
         d.dialogs.answerQuestion(true);
         TIMED("temporary deletion", d.click("Label9_0"));
-        selectIn(control<QListWidget>(w.Frame3, "List2"), QStringLiteral("-") + line);
+        selectIn(control<QListWidget>(w.registrationPage(), "List2"), QStringLiteral("-") + line);
         d.dialogs.answerQuestion(true);
         TIMED("complete deletion", d.click("Label9_1"));
         QVERIFY(d.dialogs.allAnswersUsed());

@@ -75,7 +75,7 @@ const QByteArray kHeader = bytes::sjis(QStringLiteral("●　　2001/02/23/金�
 // The entry page in the input state for 101 (listed first).
 EntryPage* inputStateFor101(WindowDriver& d)
 {
-    EntryPage* entry = d.window->Frame2;
+    EntryPage* entry = d.window->entryPage();
     d.click("Label1_1");
     selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
     d.click("Label4_2");
@@ -108,18 +108,18 @@ private slots:
         d.folder.write("data/hito.kelo", withOdd(lines, "103  C", odd, atStart));
         MainWindow& w = d.start();
         d.click("Label1_2");
-        QCOMPARE(control<QListWidget>(w.Frame3, "List2")->count(), 3);
-        QCOMPARE(control<QListWidget>(w.Frame2, "List1")->count(), 3);
+        QCOMPARE(control<QListWidget>(w.registrationPage(), "List2")->count(), 3);
+        QCOMPARE(control<QListWidget>(w.entryPage(), "List1")->count(), 3);
 
         const QByteArray after =
             withOdd(registration ? lines : QByteArray("101  A\r\n-102  B\r\n"), "103  C", kept, atStart);
         if (registration) {
-            QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_0")->text(), QStringLiteral("104"));
-            control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("D"));
+            QCOMPARE(control<QLineEdit>(w.registrationPage(), "Text3_0")->text(), QStringLiteral("104"));
+            control<QLineEdit>(w.registrationPage(), "Text3_1")->setText(QStringLiteral("D"));
             d.click("Label8");
             QCOMPARE(d.folder.read("data/hito.kelo"), after + "104  D\r\n");
         } else {
-            selectIn(control<QListWidget>(w.Frame3, "List2"), QStringLiteral("102  B"));
+            selectIn(control<QListWidget>(w.registrationPage(), "List2"), QStringLiteral("102  B"));
             d.dialogs.answerQuestion(true);
             d.click("Label9_0");
             QCOMPARE(d.folder.read("data/hito.kelo"), after);
@@ -144,9 +144,9 @@ private slots:
         d.key(Qt::Key_F4);
         for (int i = 0; i < 3; ++i)
             d.key(Qt::Key_Right);
-        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")),
+        QCOMPARE(itemsOf(control<QListWidget>(w.analysisPage(), "List3")),
                  QStringList{atStart ? QStringLiteral("101  田中(???)") : QStringLiteral("101  田中")});
-        QVERIFY(!control<QPlainTextEdit>(w.Frame4, "Text4")->toPlainText().isEmpty());
+        QVERIFY(!control<QPlainTextEdit>(w.analysisPage(), "Text4")->toPlainText().isEmpty());
 
         EntryPage* entry = inputStateFor101(d);
         control<QLineEdit>(entry, "Text1_1")->setText(QStringLiteral("9:00-10:00"));
@@ -194,10 +194,10 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_2");
         d.click("Command1_5"); // the area pick list shows the same file
-        QCOMPARE(control<QListWidget>(w.Frame3, "List4")->count(), 2);
+        QCOMPARE(control<QListWidget>(w.registrationPage(), "List4")->count(), 2);
 
         d.click("Label1_4");
-        QTest::mouseClick(control<QPlainTextEdit>(w.Frame5, "Text5")->viewport(), Qt::LeftButton);
+        QTest::mouseClick(control<QPlainTextEdit>(w.settingsExportPage(), "Text5")->viewport(), Qt::LeftButton);
         d.dialogs.answerQuestion(true);
         d.click("Label15");
         QCOMPARE(d.dialogs.calls().size(), 1); // the question, and no notice
@@ -253,7 +253,7 @@ private slots:
 
         d.click("Label1_2");
         d.click("Command1_5");
-        QCOMPARE(itemsOf(control<QListWidget>(w.Frame3, "List4")), areas);
+        QCOMPARE(itemsOf(control<QListWidget>(w.registrationPage(), "List4")), areas);
         d.click("Command1_5");
 
         EntryPage* entry = inputStateFor101(d); // the registry's one line, ended by a lone CR

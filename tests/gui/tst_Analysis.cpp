@@ -39,7 +39,7 @@ private slots:
                                              + header("2001/02/18", "日") + header("2001/02/11", "日"));
         d.folder.write("data/hito2/102", header("2001/01/31", "水"));
         MainWindow& w = d.start();
-        AnalysisPage* page = w.Frame4;
+        AnalysisPage* page = w.analysisPage();
         d.key(Qt::Key_F4);
         QCOMPARE(d.pageCode(), qint16(401));
         QCOMPARE(itemsOf(control<QListWidget>(page, "List3")), QStringList{"102  青木"}); // 30 days ago
@@ -63,14 +63,14 @@ private slots:
         d.folder.write("data/hito2/101", header("2001/01/01", "月"));
         d.folder.write("data/hito2/102", header("2001/01/02", "火"));
         MainWindow& w = d.start();
-        QListWidget* list = control<QListWidget>(w.Frame4, "List3");
+        QListWidget* list = control<QListWidget>(w.analysisPage(), "List3");
         d.key(Qt::Key_F4);
         QCOMPARE(QApplication::focusWidget(), list);
         QCOMPARE(list->currentRow(), 0); // the fill selects the first line itself
         d.key(Qt::Key_Down);
         QCOMPARE(list->currentRow(), 1);
         QVERIFY(list->currentItem()->isSelected());
-        QVERIFY(w.Frame4->recordBoxText().startsWith(QStringLiteral("＜") + list->item(1)->text()));
+        QVERIFY(w.analysisPage()->recordBoxText().startsWith(QStringLiteral("＜") + list->item(1)->text()));
     }
 
     void aRecordFileThatCannotBeMadeIsReportedOncePerShowing()
@@ -98,7 +98,7 @@ private slots:
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        AnalysisPage* page = w.Frame4;
+        AnalysisPage* page = w.analysisPage();
         d.click("Label1_3");
         struct Step {
             qint16 code;
@@ -140,7 +140,7 @@ private slots:
         WindowDriver d;
         d.folder.write("data/hito.kelo", "101  A\r\n");
         MainWindow& w = d.start();
-        AnalysisPage* page = w.Frame4;
+        AnalysisPage* page = w.analysisPage();
         d.click("Label1_3");
         QCOMPARE(d.folder.read("data/hito2/101"), QByteArray("\r\n"));
         QCOMPARE(control<QListWidget>(page, "List3")->count(), 0);
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(itemsOf(control<QListWidget>(page, "List3")), QStringList{"101  A(???)"});
         QCOMPARE(page->recordBoxText(), QStringLiteral("＜101  A(???)＞\r\n[情報がないか、日付が解読できません]"));
         QCOMPARE(figures(page), QStringList(7, "0"));
-        QCOMPARE(page->BuildCategoryText(), QString());
+        QCOMPARE(analysis::BuildCategoryText(d.folder.path(), itemsOf(control<QListWidget>(page, "List3"))), QString());
     }
 
     void categoryTextOfTheListedPeople()
@@ -164,11 +164,14 @@ private slots:
         d.click("Label1_3");
         for (int i = 0; i < 3; ++i)
             d.click("Label10_2");
-        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")),
-                 QStringList({"102  青木", "101  田中", "103  C(???)"}));
-        QCOMPARE(w.Frame4->BuildCategoryText(), QStringLiteral("＜青木＞\r\n●　　2001/03/02/金･･･10:00-11:00\r\n"
-                                                               "＜田中＞\r\n●　　2001/03/01/木･･･10:00-11:00\r\n　a"));
-        QCOMPARE(control<QListWidget>(w.Frame4, "List3")->currentRow(), 1); // the last exported person stays selected
+        const QStringList listed = itemsOf(control<QListWidget>(w.analysisPage(), "List3"));
+        QCOMPARE(listed, QStringList({"102  青木", "101  田中", "103  C(???)"}));
+        QCOMPARE(analysis::BuildCategoryText(d.folder.path(), listed),
+                 QStringLiteral("＜青木＞\r\n●　　2001/03/02/金･･･10:00-11:00\r\n"
+                                "＜田中＞\r\n●　　2001/03/01/木･･･10:00-11:00\r\n　a"));
+        w.analysisPage()->selectLastExported(listed);
+        QCOMPARE(control<QListWidget>(w.analysisPage(), "List3")->currentRow(),
+                 1); // the last exported person stays selected
     }
 
     void theAnalysisPutsTheEntryDateBackOnToday()
@@ -193,12 +196,12 @@ private slots:
         d.click("Label1_3");
         for (int i = 0; i < 3; ++i)
             d.click("Label10_2");
-        control<QPlainTextEdit>(w.Frame2, "Text2")
-            ->setFont(QFont(control<QPlainTextEdit>(w.Frame2, "Text2")->font().family(), 15));
-        QTest::mouseDClick(control<QPlainTextEdit>(w.Frame4, "Text4")->viewport(), Qt::LeftButton);
+        control<QPlainTextEdit>(w.entryPage(), "Text2")
+            ->setFont(QFont(control<QPlainTextEdit>(w.entryPage(), "Text2")->font().family(), 15));
+        QTest::mouseDClick(control<QPlainTextEdit>(w.analysisPage(), "Text4")->viewport(), Qt::LeftButton);
         QCOMPARE(d.pageCode(), qint16(203));
         QCOMPARE(d.visibleFrame(), 2);
-        EntryPage* entry = w.Frame2;
+        EntryPage* entry = w.entryPage();
         QCOMPARE(control<ClickableLabel>(entry, "Label4_0")->text(), QStringLiteral("101  A(???)"));
         QVERIFY(control<ClickableLabel>(entry, "Label4_2")->isHidden());
         QVERIFY(!control<ClickableLabel>(entry, "Label4_1")->isHidden());
@@ -218,7 +221,7 @@ private slots:
         d.folder.write("data/hito2/101", header("2001/02/20", "火")); // 10 days ago: category 403
         d.folder.write("data/hito2/102", header("2001/01/01", "月"));
         MainWindow& w = d.start();
-        AnalysisPage* page = w.Frame4;
+        AnalysisPage* page = w.analysisPage();
         d.key(Qt::Key_F4);
         d.click("Label10_2");
         d.click("Label10_2");
@@ -238,7 +241,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_3");
-        QTest::mouseDClick(control<QPlainTextEdit>(w.Frame4, "Text4")->viewport(), Qt::LeftButton);
+        QTest::mouseDClick(control<QPlainTextEdit>(w.analysisPage(), "Text4")->viewport(), Qt::LeftButton);
         QCOMPARE(d.pageCode(), qint16(401));
         QCOMPARE(d.visibleFrame(), 4);
     }
@@ -265,7 +268,7 @@ private slots:
         WindowDriver d;
         d.folder.write("data/hito.kelo", "101  A\r\n");
         MainWindow& w = d.start();
-        EntryPage* e = w.Frame2;
+        EntryPage* e = w.entryPage();
         d.click("Label1_1");
         control<QListWidget>(e, "List1")->setCurrentRow(0);
         if (state >= 202)

@@ -78,11 +78,11 @@ private slots:
         QVERIFY(window && window->isVisible());
         w.openBackupsWindow();
         QCOMPARE(w.findChildren<BackupWindow*>().size(), 1); // one at a time
-        QCOMPARE(rowsOf(window->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
-        QCOMPARE(window->previewLabel->text(), QStringLiteral("この控えは今のデータと同じです。"));
+        QCOMPARE(rowsOf(control<QTreeWidget>(window, "copyList")), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
+        QCOMPARE(control<QLabel>(window, "previewLabel")->text(), QStringLiteral("この控えは今のデータと同じです。"));
         QVERIFY(window->findChild<QLabel*>("noteLabel")->text().contains(QStringLiteral("普通のフォルダー")));
 
-        QTest::mouseClick(window->takeNowButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "takeNowButton"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<Call>{
@@ -92,7 +92,7 @@ private slots:
 
         QTemporaryDir stick;
         d.dialogs.answerFolder(stick.path());
-        QTest::mouseClick(window->saveElsewhere, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "saveElsewhere"), Qt::LeftButton);
         const QString saved = QDir(stick.path()).filePath(QStringLiteral("2001-03-02_10-30-00"));
         QCOMPARE(bytes::snapshot(saved), bytes::snapshot(d.folder.file(kCopy)));
         const QList<Call> calls = d.dialogs.takeCalls();
@@ -117,16 +117,16 @@ private slots:
         BackupWindow* window = w.backupsWindow();
         QVERIFY(window && window->isVisible());
         QVERIFY(window->filling());
-        QCOMPARE(window->previewLabel->text(), QStringLiteral("控えを読んでいます…"));
-        QCOMPARE(rowsOf(window->copyList), QStringList());
-        QVERIFY(!window->restoreButton->isEnabled());
-        QVERIFY(!window->saveElsewhere->isEnabled());
+        QCOMPARE(control<QLabel>(window, "previewLabel")->text(), QStringLiteral("控えを読んでいます…"));
+        QCOMPARE(rowsOf(control<QTreeWidget>(window, "copyList")), QStringList());
+        QVERIFY(!control<QPushButton>(window, "restoreButton")->isEnabled());
+        QVERIFY(!control<QPushButton>(window, "saveElsewhere")->isEnabled());
         held.open();
         QTRY_VERIFY_WITH_TIMEOUT(!window->filling(), 20000);
-        QCOMPARE(rowsOf(window->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
-        QCOMPARE(window->previewLabel->text(), QStringLiteral("この控えは今のデータと同じです。"));
-        QVERIFY(window->restoreButton->isEnabled());
-        QVERIFY(window->saveElsewhere->isEnabled());
+        QCOMPARE(rowsOf(control<QTreeWidget>(window, "copyList")), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
+        QCOMPARE(control<QLabel>(window, "previewLabel")->text(), QStringLiteral("この控えは今のデータと同じです。"));
+        QVERIFY(control<QPushButton>(window, "restoreButton")->isEnabled());
+        QVERIFY(control<QPushButton>(window, "saveElsewhere")->isEnabled());
     }
 
     void closedBeforeItIsFilledIn_data()
@@ -160,7 +160,8 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(bytes::snapshot(d.folder.path()), before);
         if (!program)
-            QCOMPARE(rowsOf(openBackups(*d.window)->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
+            QCOMPARE(rowsOf(control<QTreeWidget>(openBackups(*d.window), "copyList")),
+                     QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
     }
 
     void restoreShowsWhatItChangesAndGoesBack_data()
@@ -189,21 +190,23 @@ private slots:
         QCOMPARE(w.state().personList.size(), 3);
 
         BackupWindow* window = openBackups(w);
-        QCOMPARE(window->previewLabel->text(),
+        QCOMPARE(control<QLabel>(window, "previewLabel")->text(),
                  QStringLiteral("この控えに戻すと：増える人 0、いなくなる人 1、名前の変わる人 0、記録の変わる人 1"
                                 "（入力用の一覧か設定も変わります）"));
         QStringList changes;
-        for (int i = 0; i < window->changeList->count(); ++i)
-            changes << window->changeList->item(i)->text();
+        for (int i = 0; i < control<QListWidget>(window, "changeList")->count(); ++i)
+            changes << control<QListWidget>(window, "changeList")->item(i)->text();
         QCOMPARE(changes, (QStringList{"いなくなる：103  中村", "記録が変わる：101  田中（1件減る）"}));
-        window->changeList->setCurrentRow(1);
-        QCOMPARE(window->nowText->toPlainText().count(QLatin1Char('\n')), 3);
-        QCOMPARE(window->nowText->extraSelections().size(), 2); // the two lines of today's record
-        QCOMPARE(window->copyText->extraSelections().size(), 0);
-        QCOMPARE(window->copyText->document()->firstBlock().text(), QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"));
+        control<QListWidget>(window, "changeList")->setCurrentRow(1);
+        QCOMPARE(control<QPlainTextEdit>(window, "nowText")->toPlainText().count(QLatin1Char('\n')), 3);
+        QCOMPARE(control<QPlainTextEdit>(window, "nowText")->extraSelections().size(),
+                 2); // the two lines of today's record
+        QCOMPARE(control<QPlainTextEdit>(window, "copyText")->extraSelections().size(), 0);
+        QCOMPARE(control<QPlainTextEdit>(window, "copyText")->document()->firstBlock().text(),
+                 QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"));
 
         d.dialogs.answerQuestion(ok);
-        QTest::mouseClick(window->restoreButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "restoreButton"), Qt::LeftButton);
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<Call>{Call(Call::Question,
                                   QStringLiteral("2001/03/02 10:30:00 の控え（2人、記録1件）に戻しますか\n"
@@ -219,7 +222,7 @@ private slots:
         const QList<backups::BackupInfo> copies = backups::listBackups(d.folder.path());
         QCOMPARE(copies.size(), 2);
         QCOMPARE(notebookOf(copies[0].path).value("data/hito.kelo"), worked.value("data/hito.kelo"));
-        QCOMPARE(rowsOf(window->copyList).size(), 2);
+        QCOMPARE(rowsOf(control<QTreeWidget>(window, "copyList")).size(), 2);
         // The window shows the restored notebook, from the cover page, as after a start.
         QCOMPARE(d.visibleFrame(), 1);
         QCOMPARE(d.pageCode(), qint16(101));
@@ -238,21 +241,23 @@ private slots:
         BackupWindow* window = openBackups(w);
         // The list comes in off the window's thread, so the day's copy may or may not be over by
         // then: the button waits for it while it is under way.
-        QCOMPARE(window->takeNowButton->isEnabled(), !w.copying());
-        QTRY_VERIFY_WITH_TIMEOUT(window->takeNowButton->isEnabled(), 30000);
-        QCOMPARE(rowsOf(window->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
+        QCOMPARE(control<QPushButton>(window, "takeNowButton")->isEnabled(), !w.copying());
+        QTRY_VERIFY_WITH_TIMEOUT(control<QPushButton>(window, "takeNowButton")->isEnabled(), 30000);
+        QCOMPARE(rowsOf(control<QTreeWidget>(window, "copyList")), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
 
         d.folder.write("data/hito2/102", bytes::sjis(QStringLiteral("●　　2001/03/02/金･･･\r\n　今日\r\n")));
-        QTest::mouseClick(window->takeNowButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "takeNowButton"), Qt::LeftButton);
         QVERIFY(w.copying());
-        QVERIFY(!window->takeNowButton->isEnabled());
+        QVERIFY(!control<QPushButton>(window, "takeNowButton")->isEnabled());
         w.Label1_Click(Page::Entry);
         QCOMPARE(d.visibleFrame(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(!w.copying(), 30000);
-        QVERIFY(window->takeNowButton->isEnabled());
-        QCOMPARE(rowsOf(window->copyList),
+        QVERIFY(control<QPushButton>(window, "takeNowButton")->isEnabled());
+        QCOMPARE(rowsOf(control<QTreeWidget>(window, "copyList")),
                  (QStringList{"2001/03/02 10:30:00|2|2|1 KB", "2001/03/02 10:30:00|2|1|1 KB"}));
-        QCOMPARE(window->copyList->indexOfTopLevelItem(window->copyList->currentItem()), 1);
+        QCOMPARE(control<QTreeWidget>(window, "copyList")
+                     ->indexOfTopLevelItem(control<QTreeWidget>(window, "copyList")->currentItem()),
+                 1);
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
     }
 
@@ -268,10 +273,11 @@ private slots:
         const auto worked = notebookOf(d.folder.path());
 
         BackupWindow* window = openBackups(w);
-        QTest::mouseClick(window->takeNowButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "takeNowButton"), Qt::LeftButton);
         QVERIFY(w.copying());
         d.dialogs.answerQuestion(true);
-        QTest::mouseClick(window->restoreButton, Qt::LeftButton); // the copy chosen before the new one
+        QTest::mouseClick(control<QPushButton>(window, "restoreButton"),
+                          Qt::LeftButton); // the copy chosen before the new one
         QVERIFY(!w.copying());
         QCOMPARE(d.dialogs.takeCalls().size(), 1); // the question alone
         QCOMPARE(notebookOf(d.folder.path()), copied);
@@ -308,7 +314,7 @@ private slots:
                  bytes::readFile(d.folder.file("data/hito.kelo")));
         QVERIFY(!QFileInfo::exists(d.folder.file(kCopy + "/data/hito2/101")));
         QVERIFY(!QFileInfo(d.folder.file(kCopy + "/data/hito2/101")).isSymLink());
-        QCOMPARE(rowsOf(openBackups(w)->copyList), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
+        QCOMPARE(rowsOf(control<QTreeWidget>(openBackups(w), "copyList")), QStringList{"2001/03/02 10:30:00|2|1|1 KB"});
     }
 
     void closingWaitsForTheCopy()

@@ -66,7 +66,7 @@ private slots:
         d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
         d.folder.write(kRecord, bytes::sjis(kOlder));
         MainWindow& w = d.start();
-        EntryPage* entry = w.Frame2;
+        EntryPage* entry = w.entryPage();
         d.key(Qt::Key_F2);
         selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         MainWindow& w = d.start();
-        EntryPage* entry = w.Frame2;
+        EntryPage* entry = w.entryPage();
         d.key(Qt::Key_F2);
         selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
@@ -168,10 +168,10 @@ private slots:
         d.click("Label1_3");
         for (int i = 0; i < 3; ++i)
             d.click("Label10_2"); // the undated people
-        QTest::mouseDClick(control<QPlainTextEdit>(w.Frame4, "Text4")->viewport(), Qt::LeftButton);
+        QTest::mouseDClick(control<QPlainTextEdit>(w.analysisPage(), "Text4")->viewport(), Qt::LeftButton);
         QCOMPARE(d.pageCode(), qint16(203));
         d.folder.write(kRecord, bytes::sjis(kTheirs));
-        control<QPlainTextEdit>(w.Frame2, "Text2")->setPlainText(QStringLiteral("メモ"));
+        control<QPlainTextEdit>(w.entryPage(), "Text2")->setPlainText(QStringLiteral("メモ"));
         d.dialogs.answerChoice(0);
         d.key(Qt::Key_F7);
 
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QString, shown);
         WindowDriver d;
         MainWindow& w = d.start();
-        SettingsExportPage* page = w.Frame5;
+        SettingsExportPage* page = w.settingsExportPage();
         d.click("Label1_4");
         control<QComboBox>(page, "Combo1")->setCurrentIndex(2);                           // 目的設定
         d.folder.write("data/moku.txt", bytes::sjis(QStringLiteral("研究\r\n聖書\r\n"))); // changed elsewhere

@@ -92,8 +92,9 @@ CoverPage* startCounted(WindowDriver& d, int fallback)
     w.changeWatcher()->setFallbackInterval(fallback);
     // Counted, and watching (which begins with a look): what is written from now on is news.
     const bool ready = QTest::qWaitFor(
-        [&] { return w.Frame1->summaryCount() > 0 && !w.Frame1->counting() && w.changeWatcher()->active(); }, kWait);
-    return ready ? w.Frame1 : nullptr;
+        [&] { return w.coverPage()->summaryCount() > 0 && !w.coverPage()->counting() && w.changeWatcher()->active(); },
+        kWait);
+    return ready ? w.coverPage() : nullptr;
 }
 
 QString perUserFolder()
@@ -106,7 +107,7 @@ EntryPage* openEditor(WindowDriver& d, const QString& typed)
 {
     writeFixture(d.folder);
     MainWindow& w = d.start();
-    EntryPage* entry = w.Frame2;
+    EntryPage* entry = w.entryPage();
     d.key(Qt::Key_F2);
     selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("101  田中"));
     d.click("Label4_2");
@@ -169,7 +170,7 @@ private slots:
         d.click("CountButton_2");
         PersonListWindow* list = cover->listWindow();
         QVERIFY(list && list->isVisible());
-        QCOMPARE(namesIn(list->List), QStringList{"103  山本"});
+        QCOMPARE(namesIn(control<QTreeWidget>(list, "List")), QStringList{"103  山本"});
 
         if (bytes.isNull())
             QVERIFY(QFile::remove(d.folder.file(file)));
@@ -178,7 +179,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(countTexts(cover), counts, kWait);
         QCOMPARE(LogCapture::lines().last(), logged);
-        QCOMPARE(namesIn(list->List), neverMet);
+        QCOMPARE(namesIn(control<QTreeWidget>(list, "List")), neverMet);
         QVERIFY(list->isVisible());
         QCOMPARE(d.visibleFrame(), 1);
         QCOMPARE(d.pageCode(), qint16(101));
@@ -264,7 +265,7 @@ private slots:
 
         // Writing a visit: nothing on show reads the files.
         d.key(Qt::Key_F2);
-        selectIn(control<QListWidget>(d.window->Frame2, "List1"), QStringLiteral("102  青木"));
+        selectIn(control<QListWidget>(d.window->entryPage(), "List1"), QStringLiteral("102  青木"));
         d.click("Label4_2");
         QCOMPARE(d.pageCode(), qint16(202));
         QTRY_VERIFY_WITH_TIMEOUT(!watcher->active(), kWait);
@@ -284,7 +285,7 @@ private slots:
         WindowDriver d;
         CoverPage* cover = startCounted(d, kNever);
         QVERIFY(cover);
-        RegistrationPage* page = d.window->Frame3;
+        RegistrationPage* page = d.window->registrationPage();
         d.key(Qt::Key_F3);
         QCOMPARE(control<QLineEdit>(page, "Text3_0")->text(), QStringLiteral("104"));
         selectIn(control<QListWidget>(page, "List2"), QStringLiteral("102  青木"));
@@ -312,7 +313,7 @@ private slots:
         WindowDriver d;
         CoverPage* cover = startCounted(d, kNever);
         QVERIFY(cover);
-        EntryPage* entry = d.window->Frame2;
+        EntryPage* entry = d.window->entryPage();
         d.key(Qt::Key_F2);
         selectIn(control<QListWidget>(entry, "List1"), QStringLiteral("103  山本"));
         placeAsSyncEngine(d.folder, "data/hito.kelo", bytes::sjisLines({"100  小林", "101  田中", "103  山本"}));
@@ -327,7 +328,7 @@ private slots:
         WindowDriver d;
         CoverPage* cover = startCounted(d, kNever);
         QVERIFY(cover);
-        AnalysisPage* page = d.window->Frame4;
+        AnalysisPage* page = d.window->analysisPage();
         d.key(Qt::Key_F4);
         QCOMPARE(itemsOf(control<QListWidget>(page, "List3")), QStringList{"101  田中"});
         QCOMPARE(control<QListWidget>(page, "List3")->currentItem()->text(), QStringLiteral("101  田中"));
@@ -372,7 +373,8 @@ private slots:
         placeAsSyncEngine(d.folder, "data/hito.kelo",
                           bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  小林"}));
         d.key(Qt::Key_F4);
-        QCOMPARE(itemsOf(control<QListWidget>(d.window->Frame4, "List3")), QStringList({"104  小林", "101  田中"}));
+        QCOMPARE(itemsOf(control<QListWidget>(d.window->analysisPage(), "List3")),
+                 QStringList({"104  小林", "101  田中"}));
     }
 
     void anOpenTableAndSearchShowWhatArrives()
@@ -383,21 +385,22 @@ private slots:
         d.click("TableButton");
         WhenAtHomeWindow* table = cover->tableWindow();
         QVERIFY(table && table->isVisible());
-        QCOMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（1人）"));
+        QCOMPARE(control<QPushButton>(table, "NeverVisited")->text(), QStringLiteral("まだ記録のない人（1人）"));
         d.window->openSearchWindow();
         SearchWindow* search = d.window->searchWindow();
         QTRY_VERIFY_WITH_TIMEOUT(!search->preparing(), kWait);
-        search->searchBox->setText(QStringLiteral("小林"));
-        QCOMPARE(search->countLabel->text(), QStringLiteral("0 件"));
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("小林"));
+        QCOMPARE(control<QLabel>(search, "countLabel")->text(), QStringLiteral("0 件"));
         // Neither window coming to the front reads what is written next.
         QTRY_VERIFY_WITH_TIMEOUT(search->isActiveWindow(), kWait);
 
         placeAsSyncEngine(d.folder, "data/hito.kelo",
                           bytes::sjisLines({"101  田中", "102  青木", "103  山本", "104  小林"}));
 
-        QTRY_COMPARE_WITH_TIMEOUT(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（2人）"), kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(search->countLabel->text(), QStringLiteral("1 件"), kWait);
-        QCOMPARE(search->searchBox->text(), QStringLiteral("小林"));
+        QTRY_COMPARE_WITH_TIMEOUT(control<QPushButton>(table, "NeverVisited")->text(),
+                                  QStringLiteral("まだ記録のない人（2人）"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(search, "countLabel")->text(), QStringLiteral("1 件"), kWait);
+        QCOMPARE(control<QLineEdit>(search, "searchBox")->text(), QStringLiteral("小林"));
     }
 
     void theEditorAnnouncesAChangeAndTheStoreAsks_data()

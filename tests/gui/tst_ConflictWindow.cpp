@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace {
 
@@ -92,20 +93,21 @@ private slots:
         ConflictWindow* window = openByKeyboard(w);
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("別のパソコンとの食い違い"));
-        QCOMPARE(window->copyList->currentRow(), 0);
-        QTRY_COMPARE(QApplication::focusWidget(), window->copyList);
-        QVERIFY(window->theirsText->toPlainText().contains(QStringLiteral("留守")));
-        QVERIFY(!window->oursText->toPlainText().contains(QStringLiteral("留守")));
-        for (QWidget* next :
-             std::initializer_list<QWidget*>{window->oursText, window->theirsText, window->keepOursButton,
-                                             window->keepTheirsButton, window->mergeButton, window->closeButton}) {
+        QCOMPARE(control<QListWidget>(window, "copyList")->currentRow(), 0);
+        QTRY_COMPARE(QApplication::focusWidget(), control<QListWidget>(window, "copyList"));
+        QVERIFY(control<QPlainTextEdit>(window, "theirsText")->toPlainText().contains(QStringLiteral("留守")));
+        QVERIFY(!control<QPlainTextEdit>(window, "oursText")->toPlainText().contains(QStringLiteral("留守")));
+        for (QWidget* next : std::initializer_list<QWidget*>{
+                 control<QPlainTextEdit>(window, "oursText"), control<QPlainTextEdit>(window, "theirsText"),
+                 control<QPushButton>(window, "keepOursButton"), control<QPushButton>(window, "keepTheirsButton"),
+                 control<QPushButton>(window, "mergeButton"), control<QPushButton>(window, "closeButton")}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
             QVERIFY(!next->accessibleName().isEmpty());
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), window->mergeButton);
-        QTest::keyClick(window->mergeButton, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(window, "mergeButton"));
+        QTest::keyClick(control<QPushButton>(window, "mergeButton"), Qt::Key_Space);
 
         QCOMPARE(
             d.folder.read("data/hito2/101"),
@@ -117,14 +119,15 @@ private slots:
         QCOMPARE(kept.size(), 1);
         QCOMPARE(bytes::readFile(QDir(records::recoveryFolder()).filePath(kept.first())), theirs);
         QVERIFY(!notice->isVisible());
-        QCOMPARE(window->copyList->count(), 1); // "食い違いはありません"
-        QVERIFY(!window->mergeButton->isEnabled() && !window->keepOursButton->isEnabled());
-        QVERIFY(window->outcomeLabel->text().contains(kept.first()));
+        QCOMPARE(control<QListWidget>(window, "copyList")->count(), 1); // "食い違いはありません"
+        QVERIFY(!control<QPushButton>(window, "mergeButton")->isEnabled()
+                && !control<QPushButton>(window, "keepOursButton")->isEnabled());
+        QVERIFY(control<QLabel>(window, "outcomeLabel")->text().contains(kept.first()));
         QCOMPARE(g_logged,
                  (QStringList{QStringLiteral("conflicts listed: 1"), QStringLiteral("resolved: merged data/hito2/101"),
                               QStringLiteral("conflicts listed: 0")}));
         QVERIFY(d.dialogs.takeCalls().isEmpty());
-        QTest::keyClick(window->closeButton, Qt::Key_Space);
+        QTest::keyClick(control<QPushButton>(window, "closeButton"), Qt::Key_Space);
         QVERIFY(!window->isVisible());
     }
 
@@ -147,7 +150,7 @@ private slots:
                                         QStringLiteral("conflicts listed: 2")}));
         QTest::keyClick(notice, Qt::Key_Space);
         QVERIFY(w.conflictWindow() && w.conflictWindow()->isVisible());
-        QCOMPARE(w.conflictWindow()->copies().size(), 2);
+        QCOMPARE(control<QListWidget>(w.conflictWindow(), "copyList")->count(), 2);
     }
 
     // A search hit in a conflict copy opens the window where the copy is dealt with, never the
@@ -161,14 +164,16 @@ private slots:
         QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
         SearchWindow* search = w.searchWindow();
         QVERIFY(search);
-        search->searchBox->setText(QStringLiteral("留守"));
-        QTRY_VERIFY_WITH_TIMEOUT(!search->preparing() && !search->model->searching(), 20000);
-        QCOMPARE(search->model->index(0, 0).data().toString(), QStringLiteral("101  田中（食い違いの写し）"));
-        QTest::keyClick(search->searchBox, Qt::Key_Down);
-        QTest::keyClick(search->searchBox, Qt::Key_Return);
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("留守"));
+        auto* hits = dynamic_cast<SearchResultModel*>(control<QTreeView>(search, "resultView")->model());
+        QVERIFY(hits);
+        QTRY_VERIFY_WITH_TIMEOUT(!search->preparing() && !hits->searching(), 20000);
+        QCOMPARE(hits->index(0, 0).data().toString(), QStringLiteral("101  田中（食い違いの写し）"));
+        QTest::keyClick(control<QLineEdit>(search, "searchBox"), Qt::Key_Down);
+        QTest::keyClick(control<QLineEdit>(search, "searchBox"), Qt::Key_Return);
         QVERIFY(w.conflictWindow() && w.conflictWindow()->isVisible());
         QCOMPARE(d.pageCode(), w.state().pageCode); // no page switched
-        QVERIFY(w.Frame1->isVisible());
+        QVERIFY(w.coverPage()->isVisible());
     }
 
     // The registry is never merged: the window says why, and あちらを残す puts the other computer's
@@ -183,10 +188,11 @@ private slots:
         MainWindow& w = d.start();
         ConflictWindow* window = openByKeyboard(w);
         QVERIFY(window);
-        QVERIFY(!window->mergeButton->isEnabled());
-        QVERIFY(window->reasonLabel->text().contains(QStringLiteral("記録のファイルにだけ")));
-        QVERIFY(window->keepOursButton->isEnabled() && window->keepTheirsButton->isEnabled());
-        QTest::keyClick(window->keepTheirsButton, Qt::Key_Space);
+        QVERIFY(!control<QPushButton>(window, "mergeButton")->isEnabled());
+        QVERIFY(control<QLabel>(window, "reasonLabel")->text().contains(QStringLiteral("記録のファイルにだけ")));
+        QVERIFY(control<QPushButton>(window, "keepOursButton")->isEnabled()
+                && control<QPushButton>(window, "keepTheirsButton")->isEnabled());
+        QTest::keyClick(control<QPushButton>(window, "keepTheirsButton"), Qt::Key_Space);
         QCOMPARE(d.folder.read("data/hito.kelo"), theirs);
         QVERIFY(!d.folder.exists(kRegistryCopy));
         const QStringList kept = keptAs(QStringLiteral("食い違いで置き換えた元 2001-03-02 "));
@@ -209,7 +215,7 @@ private slots:
         QCOMPARE(w.state().settings.i110, 12);
         ConflictWindow* window = openByKeyboard(w);
         QVERIFY(window);
-        QTest::keyClick(window->keepTheirsButton, Qt::Key_Space);
+        QTest::keyClick(control<QPushButton>(window, "keepTheirsButton"), Qt::Key_Space);
         QCOMPARE(w.state().settings.i110, 14);
         d.close();
         SettingsValues written;
@@ -228,19 +234,22 @@ private slots:
         MainWindow& w = d.start();
         ConflictWindow* window = openByKeyboard(w);
         QVERIFY(window);
-        QCOMPARE(window->copyList->count(), 3);
-        window->copyList->setCurrentRow(2);
-        QCOMPARE(window->theirsText->toPlainText(), QStringLiteral("\u3000") + QChar(0xDCFF) + QChar(0xDC80));
-        QVERIFY(window->oursCaption->text().contains(QStringLiteral("（ファイルがありません）")));
-        window->copyList->setCurrentRow(0);
-        QVERIFY(window->copyList->item(0)->text().endsWith(QStringLiteral("（フォルダーです）")));
-        QVERIFY(!window->keepOursButton->isEnabled() && !window->keepTheirsButton->isEnabled()
-                && !window->mergeButton->isEnabled());
-        QVERIFY(!window->reasonLabel->text().isEmpty());
-        window->copyList->setCurrentRow(1);
-        QVERIFY(window->theirsCaption->text().contains(QStringLiteral("（空のファイルです）")));
-        QVERIFY(window->mergeButton->isEnabled());
-        QTest::keyClick(window->keepOursButton, Qt::Key_Space);
+        QCOMPARE(control<QListWidget>(window, "copyList")->count(), 3);
+        control<QListWidget>(window, "copyList")->setCurrentRow(2);
+        QCOMPARE(control<QPlainTextEdit>(window, "theirsText")->toPlainText(),
+                 QStringLiteral("\u3000") + QChar(0xDCFF) + QChar(0xDC80));
+        QVERIFY(control<QLabel>(window, "oursCaption")->text().contains(QStringLiteral("（ファイルがありません）")));
+        control<QListWidget>(window, "copyList")->setCurrentRow(0);
+        QVERIFY(
+            control<QListWidget>(window, "copyList")->item(0)->text().endsWith(QStringLiteral("（フォルダーです）")));
+        QVERIFY(!control<QPushButton>(window, "keepOursButton")->isEnabled()
+                && !control<QPushButton>(window, "keepTheirsButton")->isEnabled()
+                && !control<QPushButton>(window, "mergeButton")->isEnabled());
+        QVERIFY(!control<QLabel>(window, "reasonLabel")->text().isEmpty());
+        control<QListWidget>(window, "copyList")->setCurrentRow(1);
+        QVERIFY(control<QLabel>(window, "theirsCaption")->text().contains(QStringLiteral("（空のファイルです）")));
+        QVERIFY(control<QPushButton>(window, "mergeButton")->isEnabled());
+        QTest::keyClick(control<QPushButton>(window, "keepOursButton"), Qt::Key_Space);
         QVERIFY(!d.folder.exists("data/hito2/102.sync-conflict-20010302-101000-ABCDEFG"));
         QVERIFY(!d.folder.exists("data/hito2/102"));
         QVERIFY(d.folder.exists(kCopy + QStringLiteral("/inside")));

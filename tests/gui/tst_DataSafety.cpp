@@ -63,10 +63,10 @@ private slots:
         QVERIFY(QDir().mkpath(d.folder.file("data/hito2/101"))); // a folder where the record file should be
         MainWindow& w = d.start();
         d.key(Qt::Key_F2);
-        selectIn(control<QListWidget>(w.Frame2, "List1"), QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(w.entryPage(), "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
         QCOMPARE(d.pageCode(), qint16(202));
-        control<QPlainTextEdit>(w.Frame2, "Text1_2")->setPlainText(talk);
+        control<QPlainTextEdit>(w.entryPage(), "Text1_2")->setPlainText(talk);
         if (answer >= 0)
             d.dialogs.answerQuestion(answer == 1);
         if (ending)
@@ -86,7 +86,7 @@ private slots:
             if (!ending) {
                 QCOMPARE(calls.size(), 1);
                 QCOMPARE(d.pageCode(), qint16(202));
-                QCOMPARE(control<QPlainTextEdit>(w.Frame2, "Text1_2")->toPlainText(), talk);
+                QCOMPARE(control<QPlainTextEdit>(w.entryPage(), "Text1_2")->toPlainText(), talk);
             } else {
                 // The typed visit is kept in a file of its own before the user is asked.
                 const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -122,7 +122,8 @@ private slots:
         d.folder.write("data/hito.kelo", bytes::sjisLines(lines));
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
-        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_1")->text(), QStringLiteral("データ―がいっぱいです。"));
+        QCOMPARE(control<QLineEdit>(w.registrationPage(), "Text3_1")->text(),
+                 QStringLiteral("データ―がいっぱいです。"));
         d.key(Qt::Key_F1); // leaving asks nothing: nobody typed a name
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
         QCOMPARE(d.visibleFrame(), 1);

@@ -21,7 +21,7 @@ EntryPage* openWithSelection(WindowDriver& d)
     d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n102  青木\r\n")));
     MainWindow& w = d.start();
     d.click("Label1_1");
-    EntryPage* entry = w.Frame2;
+    EntryPage* entry = w.entryPage();
     control<QListWidget>(entry, "List1")->setCurrentRow(1); // sorted: 102 青木, 101 田中
     return entry;
 }
@@ -95,12 +95,12 @@ private slots:
         d.folder.write("data/hito.kelo", "101  A\r\n");
         MainWindow& w = d.start();
         d.click("Label1_1");
-        control<QListWidget>(w.Frame2, "List1")->setFocus();
+        control<QListWidget>(w.entryPage(), "List1")->setFocus();
         d.key(Qt::Key_Return);
         d.click("Label4_2");
         d.key(Qt::Key_F8);
         QCOMPARE(d.pageCode(), qint16(201));
-        QVERIFY(!control<QListWidget>(w.Frame2, "List1")->isHidden());
+        QVERIFY(!control<QListWidget>(w.entryPage(), "List1")->isHidden());
     }
 
     void aHandWrittenLineKeepsItsVisits()
@@ -109,10 +109,10 @@ private slots:
         d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("メモ  手書き\r\n")));
         MainWindow& w = d.start();
         d.click("Label1_1");
-        selectIn(control<QListWidget>(w.Frame2, "List1"), QStringLiteral("メモ  手書き"));
+        selectIn(control<QListWidget>(w.entryPage(), "List1"), QStringLiteral("メモ  手書き"));
         d.click("Label4_2");
         QCOMPARE(d.pageCode(), qint16(202));
-        typeVisit(w.Frame2, QStringLiteral("10:00-11:00"), {}, {}, {});
+        typeVisit(w.entryPage(), QStringLiteral("10:00-11:00"), {}, {}, {});
         d.click("Label4_1");
         QCOMPARE(d.pageCode(), qint16(201));
         QVERIFY(d.dialogs.calls().isEmpty());
@@ -137,14 +137,14 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_1");
         const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.path());
-        selectIn(control<QListWidget>(w.Frame2, "List1"), line);
+        selectIn(control<QListWidget>(w.entryPage(), "List1"), line);
         d.click("Label4_2");
         const Call refusal{Call::Notice,
                            QStringLiteral("この行の先頭３文字は記録ファイルの名前にできません：「%1」").arg(line),
                            QStringLiteral("ご確認")};
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>{refusal});
         QCOMPARE(d.pageCode(), qint16(201));
-        checkSelectionState(w.Frame2);
+        checkSelectionState(w.entryPage());
         QCOMPARE(bytes::snapshot(d.folder.path()), before);
     }
 
@@ -307,7 +307,7 @@ private slots:
         WindowDriver d;
         d.folder.write("data/hito.kelo", "101  A\r\n102  B\r\n");
         MainWindow& w = d.start();
-        QListWidget* list = control<QListWidget>(w.Frame2, "List1");
+        QListWidget* list = control<QListWidget>(w.entryPage(), "List1");
         d.key(Qt::Key_F2);
         QCOMPARE(list->currentRow(), -1); // nothing looks chosen before the user chooses
         if (!back.isEmpty()) {
@@ -323,7 +323,7 @@ private slots:
         QVERIFY(list->currentItem()->isSelected());
         d.key(Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(control<ClickableLabel>(w.Frame2, "Label4_0")->text(), list->item(row)->text());
+        QCOMPARE(control<ClickableLabel>(w.entryPage(), "Label4_0")->text(), list->item(row)->text());
     }
 
     void aFailedStoreKeepsTheState_data()

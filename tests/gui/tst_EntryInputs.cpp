@@ -1,8 +1,10 @@
 #include "Bytes.h"
+#include "CalendarCells.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
 #include "calendar/MonthCalendar.h"
+#include "notebook/AppState.h"
 #include "platform/TwipsCanvas.h"
 #include "records/EntryPage.h"
 
@@ -19,9 +21,9 @@ EntryPage* inputState(WindowDriver& d)
     d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
     MainWindow& w = d.start();
     d.click("Label1_1");
-    control<QListWidget>(w.Frame2, "List1")->setCurrentRow(0);
+    control<QListWidget>(w.entryPage(), "List1")->setCurrentRow(0);
     d.click("Label4_2");
-    return w.Frame2;
+    return w.entryPage();
 }
 
 void lowerArrow(QScrollBar* s, int times = 1)
@@ -49,6 +51,13 @@ QColor textColor(QWidget* w)
 void clickTwips(QWidget* w, int x, int y)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(x / 15, y / 15));
+}
+
+// A click in the middle of a week cell, row 0 the first week.
+void clickCell(TwipsCanvas* calendar, int column, int row)
+{
+    const QPointF middle = calendar->cells().value(row * 7 + column).area.center();
+    clickTwips(calendar, int(middle.x()), int(middle.y()));
 }
 
 } // namespace
@@ -301,14 +310,12 @@ private slots:
         d.click("Command1_0");
         QVERIFY(control<TwipsCanvas>(e, "Picture1")->isVisible());
         QVERIFY(control<QLabel>(e, "Label5_0")->font().underline());
-        const calendar::CellGeometry g = e->calendar().geometry();
-        clickTwips(control<TwipsCanvas>(e, "Picture1"), int(column * g.cellWidth + g.xOffset + 20),
-                   int(row * g.cellHeight + g.yOffset + 20));
+        clickCell(control<TwipsCanvas>(e, "Picture1"), column, row - 1);
         QVERIFY(control<TwipsCanvas>(e, "Picture1")->isHidden());
         QCOMPARE(control<QLineEdit>(e, "Text1_0")->text(), picked);
         QCOMPARE(d.window->state().entryDate, picked);
         d.click("Command1_0");
-        QCOMPARE(e->calendar().layout().month, QDate::fromString(picked, "yyyy/MM/dd").month());
+        QCOMPARE(shownMonth(control<TwipsCanvas>(e, "Picture1")), QDate::fromString(picked, "yyyy/MM/dd").month());
     }
 
     void calendarClickBesideTheGridChangesNothing()
@@ -337,15 +344,19 @@ private slots:
 
     void theMarkRestoresTheCellWhenDrawnTwice()
     {
-        WindowDriver d;
-        EntryPage* e = inputState(d);
-        d.click("Command1_0");
-        const QImage marked = control<TwipsCanvas>(e, "Picture1")->image();
-        e->calendar().MarkMarkDay(2);
-        const QImage unmarked = control<TwipsCanvas>(e, "Picture1")->image();
-        QVERIFY(unmarked != marked);
-        e->calendar().MarkMarkDay(2);
-        QCOMPARE(control<TwipsCanvas>(e, "Picture1")->image(), marked);
+        AppState state;
+        QLineEdit dateBox(QStringLiteral("2001/03/02"));
+        TwipsCanvas surface;
+        surface.setTwipsSize(2175, 1455); // the entry page's calendar
+        MonthCalendar month(state, &dateBox);
+        month.SetCalender(&surface);
+        month.DispCalender();
+        const QImage marked = surface.image();
+        month.MarkMarkDay(2);
+        QVERIFY(surface.image() != marked);
+        month.MarkMarkDay(2);
+        QCOMPARE(surface.image(), marked);
+        QCOMPARE(dateBox.text(), QStringLiteral("2001/03/02"));
     }
 
     void dayScrollerRedrawsAnOpenCalendar()
@@ -354,9 +365,9 @@ private slots:
         d.clock.setToday(QDate(2001, 3, 1));
         EntryPage* e = inputState(d);
         d.click("Command1_0");
-        QCOMPARE(e->calendar().layout().month, 3);
+        QCOMPARE(shownMonth(control<TwipsCanvas>(e, "Picture1")), 3);
         lowerArrow(control<QScrollBar>(e, "VScroll1"));
-        QCOMPARE(e->calendar().layout().month, 2);
+        QCOMPARE(shownMonth(control<TwipsCanvas>(e, "Picture1")), 2);
         QCOMPARE(control<QLineEdit>(e, "Text1_0")->text(), QStringLiteral("2001/02/28"));
     }
 

@@ -1,8 +1,8 @@
 #include "Bytes.h"
+#include "CalendarCells.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
-#include "calendar/MonthCalendar.h"
 #include "platform/TwipsCanvas.h"
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
@@ -31,19 +31,19 @@ QWidget* pageIn(WindowDriver& d, const QString& state)
         d.click("Label1_2");
         if (state.endsWith(QLatin1String("area list")))
             d.click("Command1_5");
-        return w.Frame3;
+        return w.registrationPage();
     }
     d.click("Label1_1");
     if (state == QLatin1String("selection"))
-        return w.Frame2;
-    control<QListWidget>(w.Frame2, "List1")->setCurrentRow(0);
+        return w.entryPage();
+    control<QListWidget>(w.entryPage(), "List1")->setCurrentRow(0);
     d.click("Label4_2");
     if (state == QLatin1String("records"))
         d.click("Label4_2");
     const QStringList popups = {"calendar", "chart", "talk list", "goal list", "plan list"};
     if (const int i = int(popups.indexOf(state)); i >= 0)
         d.click(QStringLiteral("Command1_%1").arg(i));
-    return w.Frame2;
+    return w.entryPage();
 }
 
 // The controls Tab (or Shift+Tab) reaches from first, in order, until the keyboard leaves the
@@ -325,7 +325,7 @@ private slots:
         QFETCH(QString, covered);
         WindowDriver d;
         QWidget* page = pageIn(d, state);
-        QWidget* first = page == d.window->Frame2 ? d.find("Text1_0") : d.find("Text3_0");
+        QWidget* first = page == d.window->entryPage() ? d.find("Text1_0") : d.find("Text3_0");
         QVERIFY(!walk(page, first, Qt::Key_Tab).contains(covered));
         d.find<QPushButton>(button)->setFocus();
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), button);
@@ -371,12 +371,14 @@ private slots:
         // The same day clicked where its number is drawn.
         WindowDriver byMouse;
         auto* m = static_cast<EntryPage*>(pageIn(byMouse, "calendar"));
-        const calendar::MonthLayout& l = m->calendar().layout();
-        const calendar::CellGeometry& g = m->calendar().geometry();
-        const int cell = l.cellOfDay(int(QDate(2001, 3, 1).daysTo(QDate::fromString(date, "yyyy/MM/dd"))) + 1);
-        const float x = float(cell % 7) * g.cellWidth + g.xOffset + 0.3f * g.cellWidth;
-        const float y = float(cell / 7 + 1) * g.cellHeight + g.yOffset + 0.4f * g.cellHeight;
-        QTest::mouseClick(control<TwipsCanvas>(m, "Picture1"), Qt::LeftButton, {}, QPoint(int(x / 15), int(y / 15)));
+        auto* calendar = control<TwipsCanvas>(m, "Picture1");
+        const auto cells = calendar->cells();
+        const auto cell = std::find_if(cells.begin(), cells.end(), [&](const TwipsCanvas::Cell& c) {
+            return dayOf(c) == QDate::fromString(date, "yyyy/MM/dd");
+        });
+        QVERIFY(cell != cells.end());
+        const QPointF middle = cell->area.center();
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, QPoint(int(middle.x() / 15), int(middle.y() / 15)));
         QVERIFY(control<TwipsCanvas>(m, "Picture1")->isHidden());
         QCOMPARE(control<QLineEdit>(m, "Text1_0")->text(), date);
         QCOMPARE(byKeys.window->state().entryDate, byMouse.window->state().entryDate);
@@ -572,7 +574,7 @@ private slots:
     {
         WindowDriver byKeys;
         byKeys.folder.write("data/kuiki.txt", "3-\r\n12-\r\n");
-        RegistrationPage* r = byKeys.start().Frame3;
+        RegistrationPage* r = byKeys.start().registrationPage();
         byKeys.key(Qt::Key_F3);
         tabTo("Command1_5");
         if (QTest::currentTestFailed())
@@ -590,7 +592,7 @@ private slots:
 
         WindowDriver byMouse;
         byMouse.folder.write("data/kuiki.txt", "3-\r\n12-\r\n");
-        RegistrationPage* m = byMouse.start().Frame3;
+        RegistrationPage* m = byMouse.start().registrationPage();
         byMouse.key(Qt::Key_F3);
         byMouse.click("Command1_5");
         QTest::mouseClick(
@@ -616,16 +618,16 @@ private slots:
         press(Qt::Key_Space);
         QCOMPARE(byKeys.folder.read("data/hito.kelo"), registered);
         QCOMPARE(byKeys.pageCode(), qint16(202));
-        QCOMPARE(control<ClickableLabel>(w.Frame2, "Label4_0")->text(), QStringLiteral("103  Sato"));
+        QCOMPARE(control<ClickableLabel>(w.entryPage(), "Label4_0")->text(), QStringLiteral("103  Sato"));
 
         WindowDriver byMouse;
         byMouse.folder.write("data/hito.kelo", kTwoPeople);
         MainWindow& m = byMouse.start();
         byMouse.key(Qt::Key_F3);
-        control<QLineEdit>(m.Frame3, "Text3_1")->setText(QStringLiteral("Sato"));
+        control<QLineEdit>(m.registrationPage(), "Text3_1")->setText(QStringLiteral("Sato"));
         byMouse.click("Label8");
         QCOMPARE(byMouse.folder.read("data/hito.kelo"), registered);
-        QCOMPARE(control<ClickableLabel>(m.Frame2, "Label4_0")->text(), QStringLiteral("103  Sato"));
+        QCOMPARE(control<ClickableLabel>(m.entryPage(), "Label4_0")->text(), QStringLiteral("103  Sato"));
     }
 
     void temporaryDeletionFromTheKeyboard()
@@ -636,7 +638,7 @@ private slots:
                                           QStringLiteral("ご確認"));
         WindowDriver byKeys;
         byKeys.folder.write("data/hito.kelo", kTwoPeople);
-        RegistrationPage* r = byKeys.start().Frame3;
+        RegistrationPage* r = byKeys.start().registrationPage();
         byKeys.key(Qt::Key_F3);
         tabTo("List2");
         if (QTest::currentTestFailed())
@@ -653,7 +655,7 @@ private slots:
 
         WindowDriver byMouse;
         byMouse.folder.write("data/hito.kelo", kTwoPeople);
-        RegistrationPage* m = byMouse.start().Frame3;
+        RegistrationPage* m = byMouse.start().registrationPage();
         byMouse.key(Qt::Key_F3);
         selectIn(control<QListWidget>(m, "List2"), QStringLiteral("102  Suzuki"));
         byMouse.dialogs.answerQuestion(true);

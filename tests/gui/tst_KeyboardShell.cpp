@@ -164,7 +164,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
-        QLineEdit* name = control<QLineEdit>(w.Frame3, "Text3_1");
+        QLineEdit* name = control<QLineEdit>(w.registrationPage(), "Text3_1");
         name->setFocus();
         name->setText(QStringLiteral("田中"));
         d.dialogs.answerQuestion(false);
@@ -321,7 +321,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.key(Qt::Key_F5);
-        w.Frame6->nextPage();
+        w.helpPage()->nextPage();
         d.find<ClickableLabel>("Label13_1")->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Label13_1"));
         d.key(Qt::Key_Space);
@@ -332,7 +332,7 @@ private slots:
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        HelpPage* help = w.Frame6;
+        HelpPage* help = w.helpPage();
         d.key(Qt::Key_F5);
         for (int i = 0; i < 9; ++i)
             help->nextPage();
@@ -367,7 +367,7 @@ private slots:
 
         // The picture of the last page takes the keyboard while it shows, and keeps it as it swaps.
         for (int i = 0; i < 10; ++i)
-            w.Frame6->nextPage();
+            w.helpPage()->nextPage();
         QCOMPARE(d.pageCode(), qint16(511));
         QVERIFY(tabRound().contains(QStringLiteral("Image3")));
         d.find<ClickableLabel>("Image3")->setFocus(Qt::TabFocusReason);
@@ -381,7 +381,7 @@ private slots:
                  QStringLiteral("笑顔のアイコンの絵"));
         d.key(Qt::Key_Space);
         QCOMPARE(QApplication::focusWidget(), d.find<ClickableLabel>("Image3"));
-        w.Frame6->previousPage();
+        w.helpPage()->previousPage();
         const QStringList round = tabRound();
         QVERIFY(!round.contains(QStringLiteral("Image3")) && !round.contains(QStringLiteral("Image4")));
     }
@@ -405,7 +405,7 @@ private slots:
         d.folder.write("data/hito2/101", header("2001/01/17/水"));
         d.folder.write("data/hito2/102", header("2001/01/19/金") + header("2001/01/12/金"));
         MainWindow& w = d.start();
-        CoverPage* cover = w.Frame1;
+        CoverPage* cover = w.coverPage();
         QVERIFY(QTest::qWaitFor([&] { return cover->summaryCount() > 0; }, 20000));
         QPushButton* button = control<QPushButton>(cover, QStringLiteral("CountButton_%1").arg(index));
         QCOMPARE(control<QLabel>(cover, QStringLiteral("CountCaption_%1").arg(index))->text() + QLatin1Char(' ')
@@ -437,7 +437,7 @@ private slots:
         WindowDriver d;
         d.folder.write("data/hito.kelo", bytes::sjisLines({"101  田中"}));
         MainWindow& w = d.start();
-        CoverPage* cover = w.Frame1;
+        CoverPage* cover = w.coverPage();
         QVERIFY(QTest::qWaitFor([&] { return cover->summaryCount() > 0; }, 20000));
         control<QPushButton>(cover, "CountButton_2")->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), control<QPushButton>(cover, "CountButton_2"));
@@ -459,7 +459,7 @@ private slots:
         // A copy from another computer: the notice under the title shows.
         d.folder.write("data/hito2/101.sync-conflict-20010302-101000-ABCDEFG", header("2001/03/02/金"));
         MainWindow& w = d.start();
-        CoverPage* cover = w.Frame1;
+        CoverPage* cover = w.coverPage();
         QVERIFY(QTest::qWaitFor(
             [&] { return cover->summaryCount() > 0 && control<ConflictNotice>(cover, "ConflictNotice")->isVisible(); },
             20000));

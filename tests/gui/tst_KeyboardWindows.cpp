@@ -75,7 +75,7 @@ QWidget* focusIn(QWidget* window)
 
 QWidget* openList(WindowDriver& d)
 {
-    CoverPage* cover = d.window->Frame1;
+    CoverPage* cover = d.window->coverPage();
     if (!QTest::qWaitFor([cover] { return cover->summaryCount() > 0; }, 20000))
         return nullptr;
     cover->openList(0);
@@ -84,7 +84,7 @@ QWidget* openList(WindowDriver& d)
 
 QWidget* openTable(WindowDriver& d)
 {
-    CoverPage* cover = d.window->Frame1;
+    CoverPage* cover = d.window->coverPage();
     if (!QTest::qWaitFor([cover] { return cover->summaryCount() > 0; }, 20000))
         return nullptr;
     cover->openTable();
@@ -94,7 +94,7 @@ QWidget* openTable(WindowDriver& d)
 QWidget* openAnalysis(WindowDriver& d)
 {
     d.key(Qt::Key_F4);
-    return d.window->Frame4;
+    return d.window->analysisPage();
 }
 
 QWidget* openSearch(WindowDriver& d)
@@ -161,8 +161,8 @@ private slots:
         d.key(Qt::Key_F4);
         for (int i = 0; i < turns; ++i)
             d.key(Qt::Key_Right);
-        control<QListWidget>(w.Frame4, "List3")->setFocus();
-        QCOMPARE(tabWalk(w.Frame4), order);
+        control<QListWidget>(w.analysisPage(), "List3")->setFocus();
+        QCOMPARE(tabWalk(w.analysisPage()), order);
     }
 
     void analysisNames_data()
@@ -198,7 +198,7 @@ private slots:
         d.key(Qt::Key_F4);
         for (int i = 0; i < turns; ++i)
             d.key(Qt::Key_Right);
-        QWidget* widget = w.Frame4->findChild<QWidget*>(control);
+        QWidget* widget = w.analysisPage()->findChild<QWidget*>(control);
         QVERIFY(widget);
         QAccessibleInterface* iface = accessible(widget);
         QVERIFY(iface);
@@ -219,8 +219,8 @@ private slots:
         writeHouse(d.folder);
         MainWindow& w = d.start();
         d.key(Qt::Key_F4);
-        control<QPlainTextEdit>(w.Frame4, "Text4")->setFocus();
-        QTest::keyClick(control<QPlainTextEdit>(w.Frame4, "Text4"), Qt::Key_Return);
+        control<QPlainTextEdit>(w.analysisPage(), "Text4")->setFocus();
+        QTest::keyClick(control<QPlainTextEdit>(w.analysisPage(), "Text4"), Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(203));
         QCOMPARE(d.visibleFrame(), 2);
     }
@@ -238,12 +238,12 @@ private slots:
         writeHouse(d.folder);
         MainWindow& w = d.start();
         d.key(Qt::Key_F4);
-        control<ClickableLabel>(w.Frame4, "Label10_2")->setFocus();
-        QTest::keyClick(control<ClickableLabel>(w.Frame4, "Label10_2"), Qt::Key(key));
+        control<ClickableLabel>(w.analysisPage(), "Label10_2")->setFocus();
+        QTest::keyClick(control<ClickableLabel>(w.analysisPage(), "Label10_2"), Qt::Key(key));
         QCOMPARE(d.pageCode(), qint16(402));
-        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")), QStringList{"102  青木"});
-        control<ClickableLabel>(w.Frame4, "Label10_1")->setFocus();
-        QTest::keyClick(control<ClickableLabel>(w.Frame4, "Label10_1"), Qt::Key(key));
+        QCOMPARE(itemsOf(control<QListWidget>(w.analysisPage(), "List3")), QStringList{"102  青木"});
+        control<ClickableLabel>(w.analysisPage(), "Label10_1")->setFocus();
+        QTest::keyClick(control<ClickableLabel>(w.analysisPage(), "Label10_1"), Qt::Key(key));
         QCOMPARE(d.pageCode(), qint16(401));
     }
 
@@ -360,11 +360,11 @@ private slots:
         d.start();
         auto* search = static_cast<SearchWindow*>(openSearch(d));
         QVERIFY(search);
-        QAccessibleInterface* count = accessible(search->countLabel);
+        QAccessibleInterface* count = accessible(control<QLabel>(search, "countLabel"));
         QCOMPARE(count->role(), QAccessible::StatusBar);
-        search->searchBox->setText(QStringLiteral("田中"));
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("田中"));
         QTRY_COMPARE_WITH_TIMEOUT(count->text(QAccessible::Name), QStringLiteral("1 件"), 20000);
-        search->searchBox->setText(QStringLiteral("雑誌"));
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("雑誌"));
         QTRY_COMPARE_WITH_TIMEOUT(count->text(QAccessible::Name), QStringLiteral("4 件"), 20000);
     }
 
@@ -376,9 +376,10 @@ private slots:
         auto* backups = static_cast<BackupWindow*>(openBackups(d));
         QVERIFY(backups);
         d.folder.write("data/hito2/103", visit("2001/03/02/金"));
-        QTest::mouseClick(backups->takeNowButton, Qt::LeftButton);
-        QCOMPARE(accessible(backups->statusLabel)->text(QAccessible::Name), QStringLiteral("控えを取っています…"));
-        QTRY_COMPARE_WITH_TIMEOUT(accessible(backups->statusLabel)->text(QAccessible::Name),
+        QTest::mouseClick(control<QPushButton>(backups, "takeNowButton"), Qt::LeftButton);
+        QCOMPARE(accessible(control<QLabel>(backups, "statusLabel"))->text(QAccessible::Name),
+                 QStringLiteral("控えを取っています…"));
+        QTRY_COMPARE_WITH_TIMEOUT(accessible(control<QLabel>(backups, "statusLabel"))->text(QAccessible::Name),
                                   QStringLiteral("控えを取りました：2001/03/02 10:30:00"), 30000);
         QCOMPARE(d.dialogs.takeCalls(), QList<ScriptedDialogs::Call>());
     }
@@ -390,15 +391,18 @@ private slots:
         d.start();
         auto* table = static_cast<WhenAtHomeWindow*>(openTable(d));
         QVERIFY(table);
-        QAccessibleTableInterface* grid = accessible(table->Table)->tableInterface();
+        QAccessibleTableInterface* grid = accessible(control<QTableWidget>(table, "Table"))->tableInterface();
         QVERIFY(grid);
-        QAccessibleInterface* cell = grid->cellAt(table->Table->currentRow(), table->Table->currentColumn());
+        QAccessibleInterface* cell = grid->cellAt(control<QTableWidget>(table, "Table")->currentRow(),
+                                                  control<QTableWidget>(table, "Table")->currentColumn());
         QVERIFY(cell);
         QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("0回"));
         QAccessibleTableCellInterface* place = cell->tableCellInterface();
         QCOMPARE(place->columnHeaderCells().value(0)->text(QAccessible::Name), QStringLiteral("金"));
         QCOMPARE(place->rowHeaderCells().value(0)->text(QAccessible::Name),
-                 table->Table->verticalHeaderItem(table->Table->currentRow())->text());
+                 control<QTableWidget>(table, "Table")
+                     ->verticalHeaderItem(control<QTableWidget>(table, "Table")->currentRow())
+                     ->text());
     }
 
     void aBoxIsReadWithItsText_data()

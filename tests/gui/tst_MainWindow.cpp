@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(s.settings.i110, qint16(10));
         QCOMPARE(s.settings.i111, qint16(9));
         QCOMPARE(s.settings.i112, qint16(9));
-        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), desktopExportPath(home));
+        QCOMPARE(control<QLineEdit>(w.settingsExportPage(), "Text6")->text(), desktopExportPath(home));
         QCOMPARE(s.lists.area.size(), 64);
         QCOMPARE(s.lists.talk.size(), 5);
         QCOMPARE(s.lists.goal.size(), 5);
@@ -122,9 +122,9 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         const QString expected = QDir::toNativeSeparators(home.file(path));
-        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), expected);
+        QCOMPARE(control<QLineEdit>(w.settingsExportPage(), "Text6")->text(), expected);
         d.click("Label1_4");
-        control<QCheckBox>(w.Frame5, "Check1_3")->click();
+        control<QCheckBox>(w.settingsExportPage(), "Check1_3")->click();
         d.click("Label16"); // the first export finds its folder
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<ScriptedDialogs::Call>(
@@ -139,7 +139,8 @@ private slots:
         MainWindow& w = d.start();
         QCOMPARE(w.state().settings.i110, qint16(10));
         QCOMPARE(w.state().settings.i112, qint16(14));
-        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), QStringLiteral("E:\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt"));
+        QCOMPARE(control<QLineEdit>(w.settingsExportPage(), "Text6")->text(),
+                 QStringLiteral("E:\\ﾃﾞｽｸﾄｯﾌﾟ\\再訪問.txt"));
         d.key(Qt::Key_F6);
         QVERIFY(!d.window->isVisible());
         // Nothing changed: the file is not rewritten, not even into its usual form.
@@ -175,7 +176,7 @@ private slots:
         WindowDriver d;
         d.clock.setToday(today);
         MainWindow& w = d.start();
-        QCOMPARE(control<QCheckBox>(w.Frame5, "Check1_4")->toolTip(), hint);
+        QCOMPARE(control<QCheckBox>(w.settingsExportPage(), "Check1_4")->toolTip(), hint);
         QCOMPARE(w.state().entryDate, today.toString(QStringLiteral("yyyy/MM/dd")));
     }
 
@@ -224,7 +225,7 @@ private slots:
         d.window = std::make_unique<MainWindow>(d.folder.path(), d.clock, d.dialogs);
         MainWindow& w = *d.window;
         QVERIFY(!w.pagesReady());
-        QVERIFY(!w.Frame1->isHidden());
+        QVERIFY(!w.coverPage()->isHidden());
         if (shown) {
             d.showWindow();
             for (const Page page : {Page::Entry, Page::Registration, Page::Analysis, Page::SettingsExport, Page::Help})
@@ -251,8 +252,8 @@ private slots:
         QCOMPARE(w.pageButton(Page::Entry)->geometry(), QRect(284, 69, 49, 41));
         QCOMPARE(w.pageButtonBox(Page::Analysis)->palette().color(QPalette::Window), QColor(236, 207, 237));
         QCOMPARE(w.pageButton(Page::Cover)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(w.Frame3->palette().color(QPalette::Window), QColor(249, 208, 253));
-        QCOMPARE(w.Frame6->geometry(), QRect(0, 0, 281, 393));
+        QCOMPARE(w.registrationPage()->palette().color(QPalette::Window), QColor(249, 208, 253));
+        QCOMPARE(w.helpPage()->geometry(), QRect(0, 0, 281, 393));
     }
 
     void entryPageAppliesTheTextSizes()
@@ -261,11 +262,11 @@ private slots:
         d.folder.write(kSettings, "i110=13\r\ni111=7\r\ni112=18\r\n");
         MainWindow& w = d.start();
         d.click("Label1_1");
-        QCOMPARE(control<QListWidget>(w.Frame2, "List1")->font().pointSize(), 13);
-        QCOMPARE(control(w.Frame2, "Text1_2")->font().pointSize(), 7);
-        QCOMPARE(control<QPlainTextEdit>(w.Frame2, "Text2")->font().pointSize(), 18);
-        QVERIFY(control<ClickableLabel>(w.Frame2, "Label4_1")->isHidden());
-        QCOMPARE(QApplication::focusWidget(), control<QListWidget>(w.Frame2, "List1"));
+        QCOMPARE(control<QListWidget>(w.entryPage(), "List1")->font().pointSize(), 13);
+        QCOMPARE(control(w.entryPage(), "Text1_2")->font().pointSize(), 7);
+        QCOMPARE(control<QPlainTextEdit>(w.entryPage(), "Text2")->font().pointSize(), 18);
+        QVERIFY(control<ClickableLabel>(w.entryPage(), "Label4_1")->isHidden());
+        QCOMPARE(QApplication::focusWidget(), control<QListWidget>(w.entryPage(), "List1"));
     }
 
     void functionKeys_data()
@@ -345,7 +346,7 @@ private slots:
         MainWindow& w = d.start();
         d.key(Qt::Key_F5);
         for (int code = 501; code < from; ++code)
-            w.Frame6->nextPage();
+            w.helpPage()->nextPage();
         QCOMPARE(d.pageCode(), qint16(from));
         // The help page gives the keyboard to its next button while that is on show.
         if (from < 511)
@@ -360,7 +361,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_4");
-        QLineEdit* path = control<QLineEdit>(w.Frame5, "Text6");
+        QLineEdit* path = control<QLineEdit>(w.settingsExportPage(), "Text6");
         path->setFocus();
         QCOMPARE(QApplication::focusWidget(), path);
         KeySpy spy;
@@ -392,15 +393,16 @@ private slots:
         d.boxesTakeTheFocus();
         d.key(Qt::Key_F3);
         d.click("Text3_1");
-        QTest::keyClicks(control<QLineEdit>(w.Frame3, "Text3_1"), QStringLiteral("C"));
-        QListWidget* deletions = control<QListWidget>(w.Frame3, "List2");
+        QTest::keyClicks(control<QLineEdit>(w.registrationPage(), "Text3_1"), QStringLiteral("C"));
+        QListWidget* deletions = control<QListWidget>(w.registrationPage(), "List2");
         QTest::mouseClick(deletions->viewport(), Qt::LeftButton, {},
                           deletions->visualItemRect(deletions->item(0)).center());
         QCOMPARE(QApplication::focusWidget(), deletions);
         if (afterNotice) {
             d.click("Label8"); // registered by the mouse, then the key in the talk box
             d.click("Text1_2");
-            QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text1_2"), QStringLiteral("x")); // a visit to store...
+            QTest::keyClicks(control<QPlainTextEdit>(w.entryPage(), "Text1_2"),
+                             QStringLiteral("x"));                                    // a visit to store...
             QVERIFY(QDir(d.folder.file("data/hito2")).mkpath(QStringLiteral("103"))); // ...where it cannot be stored
         } else {
             d.dialogs.answerQuestion(true);
@@ -411,7 +413,7 @@ private slots:
         QVERIFY(d.window->isVisible());
         QCOMPARE(d.visibleFrame(), 2);
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(control<ClickableLabel>(w.Frame2, "Label4_0")->text(), QStringLiteral("103  C"));
+        QCOMPARE(control<ClickableLabel>(w.entryPage(), "Label4_0")->text(), QStringLiteral("103  C"));
         const QList<ScriptedDialogs::Call> calls = d.dialogs.takeCalls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first().kind, afterNotice ? ScriptedDialogs::Call::Warning : ScriptedDialogs::Call::Question);
@@ -422,7 +424,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_3");
-        AnalysisPage* page = w.Frame4;
+        AnalysisPage* page = w.analysisPage();
         // As the analysis would leave it on the third category.
         w.state().pageCode = 403;
         control<ClickableLabel>(page, "Label10_0")->setText(QStringLiteral("１から２週間のうちに会えた人"));
@@ -448,10 +450,10 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_2");
-        control<QListWidget>(w.Frame3, "List4")->show();
+        control<QListWidget>(w.registrationPage(), "List4")->show();
         d.click("Label1_5");
         QCOMPARE(d.visibleFrame(), 6);
-        QVERIFY(control<QListWidget>(w.Frame3, "List4")->isHidden());
+        QVERIFY(control<QListWidget>(w.registrationPage(), "List4")->isHidden());
         QVERIFY(d.dialogs.calls().isEmpty());
     }
 
@@ -460,12 +462,12 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_2");
-        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("田中"));
+        control<QLineEdit>(w.registrationPage(), "Text3_1")->setText(QStringLiteral("田中"));
         d.dialogs.answerQuestion(false);
         d.click("Label1_3");
         QCOMPARE(d.dialogs.calls(),
                  QList<ScriptedDialogs::Call>({{ScriptedDialogs::Call::Question, "新しい人を保存しますか", "ご確認"}}));
-        QVERIFY(control<QLineEdit>(w.Frame3, "Text3_1")->text().isEmpty());
+        QVERIFY(control<QLineEdit>(w.registrationPage(), "Text3_1")->text().isEmpty());
         QCOMPARE(d.visibleFrame(), 4);
         QCOMPARE(d.pageCode(), qint16(401));
         QVERIFY(!d.folder.exists("data/hito.kelo"));
@@ -493,7 +495,7 @@ private slots:
             return !focus || focus->isVisible();
         };
         w.state().settings.s113 = d.folder.file("out.txt"); // what the page shows on each opening
-        control<QCheckBox>(w.Frame5, "Check1_0")->setChecked(true);
+        control<QCheckBox>(w.settingsExportPage(), "Check1_0")->setChecked(true);
         for (int round = 0; round < 3; ++round) {
             d.key(Qt::Key_F4);
             QVERIFY(onShow());
@@ -516,7 +518,7 @@ private slots:
         keyAsTyped(d, Qt::Key_F4);
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(d.visibleFrame(), 4);
-        QCOMPARE(QApplication::focusWidget(), control<QListWidget>(w.Frame4, "List3"));
+        QCOMPARE(QApplication::focusWidget(), control<QListWidget>(w.analysisPage(), "List3"));
     }
 
     void aFunctionKeyOnADropDownSwitchesThePage_data()
@@ -532,7 +534,8 @@ private slots:
         d.folder.write("data/hito.kelo", "101  A\r\n");
         MainWindow& w = d.start();
         d.click("Label1_4");
-        control<QCheckBox>(w.Frame5, "Check1_5")->click(); // the person chooser is usable with the single-person export
+        control<QCheckBox>(w.settingsExportPage(), "Check1_5")
+            ->click(); // the person chooser is usable with the single-person export
         auto* box = d.find<QComboBox>(dropDown);
         box->setFocus();
         QCOMPARE(QApplication::focusWidget(), box);
@@ -549,13 +552,13 @@ private slots:
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
         d.click("Text3_1");
-        QTest::keyClicks(control<QLineEdit>(w.Frame3, "Text3_1"), QStringLiteral("B"));
+        QTest::keyClicks(control<QLineEdit>(w.registrationPage(), "Text3_1"), QStringLiteral("B"));
         d.click("Label8");
         QCOMPARE(d.pageCode(), qint16(202));
         QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
-        QVERIFY(w.Frame2->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(w.entryPage()->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
-        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_1")->text(), QString());
+        QCOMPARE(control<QLineEdit>(w.registrationPage(), "Text3_1")->text(), QString());
     }
 
     void tabReachesOnlyWhatIsOnShow_data()
@@ -580,43 +583,43 @@ private slots:
             d.key(Qt::Key_F8);
         }
         QCOMPARE(d.pageCode(), qint16(code));
-        QWidget* covering = code == 201 ? static_cast<QWidget*>(control<QListWidget>(w.Frame2, "List1"))
-                                        : control<QPlainTextEdit>(w.Frame2, "Text2");
+        QWidget* covering = code == 201 ? static_cast<QWidget*>(control<QListWidget>(w.entryPage(), "List1"))
+                                        : control<QPlainTextEdit>(w.entryPage(), "Text2");
         QCOMPARE(QApplication::focusWidget(), covering);
         QStringList entered;
         for (int i = 0; i < 5; ++i)
-            entered << w.Frame2->entryText(i);
+            entered << w.entryPage()->entryText(i);
         for (int i = 0; i < 12; ++i) {
             d.key(Qt::Key(key));
             QWidget* focus = QApplication::focusWidget();
             QVERIFY(focus && focus->isVisible());
             // Nothing on the page lies under the control that holds the keyboard (the bottom row's
             // buttons only touch the list's lower edge).
-            for (QWidget* other : w.Frame2->findChildren<QWidget*>())
+            for (QWidget* other : w.entryPage()->findChildren<QWidget*>())
                 if (other->isVisible() && other != covering && !covering->isAncestorOf(other)
                     && covering->geometry().contains(other->geometry().center()))
                     QVERIFY2(!other->isAncestorOf(focus) && other != focus, qPrintable(other->objectName()));
             d.key(Qt::Key_1);
         }
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(w.Frame2->entryText(i), entered[i]);
+            QCOMPARE(w.entryPage()->entryText(i), entered[i]);
     }
 
     void settingsPagePreparation()
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        control<QComboBox>(w.Frame5, "Combo1")->setCurrentIndex(2);
-        control<QCheckBox>(w.Frame5, "Check1_5")->setChecked(true);
-        control<QLineEdit>(w.Frame5, "Text6")->setText(QStringLiteral("typed"));
+        control<QComboBox>(w.settingsExportPage(), "Combo1")->setCurrentIndex(2);
+        control<QCheckBox>(w.settingsExportPage(), "Check1_5")->setChecked(true);
+        control<QLineEdit>(w.settingsExportPage(), "Text6")->setText(QStringLiteral("typed"));
         w.state().settings.s113 = QStringLiteral("X:\\再訪問.txt");
         d.click("Label1_4");
-        QCOMPARE(control<QComboBox>(w.Frame5, "Combo1")->currentIndex(), 0);
-        QVERIFY(control<QComboBox>(w.Frame5, "Combo2")->isEnabled());
-        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), QStringLiteral("X:\\再訪問.txt"));
-        control<QCheckBox>(w.Frame5, "Check1_5")->setChecked(false);
+        QCOMPARE(control<QComboBox>(w.settingsExportPage(), "Combo1")->currentIndex(), 0);
+        QVERIFY(control<QComboBox>(w.settingsExportPage(), "Combo2")->isEnabled());
+        QCOMPARE(control<QLineEdit>(w.settingsExportPage(), "Text6")->text(), QStringLiteral("X:\\再訪問.txt"));
+        control<QCheckBox>(w.settingsExportPage(), "Check1_5")->setChecked(false);
         d.click("Label1_4");
-        QVERIFY(!control<QComboBox>(w.Frame5, "Combo2")->isEnabled());
+        QVERIFY(!control<QComboBox>(w.settingsExportPage(), "Combo2")->isEnabled());
     }
 };
 

@@ -17,9 +17,9 @@ private slots:
         d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
         MainWindow& w = d.start();
         d.click("Label1_1");
-        control<QListWidget>(w.Frame2, "List1")->setCurrentRow(0);
+        control<QListWidget>(w.entryPage(), "List1")->setCurrentRow(0);
         d.click("Label4_2");
-        QPlainTextEdit* talk = control<QPlainTextEdit>(w.Frame2, "Text1_2");
+        QPlainTextEdit* talk = control<QPlainTextEdit>(w.entryPage(), "Text1_2");
         talk->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), talk);
         QTest::keyClicks(talk, QStringLiteral("a"));
@@ -38,7 +38,7 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_4");
         const QByteArray before = d.folder.read("data/kuiki.txt");
-        QPlainTextEdit* editor = control<QPlainTextEdit>(w.Frame5, "Text5");
+        QPlainTextEdit* editor = control<QPlainTextEdit>(w.settingsExportPage(), "Text5");
         editor->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), editor);
         // Out by Tab and back in by Shift+Tab; each release reaches the control the focus went to.

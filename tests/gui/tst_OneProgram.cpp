@@ -113,31 +113,31 @@ private slots:
 
         // A registration: refused, and the typed name stays.
         d.key(Qt::Key_F3);
-        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("青木"));
+        control<QLineEdit>(w.registrationPage(), "Text3_1")->setText(QStringLiteral("青木"));
         d.click("Label8");
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>{refused(d.folder.file("data/hito.kelo"))});
-        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_1")->text(), QStringLiteral("青木"));
-        control<QLineEdit>(w.Frame3, "Text3_1")->clear();
+        QCOMPARE(control<QLineEdit>(w.registrationPage(), "Text3_1")->text(), QStringLiteral("青木"));
+        control<QLineEdit>(w.registrationPage(), "Text3_1")->clear();
 
         // A visit: refused, and the page keeps the text as after a failed write.
         d.key(Qt::Key_F2);
-        selectIn(control<QListWidget>(w.Frame2, "List1"), QStringLiteral("101  田中"));
+        selectIn(control<QListWidget>(w.entryPage(), "List1"), QStringLiteral("101  田中"));
         d.click("Label4_2");
         QCOMPARE(d.pageCode(), qint16(202));
-        control<QPlainTextEdit>(w.Frame2, "Text1_2")->setPlainText(QStringLiteral("庭の話"));
+        control<QPlainTextEdit>(w.entryPage(), "Text1_2")->setPlainText(QStringLiteral("庭の話"));
         d.click("Label4_1");
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>{refused(d.folder.file("data/hito2/101"))});
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(control<QPlainTextEdit>(w.Frame2, "Text1_2")->toPlainText(), QStringLiteral("庭の話"));
+        QCOMPARE(control<QPlainTextEdit>(w.entryPage(), "Text1_2")->toPlainText(), QStringLiteral("庭の話"));
         // With nothing typed the page is left: there is nothing to store.
-        control<QPlainTextEdit>(w.Frame2, "Text1_2")->clear();
+        control<QPlainTextEdit>(w.entryPage(), "Text1_2")->clear();
         d.click("Label4_1");
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
         QCOMPARE(d.pageCode(), qint16(201));
 
         // A pick list saved on the settings page, and an export into the notebook's folder.
         d.click("Label1_4");
-        SettingsExportPage* page = w.Frame5;
+        SettingsExportPage* page = w.settingsExportPage();
         control<QComboBox>(page, "Combo1")->setCurrentIndex(2); // 目的設定
         QTest::mouseClick(control<QPlainTextEdit>(page, "Text5")->viewport(), Qt::LeftButton);
         control<QPlainTextEdit>(page, "Text5")->setPlainText(QStringLiteral("研究\n再訪問"));

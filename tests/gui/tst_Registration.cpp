@@ -30,7 +30,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
-        RegistrationPage* reg = w.Frame3;
+        RegistrationPage* reg = w.registrationPage();
         QCOMPARE(control<QLineEdit>(reg, "Text3_0")->text(), QStringLiteral("101"));
         QCOMPARE(control<QLineEdit>(reg, "Text3_0")->palette().color(QPalette::Text), QColor(0, 0, 0));
         control<QLineEdit>(reg, "Text3_1")->setText(QStringLiteral("田中"));
@@ -39,7 +39,7 @@ private slots:
         QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("101  田中\r\n")));
         QCOMPARE(d.pageCode(), qint16(202));
         QCOMPARE(d.visibleFrame(), 2);
-        EntryPage* entry = w.Frame2;
+        EntryPage* entry = w.entryPage();
         QCOMPARE(control<ClickableLabel>(entry, "Label4_0")->text(), QStringLiteral("101  田中"));
         QCOMPARE(control<ClickableLabel>(entry, "Label4_0")->frameShape(), QFrame::Box);
         QVERIFY(!control<ClickableLabel>(entry, "Label4_1")->isHidden());
@@ -57,16 +57,16 @@ private slots:
         d.folder.write(kRegistry, "101  Tanaka\r\n");
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
-        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_0")->text(), QStringLiteral("102"));
+        QCOMPARE(control<QLineEdit>(w.registrationPage(), "Text3_0")->text(), QStringLiteral("102"));
         // Another program, here or on a computer the folder is synced with, registers first.
         d.folder.write(kRegistry, "101  Tanaka\r\n102  Suzuki\r\n");
-        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("Sato"));
+        control<QLineEdit>(w.registrationPage(), "Text3_1")->setText(QStringLiteral("Sato"));
         d.click("Label8");
 
         QCOMPARE(d.folder.read(kRegistry), QByteArray("101  Tanaka\r\n102  Suzuki\r\n103  Sato\r\n"));
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(control<ClickableLabel>(w.Frame2, "Label4_0")->text(), QStringLiteral("103  Sato"));
-        QCOMPARE(itemsOf(control<QListWidget>(w.Frame2, "List1")),
+        QCOMPARE(control<ClickableLabel>(w.entryPage(), "Label4_0")->text(), QStringLiteral("103  Sato"));
+        QCOMPARE(itemsOf(control<QListWidget>(w.entryPage(), "List1")),
                  QStringList({"103  Sato", "102  Suzuki", "101  Tanaka"}));
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
     }
@@ -77,7 +77,7 @@ private slots:
         d.folder.write(kRegistry, "101  A\r\n998  B\r\n");
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
-        RegistrationPage* reg = w.Frame3;
+        RegistrationPage* reg = w.registrationPage();
         QCOMPARE(control<QLineEdit>(reg, "Text3_0")->text(), QStringLiteral("999"));
         const QByteArray full = "101  A\r\n998  B\r\n999  C\r\n";
         d.folder.write(kRegistry, full);
@@ -96,7 +96,7 @@ private slots:
         WindowDriver d;
         d.folder.write(kRegistry, "101  A\r\n102  B\r\n");
         MainWindow& w = d.start();
-        QListWidget* list = control<QListWidget>(w.Frame3, "List2");
+        QListWidget* list = control<QListWidget>(w.registrationPage(), "List2");
         d.key(Qt::Key_F3);
         d.click("Text3_1");
         d.key(Qt::Key_Return); // an empty name box hands on to the deletion list
@@ -113,11 +113,11 @@ private slots:
         d.folder.write(kRegistry, "101  A\r\n*102  B\r\n\r\n103  C\r\n");
         MainWindow& w = d.start();
         d.click("Label1_2");
-        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_0")->text(), QStringLiteral("102"));
+        QCOMPARE(control<QLineEdit>(w.registrationPage(), "Text3_0")->text(), QStringLiteral("102"));
         // The free line is not listed; a space at position 6 sorts before letters, an empty line
         // leaves when it reaches the front.
-        QCOMPARE(itemsOf(control<QListWidget>(w.Frame3, "List2")), QStringList({"101  A", "", "103  C"}));
-        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("D"));
+        QCOMPARE(itemsOf(control<QListWidget>(w.registrationPage(), "List2")), QStringList({"101  A", "", "103  C"}));
+        control<QLineEdit>(w.registrationPage(), "Text3_1")->setText(QStringLiteral("D"));
         d.click("Label8");
         QCOMPARE(d.folder.read(kRegistry), QByteArray("101  A\r\n103  C\r\n102  D\r\n"));
     }
@@ -129,7 +129,7 @@ private slots:
         d.folder.write(kRegistry, full);
         MainWindow& w = d.start();
         d.click("Label1_2");
-        RegistrationPage* reg = w.Frame3;
+        RegistrationPage* reg = w.registrationPage();
         QCOMPARE(control<QLineEdit>(reg, "Text3_0")->text(), QStringLiteral("Full"));
         QCOMPARE(control<QLineEdit>(reg, "Text3_0")->palette().color(QPalette::Text), QColor(255, 0, 0));
         QCOMPARE(control<QLineEdit>(reg, "Text3_1")->text(), QStringLiteral("データ―がいっぱいです。"));
@@ -150,7 +150,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_2");
-        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("青木"));
+        control<QLineEdit>(w.registrationPage(), "Text3_1")->setText(QStringLiteral("青木"));
         d.dialogs.answerQuestion(true);
         d.click("Label1_5");
         QCOMPARE(d.visibleFrame(), 2);
@@ -165,7 +165,7 @@ private slots:
         d.folder.write("data/hito2/101", "x\r\n");
         MainWindow& w = d.start();
         d.click("Label1_2");
-        RegistrationPage* reg = w.Frame3;
+        RegistrationPage* reg = w.registrationPage();
         control<QLineEdit>(reg, "Text3_1")->setText(QStringLiteral("途中の名前"));
 
         // Cancel changes nothing.
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("-101  田中\r\n102  青木\r\n")));
         QCOMPARE(itemsOf(control<QListWidget>(reg, "List2")),
                  QStringList({"102  青木", "-101  田中"})); // compared from position 6
-        QCOMPARE(itemsOf(control<QListWidget>(w.Frame2, "List1")), QStringList({"102  青木"}));
+        QCOMPARE(itemsOf(control<QListWidget>(w.entryPage(), "List1")), QStringList({"102  青木"}));
         QVERIFY(d.folder.exists("data/hito2/101"));
         QCOMPARE(control<QLineEdit>(reg, "Text3_1")->text(), QStringLiteral("途中の名前")); // a typed name survives
         QCOMPARE(control<QLineEdit>(reg, "Text3_0")->text(), QStringLiteral("103"));
@@ -235,7 +235,7 @@ private slots:
         MainWindow& w = d.start();
         d.folder.write("data/kuiki.txt", "1-\r\n\r\n3-\r\n");
         d.click("Label1_2");
-        RegistrationPage* reg = w.Frame3;
+        RegistrationPage* reg = w.registrationPage();
         d.click("Command1_5");
         QVERIFY(control<QListWidget>(reg, "List4")->isVisible());
         QCOMPARE(itemsOf(control<QListWidget>(reg, "List4")), QStringList({"1-", "3-"}));
@@ -257,7 +257,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_2");
-        RegistrationPage* reg = w.Frame3;
+        RegistrationPage* reg = w.registrationPage();
         control<QLineEdit>(reg, "Text3_1")->setFocus();
         control<QLineEdit>(reg, "Text3_1")->setText(QStringLiteral("A"));
         d.key(Qt::Key_Return);
@@ -284,7 +284,7 @@ private slots:
         d.folder.write(kRegistry, "101  A\r\n");
         MainWindow& w = d.start();
         d.click("Label1_2");
-        RegistrationPage* reg = w.Frame3;
+        RegistrationPage* reg = w.registrationPage();
         control<QLineEdit>(reg, "Text3_1")->setFocus();
         control<QLineEdit>(reg, "Text3_1")->insert(name);
         d.click("Label8");
@@ -306,7 +306,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_2");
-        control<QLineEdit>(w.Frame3, "Text3_1")->insert(QStringLiteral("山田\r\n花子\n様"));
+        control<QLineEdit>(w.registrationPage(), "Text3_1")->insert(QStringLiteral("山田\r\n花子\n様"));
         d.click("Label8");
         QCOMPARE(d.folder.read(kRegistry), bytes::sjis(QStringLiteral("101  山田 花子 様\r\n")));
     }
@@ -317,13 +317,13 @@ private slots:
         d.folder.write(kRegistry, "101  A\r\n");
         MainWindow& w = d.start();
         d.click("Label1_2");
-        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("Ｘ😀"));
+        control<QLineEdit>(w.registrationPage(), "Text3_1")->setText(QStringLiteral("Ｘ😀"));
         d.click("Label8");
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<Call>({{Call::Notice, QStringLiteral("保存できない文字が含まれています：「😀」"), "ご確認"}}));
         QCOMPARE(d.folder.read(kRegistry), QByteArray("101  A\r\n"));
         QCOMPARE(d.pageCode(), qint16(301));
-        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_1")->text(), QStringLiteral("Ｘ😀"));
+        QCOMPARE(control<QLineEdit>(w.registrationPage(), "Text3_1")->text(), QStringLiteral("Ｘ😀"));
     }
 
     void aRegistryEndedByLoneCrsGivesANewNumber_data()
@@ -349,12 +349,13 @@ private slots:
         d.folder.write("data/hito2/102", suzuki);
         MainWindow& w = d.start();
         d.key(Qt::Key_F3);
-        QCOMPARE(itemsOf(control<QListWidget>(w.Frame3, "List2")), QStringList({"102  Suzuki", "101  Tanaka"}));
-        QCOMPARE(control<QLineEdit>(w.Frame3, "Text3_0")->text(), number);
-        control<QLineEdit>(w.Frame3, "Text3_1")->setText(QStringLiteral("Sato"));
+        QCOMPARE(itemsOf(control<QListWidget>(w.registrationPage(), "List2")),
+                 QStringList({"102  Suzuki", "101  Tanaka"}));
+        QCOMPARE(control<QLineEdit>(w.registrationPage(), "Text3_0")->text(), number);
+        control<QLineEdit>(w.registrationPage(), "Text3_1")->setText(QStringLiteral("Sato"));
         d.click("Label8");
         QCOMPARE(d.folder.read(kRegistry), after);
-        QCOMPARE(control<ClickableLabel>(w.Frame2, "Label4_0")->text(), number + QStringLiteral("  Sato"));
+        QCOMPARE(control<ClickableLabel>(w.entryPage(), "Label4_0")->text(), number + QStringLiteral("  Sato"));
         d.key(Qt::Key_F7); // nothing typed: Sato's own file, with no record
         QCOMPARE(d.folder.read("data/hito2/102"), suzuki);
         QCOMPARE(d.folder.read("data/hito2/" + number), QByteArray("\r\n"));

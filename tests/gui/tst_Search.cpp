@@ -47,13 +47,19 @@ SearchWindow* pressCtrlF(WindowDriver& d)
     return search;
 }
 
+// What the hit view shows.
+QAbstractItemModel* hits(SearchWindow* s)
+{
+    return control<QTreeView>(s, "resultView")->model();
+}
+
 QStringList shownRows(SearchWindow* s)
 {
     QStringList rows;
-    for (int r = 0; r < s->model->rowCount(); ++r) {
+    for (int r = 0; r < hits(s)->rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < 3; ++c)
-            cells << s->model->index(r, c).data().toString();
+            cells << hits(s)->index(r, c).data().toString();
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
@@ -79,8 +85,8 @@ private slots:
         d.start();
         SearchWindow* search = pressCtrlF(d);
         QVERIFY(search);
-        search->searchBox->setText(QStringLiteral("庭"));
-        QTRY_COMPARE_WITH_TIMEOUT(search->countLabel->text(), QStringLiteral("1 件"), 20000);
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("庭"));
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(search, "countLabel")->text(), QStringLiteral("1 件"), 20000);
         d.window.reset(); // the search window, still open with its hits, goes with it
     }
 
@@ -94,15 +100,15 @@ private slots:
         QVERIFY(search);
         QVERIFY(search->isVisible());
         QVERIFY(search->preparing());
-        QCOMPARE(search->countLabel->text(), QStringLiteral("準備しています…"));
+        QCOMPARE(control<QLabel>(search, "countLabel")->text(), QStringLiteral("準備しています…"));
         for (const QString& typed : {QStringLiteral("花"), QStringLiteral("の")})
-            commit(search->searchBox, typed);
+            commit(control<QLineEdit>(search, "searchBox"), typed);
         QCoreApplication::processEvents();
-        QCOMPARE(search->searchBox->text(), QStringLiteral("花の"));
-        QCOMPARE(search->countLabel->text(), QStringLiteral("準備しています…"));
-        QCOMPARE(search->model->rowCount(), 0);
+        QCOMPARE(control<QLineEdit>(search, "searchBox")->text(), QStringLiteral("花の"));
+        QCOMPARE(control<QLabel>(search, "countLabel")->text(), QStringLiteral("準備しています…"));
+        QCOMPARE(hits(search)->rowCount(), 0);
         held.open();
-        QTRY_COMPARE_WITH_TIMEOUT(search->countLabel->text(), QStringLiteral("1 件"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(search, "countLabel")->text(), QStringLiteral("1 件"), 20000);
         QCOMPARE(shownRows(search), QStringList{QStringLiteral("101  田中|2001/02/23|　庭の花の話")});
     }
 
@@ -122,7 +128,7 @@ private slots:
         HeldWork held;
         QPointer<SearchWindow> search = pressCtrlFAsBuilding(d);
         QVERIFY(search);
-        commit(search->searchBox, QStringLiteral("庭"));
+        commit(control<QLineEdit>(search, "searchBox"), QStringLiteral("庭"));
         if (program) {
             d.window.reset();
         } else {
@@ -136,8 +142,8 @@ private slots:
         QCoreApplication::processEvents();
         if (!program) {
             SearchWindow* again = pressCtrlF(d);
-            commit(again->searchBox, QStringLiteral("庭"));
-            QCOMPARE(again->countLabel->text(), QStringLiteral("1 件"));
+            commit(control<QLineEdit>(again, "searchBox"), QStringLiteral("庭"));
+            QCOMPARE(control<QLabel>(again, "countLabel")->text(), QStringLiteral("1 件"));
         }
         QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
     }
@@ -163,8 +169,8 @@ private slots:
         d.start();
         SearchWindow* search = pressCtrlF(d);
         QVERIFY(search);
-        search->searchBox->setText(QStringLiteral("庭"));
-        QCOMPARE(search->countLabel->text(), QStringLiteral("1 件"));
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("庭"));
+        QCOMPARE(control<QLabel>(search, "countLabel")->text(), QStringLiteral("1 件"));
         QCOMPARE(shownRows(search), QStringList{QStringLiteral("998  a|2001/02/16|　庭")});
     }
 
@@ -205,21 +211,21 @@ private slots:
         SearchWindow* search = pressCtrlF(d);
         QVERIFY(search);
         QCOMPARE(shownRows(search), QStringList());
-        search->searchBox->setText(QStringLiteral("ニワ"));
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("ニワ"));
         QCOMPARE(shownRows(search), QStringList{QStringLiteral("102  青木|2001/01/05|　にわの手入れ")});
         // The lists' order: 102 青木 before 101 田中.
-        search->searchBox->setText(QStringLiteral("の"));
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("の"));
         QCOMPARE(shownRows(search), (QStringList{QStringLiteral("102  青木|2001/01/05|　にわの手入れ"),
                                                  QStringLiteral("101  田中|2001/02/23|　庭の花の話")}));
-        search->searchBox->clear();
-        QTest::keyClicks(search->searchBox, QStringLiteral("MAy"));
+        control<QLineEdit>(search, "searchBox")->clear();
+        QTest::keyClicks(control<QLineEdit>(search, "searchBox"), QStringLiteral("MAy"));
         QCOMPARE(shownRows(search), QStringList{QStringLiteral("101  田中|2001/02/16|　ＭＡＹ号を配布")});
-        QCOMPARE(search->countLabel->text(), QStringLiteral("1 件"));
-        QTest::keyClick(search->searchBox, Qt::Key_Down);
-        QTest::keyClick(search->searchBox, Qt::Key_Return);
+        QCOMPARE(control<QLabel>(search, "countLabel")->text(), QStringLiteral("1 件"));
+        QTest::keyClick(control<QLineEdit>(search, "searchBox"), Qt::Key_Down);
+        QTest::keyClick(control<QLineEdit>(search, "searchBox"), Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(203));
         QCOMPARE(d.visibleFrame(), 2);
-        EntryPage* entry = d.window->Frame2;
+        EntryPage* entry = d.window->entryPage();
         QCOMPARE(entry->chosenPersonLine(), QStringLiteral("101  田中"));
         QVERIFY(!control<QPlainTextEdit>(entry, "Text2")->isHidden());
         // The editor leaves the empty line out: the record's talk line is its fourth line.
@@ -236,16 +242,16 @@ private slots:
         d.start(); // start-up writes the missing choice lists; the search writes nothing
         const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.file("data"));
         SearchWindow* search = pressCtrlF(d);
-        search->searchBox->setText(QStringLiteral("青木"));
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("青木"));
         QCOMPARE(shownRows(search), QStringList{QStringLiteral("102  青木|名簿|102  青木")});
-        const QModelIndex row = search->model->index(0, 2);
-        search->resultView->setCurrentIndex(row);
-        QTest::mouseClick(search->resultView->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          search->resultView->visualRect(row).center());
-        QTest::mouseDClick(search->resultView->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           search->resultView->visualRect(row).center());
+        const QModelIndex row = hits(search)->index(0, 2);
+        control<QTreeView>(search, "resultView")->setCurrentIndex(row);
+        QTest::mouseClick(control<QTreeView>(search, "resultView")->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          control<QTreeView>(search, "resultView")->visualRect(row).center());
+        QTest::mouseDClick(control<QTreeView>(search, "resultView")->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           control<QTreeView>(search, "resultView")->visualRect(row).center());
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(d.window->Frame2->chosenPersonLine(), QStringLiteral("102  青木"));
+        QCOMPARE(d.window->entryPage()->chosenPersonLine(), QStringLiteral("102  青木"));
         QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
     }
 
@@ -258,8 +264,8 @@ private slots:
         d.start();
         SearchWindow* search = pressCtrlF(d);
         for (const QString& typed : {QStringLiteral("㈱"), QStringLiteral("パ"), QStringLiteral("ン")})
-            commit(search->searchBox, typed);
-        QCOMPARE(search->searchBox->text(), QStringLiteral("㈱パン"));
+            commit(control<QLineEdit>(search, "searchBox"), typed);
+        QCOMPARE(control<QLineEdit>(search, "searchBox")->text(), QStringLiteral("㈱パン"));
         QCOMPARE(shownRows(search), QStringList{QStringLiteral("101  a||　㈱パン")});
     }
 
@@ -269,8 +275,8 @@ private slots:
         writeFixture(d.folder);
         d.start();
         SearchWindow* search = pressCtrlF(d);
-        search->searchBox->setText(QStringLiteral("聖書"));
-        QCOMPARE(search->model->rowCount(), 0);
+        control<QLineEdit>(search, "searchBox")->setText(QStringLiteral("聖書"));
+        QCOMPARE(hits(search)->rowCount(), 0);
         d.folder.write("data/hito2/102",
                        bytes::sjisLines({QStringLiteral("●　　2001/03/02/金･･･"), QStringLiteral("　聖書の話")}));
         search->refresh();
@@ -306,26 +312,26 @@ private slots:
         d.key(Qt::Key_F2);
         d.key(Qt::Key_Down);
         d.key(Qt::Key_Return);
-        QCOMPARE(w.Frame2->chosenPersonLine(), QStringLiteral("102  Aoki"));
+        QCOMPARE(w.entryPage()->chosenPersonLine(), QStringLiteral("102  Aoki"));
         if (editRecords) {
             d.key(Qt::Key_F8);
             QCOMPARE(d.pageCode(), qint16(203));
-            QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text2"), QStringLiteral("top"));
-            QTest::keyClick(control<QPlainTextEdit>(w.Frame2, "Text2"), Qt::Key_Return);
-            QTest::keyClick(control<QPlainTextEdit>(w.Frame2, "Text2"), Qt::Key_End, Qt::ControlModifier);
-            QTest::keyClick(control<QPlainTextEdit>(w.Frame2, "Text2"), Qt::Key_Return);
-            QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text2"), QStringLiteral("bottom"));
+            QTest::keyClicks(control<QPlainTextEdit>(w.entryPage(), "Text2"), QStringLiteral("top"));
+            QTest::keyClick(control<QPlainTextEdit>(w.entryPage(), "Text2"), Qt::Key_Return);
+            QTest::keyClick(control<QPlainTextEdit>(w.entryPage(), "Text2"), Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(control<QPlainTextEdit>(w.entryPage(), "Text2"), Qt::Key_Return);
+            QTest::keyClicks(control<QPlainTextEdit>(w.entryPage(), "Text2"), QStringLiteral("bottom"));
         } else {
             d.click("Text1_2");
-            QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text1_2"), QStringLiteral("abc"));
+            QTest::keyClicks(control<QPlainTextEdit>(w.entryPage(), "Text1_2"), QStringLiteral("abc"));
         }
         SearchWindow* search = pressCtrlF(d);
-        QTest::keyClicks(search->searchBox, QStringLiteral("oldtalk"));
-        QTest::keyClick(search->searchBox, Qt::Key_Down);
-        QTest::keyClick(search->searchBox, Qt::Key_Return);
+        QTest::keyClicks(control<QLineEdit>(search, "searchBox"), QStringLiteral("oldtalk"));
+        QTest::keyClick(control<QLineEdit>(search, "searchBox"), Qt::Key_Down);
+        QTest::keyClick(control<QLineEdit>(search, "searchBox"), Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(203));
-        QTest::keyClicks(control<QPlainTextEdit>(w.Frame2, "Text2"), QStringLiteral("Q"));
-        QTest::keyClick(control<QPlainTextEdit>(w.Frame2, "Text2"), Qt::Key_F7);
+        QTest::keyClicks(control<QPlainTextEdit>(w.entryPage(), "Text2"), QStringLiteral("Q"));
+        QTest::keyClick(control<QPlainTextEdit>(w.entryPage(), "Text2"), Qt::Key_F7);
 
         QCOMPARE(d.pageCode(), qint16(201));
         QCOMPARE(d.folder.read("data/hito2/102"), stored);

@@ -54,7 +54,7 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_4");
-        const QString text = control<QPlainTextEdit>(w.Frame5, "Text5")->toPlainText();
+        const QString text = control<QPlainTextEdit>(w.settingsExportPage(), "Text5")->toPlainText();
         QVERIFY(text.startsWith(QStringLiteral("1-\n2-\n")));
         QVERIFY(text.endsWith(QStringLiteral("\nO\nP")));
         QCOMPARE(text.split('\n').size(), 64);
@@ -65,7 +65,7 @@ private slots:
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        SettingsExportPage* page = w.Frame5;
+        SettingsExportPage* page = w.settingsExportPage();
         d.click("Label1_4");
         d.click("Label15"); // untouched: nothing happens
         QVERIFY(d.dialogs.calls().isEmpty());
@@ -89,7 +89,7 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_4");
         const QByteArray before = d.folder.read("data/kuiki.txt");
-        touchEditor(w.Frame5);
+        touchEditor(w.settingsExportPage());
         d.dialogs.answerQuestion(true);
         d.click("Label15");
         QCOMPARE(d.dialogs.takeCalls().size(), 1);
@@ -101,14 +101,14 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_4");
-        touchEditor(w.Frame5);
-        control<QPlainTextEdit>(w.Frame5, "Text5")->setPlainText(QStringLiteral("X"));
+        touchEditor(w.settingsExportPage());
+        control<QPlainTextEdit>(w.settingsExportPage(), "Text5")->setPlainText(QStringLiteral("X"));
         d.dialogs.answerQuestion(false);
         d.click("Label1_0"); // leaving the page runs the save question
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>{question("項目を保存します。よろしいですか")});
         QCOMPARE(d.visibleFrame(), 1);
         QCOMPARE(w.state().lists.area.size(), 64);
-        QCOMPARE(control<QPlainTextEdit>(w.Frame5, "Text5")->toPlainText(), QStringLiteral("X"));
+        QCOMPARE(control<QPlainTextEdit>(w.settingsExportPage(), "Text5")->toPlainText(), QStringLiteral("X"));
         d.click("Label1_3"); // still 601 on the cover page; the flag was cleared
         QVERIFY(d.dialogs.calls().isEmpty());
         QCOMPARE(d.folder.read("data/kuiki.txt").size(), QByteArray("1-\r\n").size() * 9 + 5 * 39 + 3 * 16);
@@ -135,7 +135,7 @@ private slots:
         QFETCH(QByteArray, stored);
         WindowDriver d;
         MainWindow& w = d.start();
-        SettingsExportPage* page = w.Frame5;
+        SettingsExportPage* page = w.settingsExportPage();
         d.click("Label1_4");
         control<QComboBox>(page, "Combo1")->setCurrentIndex(2); // 目的設定
         const QByteArray before = d.folder.read("data/moku.txt");
@@ -165,11 +165,11 @@ private slots:
         WindowDriver d;
         MainWindow& w = d.start();
         d.click("Label1_4");
-        touchEditor(w.Frame5);
+        touchEditor(w.settingsExportPage());
         d.dialogs.answerQuestion(false);
         d.click("Label15");
         QCOMPARE(d.dialogs.takeCalls().size(), 1);
-        QTest::keyClick(control<QPlainTextEdit>(w.Frame5, "Text5"),
+        QTest::keyClick(control<QPlainTextEdit>(w.settingsExportPage(), "Text5"),
                         Qt::Key_Right); // a key, even one that changes nothing
         d.dialogs.answerQuestion(false);
         d.key(Qt::Key_F1);
@@ -180,7 +180,7 @@ private slots:
     {
         WindowDriver d;
         MainWindow& w = d.start();
-        SettingsExportPage* page = w.Frame5;
+        SettingsExportPage* page = w.settingsExportPage();
         d.click("Label1_4");
         control<QComboBox>(page, "Combo1")->setCurrentIndex(1);
         const QByteArray talk = d.folder.read("data/talk.txt");
@@ -198,9 +198,9 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_4");
         QFile::remove(d.folder.file("data/yotei.txt"));
-        control<QComboBox>(w.Frame5, "Combo1")->setCurrentIndex(3);
+        control<QComboBox>(w.settingsExportPage(), "Combo1")->setCurrentIndex(3);
         QCOMPARE(
-            control<QPlainTextEdit>(w.Frame5, "Text5")->toPlainText(),
+            control<QPlainTextEdit>(w.settingsExportPage(), "Text5")->toPlainText(),
             QStringLiteral(
                 "一両日中に行く\n１週間以内に行く\n２週間以内に行く\n３週間以内に行く\nひと月以内に行く\n　月　日に行く"));
         QVERIFY(d.folder.exists("data/yotei.txt"));
@@ -212,8 +212,8 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_4");
         const QByteArray before = d.folder.read("data/kuiki.txt");
-        touchEditor(w.Frame5);
-        control<QPlainTextEdit>(w.Frame5, "Text5")->setPlainText(QStringLiteral("1-\n😀"));
+        touchEditor(w.settingsExportPage());
+        control<QPlainTextEdit>(w.settingsExportPage(), "Text5")->setPlainText(QStringLiteral("1-\n😀"));
         d.dialogs.answerQuestion(true);
         d.click("Label15");
         QCOMPARE(d.dialogs.takeCalls(),
@@ -234,7 +234,7 @@ private slots:
                        header("2001/03/01", "木")
                            + bytes::sjis(QStringLiteral("　目標―研究\r\n　雑誌\r\n\r\n　予定―明日\r\n")));
         MainWindow& w = d.start();
-        SettingsExportPage* page = w.Frame5;
+        SettingsExportPage* page = w.settingsExportPage();
         d.click("Label1_4");
         control<QLineEdit>(page, "Text6")->setText(d.folder.file("out.txt"));
         control<QCheckBox>(page, "Check1_5")->click();
@@ -295,7 +295,7 @@ private slots:
         d.folder.write("data/hito2/101", header("2001/01/31", "水"));
         d.folder.write("data/hito2/103", header("2001/02/23", "金"));
         MainWindow& w = d.start();
-        SettingsExportPage* page = w.Frame5;
+        SettingsExportPage* page = w.settingsExportPage();
         d.click("Label1_4");
         control<QLineEdit>(page, "Text6")->setText(d.folder.file("out.txt"));
         for (int i : ticked)
@@ -322,7 +322,7 @@ private slots:
         d.folder.write("data/hito2/102", header("2001/02/28", "水"));
         d.folder.write("data/hito2/103", "\r\n");
         MainWindow& w = d.start();
-        SettingsExportPage* page = w.Frame5;
+        SettingsExportPage* page = w.settingsExportPage();
         d.click("Label1_4");
         w.state().entryDate = QStringLiteral("2000/01/01");
         w.state().calendarDate = QDate(2000, 1, 1);
@@ -360,8 +360,8 @@ private slots:
         d.folder.write("data/hito2/103", header("2001/02/23", "金"));
         MainWindow& w = d.start();
         d.click("Label1_4");
-        control<QLineEdit>(w.Frame5, "Text6")->setText(d.folder.file("out.txt"));
-        control<QCheckBox>(w.Frame5, "Check1_4")->click();
+        control<QLineEdit>(w.settingsExportPage(), "Text6")->setText(d.folder.file("out.txt"));
+        control<QCheckBox>(w.settingsExportPage(), "Check1_4")->click();
         d.click("Label16");
         QVERIFY(!d.folder.exists("out.txt"));
         QVERIFY(d.dialogs.calls().isEmpty());
@@ -374,8 +374,8 @@ private slots:
         MainWindow& w = d.start();
         d.click("Label1_4");
         const QString path = d.folder.file("missing-folder/out.txt");
-        control<QLineEdit>(w.Frame5, "Text6")->setText(path);
-        control<QCheckBox>(w.Frame5, "Check1_5")->click();
+        control<QLineEdit>(w.settingsExportPage(), "Text6")->setText(path);
+        control<QCheckBox>(w.settingsExportPage(), "Check1_5")->click();
         d.click("Label16");
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<Call>({{Call::Warning,
@@ -409,7 +409,7 @@ private slots:
         QCOMPARE(d.dialogs.takeCalls(),
                  QList<Call>({{Call::Folder, QStringLiteral("フォルダーを指定してください。"), {}, desktopOrHome()}}));
         const QString native = QDir::toNativeSeparators(path);
-        QCOMPARE(control<QLineEdit>(w.Frame5, "Text6")->text(), native);
+        QCOMPARE(control<QLineEdit>(w.settingsExportPage(), "Text6")->text(), native);
         QCOMPARE(w.state().settings.s113, native);
         // Stored at once, as this computer's own: the notebook's settings file stays as it was.
         QVERIFY(bytes::readFile(settings::perComputerFile(settings::perComputerFolder(), d.folder.path()))
@@ -438,7 +438,7 @@ private slots:
         QVERIFY(QDir(d.folder.path()).mkpath(QStringLiteral("exports")));
         MainWindow& w = d.start();
         d.click("Label1_4");
-        control<QLineEdit>(w.Frame5, "Text6")->setText(exportPath.arg(d.folder.path()));
+        control<QLineEdit>(w.settingsExportPage(), "Text6")->setText(exportPath.arg(d.folder.path()));
         d.dialogs.answerFolder(QString());
         d.click("Command1_6");
         const QList<Call> calls = d.dialogs.takeCalls();

@@ -70,7 +70,7 @@ private slots:
         WindowDriver d;
         d.folder.write(kSettings, bytes::sjis(QStringLiteral("s113=D:\\再訪問.txt\r\n")));
         MainWindow& w = d.start();
-        control<QLineEdit>(w.Frame5, "Text6")->setText(QStringLiteral("/srv/caf\u00E9.txt"));
+        control<QLineEdit>(w.settingsExportPage(), "Text6")->setText(QStringLiteral("/srv/caf\u00E9.txt"));
         d.close();
         QVERIFY(d.dialogs.calls().isEmpty());
         QCOMPARE(d.folder.read(kSettings), bytes::sjis(QStringLiteral("s113=D:\\再訪問.txt\r\n")));
@@ -92,7 +92,7 @@ private slots:
         QVERIFY(QFile::remove(d.folder.file(kSettings))
                 && QFile::rename(d.folder.file(QStringLiteral(".arriving")), d.folder.file(kSettings)));
         d.click("Label1_1");
-        control<QListWidget>(w.Frame2, "List1")->setCurrentRow(0);
+        control<QListWidget>(w.entryPage(), "List1")->setCurrentRow(0);
         d.click("Label4_2");
         d.click("Label6_2"); // a smaller talk box: 8
         d.close();

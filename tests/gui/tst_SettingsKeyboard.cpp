@@ -20,7 +20,7 @@ SettingsExportPage* openPage(WindowDriver& d, bool onePerson)
 {
     d.start();
     d.click("Label1_4");
-    SettingsExportPage* page = d.window->Frame5;
+    SettingsExportPage* page = d.window->settingsExportPage();
     // The page opens with the keyboard on its first control.
     if (!QTest::qWaitFor([page] { return QApplication::focusWidget() == control<QComboBox>(page, "Combo1"); }, 10000))
         QTest::qFail("the page's first control never took the focus", __FILE__, __LINE__);

@@ -250,7 +250,7 @@ class TestHandouts : public QObject {
     static SettingsExportPage* exportPage(WindowDriver& d)
     {
         d.click("Label1_4");
-        return d.window->Frame5;
+        return d.window->settingsExportPage();
     }
 
 private slots:
@@ -345,10 +345,11 @@ private slots:
         const auto pdfFrom = [&](PrintButton* button) {
             QFile::remove(path);
             button->updateAvailable();
-            if (!button->pdfAction->isEnabled())
+            auto* pdf = control<QAction>(button, "pdfAction");
+            if (!pdf->isEnabled())
                 return QStringLiteral("<nothing to print>");
             d.dialogs.answerFile(path);
-            button->pdfAction->trigger();
+            pdf->trigger();
             d.dialogs.takeCalls();
             return squeezed(readPdf(dir, bytes::readFile(path)).pages.join(QString()));
         };
@@ -357,15 +358,18 @@ private slots:
         const QMap<QString, QByteArray> data = bytes::snapshot(d.folder.file("data"));
 
         // The cover page's list of the people met more than a month ago: nobody here.
-        QTRY_VERIFY(!w.Frame1->counting());
-        w.Frame1->openList(0);
-        QCOMPARE(pdfFrom(w.Frame1->listWindow()->Print), QStringLiteral("<nothing to print>"));
+        QTRY_VERIFY(!w.coverPage()->counting());
+        w.coverPage()->openList(0);
+        QCOMPARE(pdfFrom(control<PrintButton>(w.coverPage()->listWindow(), "Print")),
+                 QStringLiteral("<nothing to print>"));
         // The people met within a week... by the when-at-home table's cell of Fridays 10-11.
-        w.Frame1->openTable();
-        WhenAtHomeWindow* table = w.Frame1->tableWindow();
-        QTRY_VERIFY(table->Table->item(2, 5) && !table->Table->item(2, 5)->text().isEmpty());
-        table->showCell(2, 5);
-        const QString cell = pdfFrom(table->Print);
+        w.coverPage()->openTable();
+        WhenAtHomeWindow* table = w.coverPage()->tableWindow();
+        auto* grid = control<QTableWidget>(table, "Table");
+        QTRY_VERIFY(grid->item(2, 5) && !grid->item(2, 5)->text().isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualItemRect(grid->item(2, 5)).center());
+        const QString cell = pdfFrom(control<PrintButton>(table, "Print"));
         QVERIFY2(cell.contains(tanaka) && !cell.contains(suzuki), qPrintable(cell));
         table->close();
 
@@ -373,23 +377,23 @@ private slots:
         d.key(Qt::Key_F4);
         for (int i = 0; i < 3; ++i)
             d.key(Qt::Key_Right); // to the people met within a week
-        QCOMPARE(itemsOf(control<QListWidget>(w.Frame4, "List3")).size(), 2);
-        const QString category = pdfFrom(control<PrintButton>(w.Frame4, "Print"));
+        QCOMPARE(itemsOf(control<QListWidget>(w.analysisPage(), "List3")).size(), 2);
+        const QString category = pdfFrom(control<PrintButton>(w.analysisPage(), "Print"));
         QVERIFY2(category.contains(tanaka) && category.contains(suzuki), qPrintable(category));
         QVERIFY(category.indexOf(squeezed(QStringLiteral("訪問表"))) == 0);
 
         // The entry page, for the person chosen: the person's records.
         d.key(Qt::Key_F2);
-        selectIn(control<QListWidget>(w.Frame2, "List1"), QStringLiteral("102  鈴木"));
+        selectIn(control<QListWidget>(w.entryPage(), "List1"), QStringLiteral("102  鈴木"));
         d.click("Label4_2");
         QCOMPARE(d.pageCode(), qint16(202));
-        QVERIFY(control<PrintButton>(w.Frame2, "Print")->isVisible());
-        const QString records = pdfFrom(control<PrintButton>(w.Frame2, "Print"));
+        QVERIFY(control<PrintButton>(w.entryPage(), "Print")->isVisible());
+        const QString records = pdfFrom(control<PrintButton>(w.entryPage(), "Print"));
         QVERIFY2(records.startsWith(squeezed(QStringLiteral("鈴木 の記録")))
                      && records.contains(QStringLiteral("今週")),
                  qPrintable(records));
         d.click("Label4_1"); // back, nothing typed
-        QVERIFY(!control<PrintButton>(w.Frame2, "Print")->isVisible());
+        QVERIFY(!control<PrintButton>(w.entryPage(), "Print")->isVisible());
         // Every sheet only read: the notebook is as it was, byte for byte.
         QCOMPARE(bytes::snapshot(d.folder.file("data")), data);
     }

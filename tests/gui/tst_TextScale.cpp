@@ -32,7 +32,7 @@ const Call kNextStart{Call::Notice, QStringLiteral("文字の大きさは、次�
 QComboBox* openTextScale(WindowDriver& d)
 {
     d.click("Label1_4");
-    QComboBox* box = control<QComboBox>(d.window->Frame5, "textScaleBox");
+    QComboBox* box = control<QComboBox>(d.window->settingsExportPage(), "textScaleBox");
     box->setFocus();
     if (!QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, 10000))
         QTest::qFail("the text-size box never took the focus", __FILE__, __LINE__);

@@ -63,7 +63,7 @@ CoverPage* startCounted(WindowDriver& d)
 {
     writeFixture(d.folder);
     MainWindow& w = d.start();
-    return QTest::qWaitFor([&] { return w.Frame1->summaryCount() > 0; }, 20000) ? w.Frame1 : nullptr;
+    return QTest::qWaitFor([&] { return w.coverPage()->summaryCount() > 0; }, 20000) ? w.coverPage() : nullptr;
 }
 
 // The table opened from the counted cover page, as the user opens it; nullptr when it never was.
@@ -88,7 +88,7 @@ private slots:
         // Start-up writes the choice lists; the summary comes after the first frame.
         d.window = std::make_unique<MainWindow>(d.folder.path(), d.clock, d.dialogs);
         const QMap<QString, QByteArray> before = bytes::snapshot(d.folder.file("data"));
-        CoverPage* cover = d.window->Frame1;
+        CoverPage* cover = d.window->coverPage();
         QCOMPARE(cover->summaryCount(), 0);
         d.showWindow();
         QTRY_COMPARE_WITH_TIMEOUT(countTexts(cover), QStringList({"1人", "2人", "2人", "1人"}), 20000);
@@ -161,13 +161,14 @@ private slots:
         QVERIFY(
             list->windowTitle().startsWith(control<QLabel>(cover, QStringLiteral("CountCaption_%1").arg(count))->text())
             || count == 3);
-        QCOMPARE(namesIn(list->List), listed);
-        QCOMPARE(list->List->topLevelItem(0)->text(1), date);
-        QCOMPARE(list->List->currentItem(), list->List->topLevelItem(0));
-        QTest::keyClick(list->List, Qt::Key_Return);
+        QCOMPARE(namesIn(control<QTreeWidget>(list, "List")), listed);
+        QCOMPARE(control<QTreeWidget>(list, "List")->topLevelItem(0)->text(1), date);
+        QCOMPARE(control<QTreeWidget>(list, "List")->currentItem(),
+                 control<QTreeWidget>(list, "List")->topLevelItem(0));
+        QTest::keyClick(control<QTreeWidget>(list, "List"), Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(202));
         QCOMPARE(d.visibleFrame(), 2);
-        QCOMPARE(d.window->Frame2->chosenPersonLine(), listed.first());
+        QCOMPARE(d.window->entryPage()->chosenPersonLine(), listed.first());
         QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
         QVERIFY(d.dialogs.takeCalls().isEmpty());
     }
@@ -182,72 +183,77 @@ private slots:
         WhenAtHomeWindow* table = cover->tableWindow();
         QVERIFY(table && table->isVisible());
         QCOMPARE(table->windowTitle(), QStringLiteral("会える曜日と時間帯"));
-        const auto cell = [&](int slot, int weekday) { return table->Table->item(slot, weekday)->text(); };
+        const auto cell = [&](int slot, int weekday) {
+            return control<QTableWidget>(table, "Table")->item(slot, weekday)->text();
+        };
         QCOMPARE(cell(2, 5), QStringLiteral("5"));  // Friday 10-11: two of 101's, three of 102's
         QCOMPARE(cell(6, 6), QStringLiteral("1"));  // Saturday 14-15
         QCOMPARE(cell(14, 3), QStringLiteral("1")); // Wednesday without a time: その他
         QCOMPARE(cell(2, 4), QString());
-        QCOMPARE(table->Table->verticalHeaderItem(14)->text(), QStringLiteral("その他"));
-        QCOMPARE(table->Table->horizontalHeaderItem(0)->text(), QStringLiteral("日"));
-        QCOMPARE(table->Future->text(), QStringLiteral("うち今日より先の日付（予定）：1件"));
-        QCOMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（2人）"));
+        QCOMPARE(control<QTableWidget>(table, "Table")->verticalHeaderItem(14)->text(), QStringLiteral("その他"));
+        QCOMPARE(control<QTableWidget>(table, "Table")->horizontalHeaderItem(0)->text(), QStringLiteral("日"));
+        QCOMPARE(control<QLabel>(table, "Future")->text(), QStringLiteral("うち今日より先の日付（予定）：1件"));
+        QCOMPARE(control<QPushButton>(table, "NeverVisited")->text(), QStringLiteral("まだ記録のない人（2人）"));
 
         // Today at 10:30 is the cell it opens on, its people listed most visits first.
-        QCOMPARE(table->Table->currentRow(), 2);
-        QCOMPARE(table->Table->currentColumn(), 5);
-        QVERIFY(table->Table->item(2, 5)->data(Qt::UserRole + 1).toBool());
-        QVERIFY(!table->Table->item(2, 4)->data(Qt::UserRole + 1).toBool());
-        QCOMPARE(table->CellTitle->text(), QStringLiteral("金曜日 10:00-11:00 に会えた人（2人）"));
-        QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中"}));
-        QCOMPARE(namesIn(table->People, 1), QStringList({"3", "2"}));
-        QCOMPARE(namesIn(table->People, 2), QStringList({"2001/02/23", "2001/01/19"})); // never the plan ahead
+        QCOMPARE(control<QTableWidget>(table, "Table")->currentRow(), 2);
+        QCOMPARE(control<QTableWidget>(table, "Table")->currentColumn(), 5);
+        QVERIFY(control<QTableWidget>(table, "Table")->item(2, 5)->data(Qt::UserRole + 1).toBool());
+        QVERIFY(!control<QTableWidget>(table, "Table")->item(2, 4)->data(Qt::UserRole + 1).toBool());
+        QCOMPARE(control<QLabel>(table, "CellTitle")->text(), QStringLiteral("金曜日 10:00-11:00 に会えた人（2人）"));
+        QCOMPARE(namesIn(control<QTreeWidget>(table, "People")), QStringList({"102  青木", "101  田中"}));
+        QCOMPARE(namesIn(control<QTreeWidget>(table, "People"), 1), QStringList({"3", "2"}));
+        QCOMPARE(namesIn(control<QTreeWidget>(table, "People"), 2),
+                 QStringList({"2001/02/23", "2001/01/19"})); // never the plan ahead
 
-        table->LongUnmetOnly->click();
+        control<QCheckBox>(table, "LongUnmetOnly")->click();
         QCOMPARE(cell(2, 5), QStringLiteral("2"));
-        QCOMPARE(namesIn(table->People), QStringList({"101  田中"}));
-        QCOMPARE(table->Future->text(), QStringLiteral("うち今日より先の日付（予定）：0件"));
-        table->LongUnmetOnly->click();
+        QCOMPARE(namesIn(control<QTreeWidget>(table, "People")), QStringList({"101  田中"}));
+        QCOMPARE(control<QLabel>(table, "Future")->text(), QStringLiteral("うち今日より先の日付（予定）：0件"));
+        control<QCheckBox>(table, "LongUnmetOnly")->click();
 
-        table->NeverVisited->click();
-        QCOMPARE(namesIn(table->People), QStringList({"104  佐藤", "103  山本"}));
+        control<QPushButton>(table, "NeverVisited")->click();
+        QCOMPARE(namesIn(control<QTreeWidget>(table, "People")), QStringList({"104  佐藤", "103  山本"}));
         QCOMPARE(bytes::snapshot(d.folder.file("data")), before);
 
         // Opened again: as it was with nothing changed, counted afresh after a change outside.
         table->close();
         d.click(QStringLiteral("TableButton"));
         QCOMPARE(cell(2, 5), QStringLiteral("5"));
-        QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中"}));
-        table->People->setCurrentItem(table->People->topLevelItem(1));
+        QCOMPARE(namesIn(control<QTreeWidget>(table, "People")), QStringList({"102  青木", "101  田中"}));
+        control<QTreeWidget>(table, "People")->setCurrentItem(control<QTreeWidget>(table, "People")->topLevelItem(1));
         table->close();
         d.click(QStringLiteral("TableButton"));
-        QCOMPARE(table->People->currentItem(), table->People->topLevelItem(1)); // the same list, the place kept
+        QCOMPARE(control<QTreeWidget>(table, "People")->currentItem(),
+                 control<QTreeWidget>(table, "People")->topLevelItem(1)); // the same list, the place kept
         table->close();
         d.folder.write("data/hito2/104", header("2001/02/02/金", "10:00-11:00"));
         d.click(QStringLiteral("TableButton"));
         QCOMPARE(cell(2, 5), QStringLiteral("6"));
-        QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中", "104  佐藤"}));
-        QCOMPARE(table->People->currentItem(), table->People->topLevelItem(0));
-        QCOMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（1人）"));
+        QCOMPARE(namesIn(control<QTreeWidget>(table, "People")), QStringList({"102  青木", "101  田中", "104  佐藤"}));
+        QCOMPARE(control<QTreeWidget>(table, "People")->currentItem(),
+                 control<QTreeWidget>(table, "People")->topLevelItem(0));
+        QCOMPARE(control<QPushButton>(table, "NeverVisited")->text(), QStringLiteral("まだ記録のない人（1人）"));
 
         // Left open on another cell while a visit is stored elsewhere: counted when the window
         // comes back to the front, on the cell the user left it at; the same for the never-met list.
-        table->Table->setCurrentCell(6, 6);
+        control<QTableWidget>(table, "Table")->setCurrentCell(6, 6);
         d.folder.write("data/hito2/102",
                        header("2001/02/24/土", "14:00-15:00") + header("2001/03/09/金", "10:00-11:00"));
         QApplication::setActiveWindow(d.window.get());
         QApplication::setActiveWindow(table);
         QTRY_COMPARE(cell(6, 6), QStringLiteral("2"));
         QCOMPARE(cell(2, 5), QStringLiteral("4"));
-        QCOMPARE(table->Table->currentRow(), 6);
-        QCOMPARE(table->Table->currentColumn(), 6);
-        QCOMPARE(namesIn(table->People), QStringList({"102  青木", "101  田中"}));
-        table->NeverVisited->click();
+        QCOMPARE(control<QTableWidget>(table, "Table")->currentRow(), 6);
+        QCOMPARE(control<QTableWidget>(table, "Table")->currentColumn(), 6);
+        QCOMPARE(namesIn(control<QTreeWidget>(table, "People")), QStringList({"102  青木", "101  田中"}));
+        control<QPushButton>(table, "NeverVisited")->click();
         d.folder.write("data/hito2/103", header("2001/02/02/金", "10:00-11:00"));
         QApplication::setActiveWindow(d.window.get());
         QApplication::setActiveWindow(table);
-        QTRY_COMPARE(table->NeverVisited->text(), QStringLiteral("まだ記録のない人（0人）"));
-        QCOMPARE(namesIn(table->People), QStringList());
-        QCOMPARE(table->CellTitle->text(), QStringLiteral("まだ記録のない人（0人）"));
+        QTRY_COMPARE(control<QPushButton>(table, "NeverVisited")->text(), QStringLiteral("まだ記録のない人（0人）"));
+        QCOMPARE(namesIn(control<QTreeWidget>(table, "People")), QStringList());
+        QCOMPARE(control<QLabel>(table, "CellTitle")->text(), QStringLiteral("まだ記録のない人（0人）"));
     }
 
     void theTableShowsShadesSelectionAndToday()
@@ -255,7 +261,7 @@ private slots:
         WindowDriver d;
         WhenAtHomeWindow* table = openTable(d);
         QVERIFY(table);
-        QTableWidget* grid = table->Table;
+        QTableWidget* grid = control<QTableWidget>(table, "Table");
         const QImage shown = grid->viewport()->grab().toImage();
         QCOMPARE(shown.devicePixelRatio(), 1.0);
         const auto rectOf = [&](int slot, int weekday) { return grid->visualItemRect(grid->item(slot, weekday)); };
@@ -289,8 +295,8 @@ private slots:
         WindowDriver d;
         WhenAtHomeWindow* table = openTable(d);
         QVERIFY(table);
-        CoverPage* cover = d.window->Frame1;
-        QTableWidget* grid = table->Table;
+        CoverPage* cover = d.window->coverPage();
+        QTableWidget* grid = control<QTableWidget>(table, "Table");
         QTRY_COMPARE(QApplication::focusWidget(), grid);
         QTest::keyClick(grid, Qt::Key_Right);
         QCOMPARE(grid->currentColumn(), 6);
@@ -299,15 +305,15 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Down);
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(grid->currentRow(), 6);
-        QCOMPARE(namesIn(table->People), QStringList({"101  田中"}));
+        QCOMPARE(namesIn(control<QTreeWidget>(table, "People")), QStringList({"101  田中"}));
         QTest::keyClick(grid, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), table->People);
-        QTest::keyClick(table->People, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), control<QTreeWidget>(table, "People"));
+        QTest::keyClick(control<QTreeWidget>(table, "People"), Qt::Key_Return);
         QCOMPARE(d.pageCode(), qint16(202));
-        QCOMPARE(d.window->Frame2->chosenPersonLine(), QStringLiteral("101  田中"));
+        QCOMPARE(d.window->entryPage()->chosenPersonLine(), QStringLiteral("101  田中"));
 
         // Escape closes it; one window: the button opens the same one again, counted afresh.
-        QTest::keyClick(table->People, Qt::Key_Escape);
+        QTest::keyClick(control<QTreeWidget>(table, "People"), Qt::Key_Escape);
         QVERIFY(!table->isVisible());
         d.key(Qt::Key_F1);
         d.click(QStringLiteral("TableButton"));
@@ -323,21 +329,21 @@ private slots:
         WhenAtHomeWindow* table = openTable(d);
         QVERIFY(table);
         QApplication::setActiveWindow(table);
-        QTRY_COMPARE(QApplication::focusWidget(), table->Table);
+        QTRY_COMPARE(QApplication::focusWidget(), control<QTableWidget>(table, "Table"));
         QVERIFY(!LogCapture::lines().isEmpty()); // the first opening counts
-        const QStringList people = namesIn(table->People);
+        const QStringList people = namesIn(control<QTreeWidget>(table, "People"));
         LogCapture::clear();
-        QTest::keyClick(table->Table, Qt::Key_Escape);
+        QTest::keyClick(control<QTableWidget>(table, "Table"), Qt::Key_Escape);
         QVERIFY(!table->isVisible());
         QApplication::setActiveWindow(d.window.get());
         d.click(QStringLiteral("TableButton"));
         QVERIFY(table->isVisible());
         QApplication::setActiveWindow(table);
-        QTRY_COMPARE(QApplication::focusWidget(), table->Table);
+        QTRY_COMPARE(QApplication::focusWidget(), control<QTableWidget>(table, "Table"));
         QCOMPARE(LogCapture::lines(), QStringList());
-        QCOMPARE(namesIn(table->People), people);
+        QCOMPARE(namesIn(control<QTreeWidget>(table, "People")), people);
         // What the user changes in the window is counted.
-        table->LongUnmetOnly->click();
+        control<QCheckBox>(table, "LongUnmetOnly")->click();
         QCOMPARE(LogCapture::lines(), QStringList{"table counted"});
     }
 
