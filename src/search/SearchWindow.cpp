@@ -95,6 +95,9 @@ SearchWindow::SearchWindow(const QString& programFolder, QWidget* parent)
     m_resultView->setRootIsDecorated(false);
     m_resultView->setItemsExpandable(false);
     m_resultView->setUniformRowHeights(true);
+    // The scroll bar keeps its room: coming with the hits, it would narrow the list after its first
+    // paint, its last column would follow, and each keystroke would paint the list twice.
+    m_resultView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_resultView->setAllColumnsShowFocus(true);
     m_resultView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_resultView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -177,8 +180,7 @@ void SearchWindow::refresh()
 void SearchWindow::search(const std::function<void()>& start)
 {
     start();
-    // Laid out now, before the paint: a scroll bar that the hits bring would otherwise narrow the
-    // list after its first paint, and it would be painted twice.
+    // Laid out now, before the paint, which the view would otherwise do after it and paint again.
     m_resultView->doItemsLayout();
     if (m_model->searching())
         m_more->start();

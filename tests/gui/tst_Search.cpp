@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QThreadPool>
 #include <QTreeView>
@@ -73,11 +74,50 @@ void commit(QWidget* box, const QString& text)
     QApplication::sendEvent(box, &event);
 }
 
+// How many times the watched widget painted since the watch began.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestSearch : public QObject {
     Q_OBJECT
 private slots:
+    void hitsThatBringTheScrollBarArePaintedOnce()
+    {
+        // More hits than the list shows at once: its scroll bar comes into use, and the list is
+        // painted once, not first at its full width and again narrowed by the bar.
+        WindowDriver d;
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines << QStringLiteral("%1  花田").arg(101 + i);
+        d.folder.write("data/hito.kelo", bytes::sjisLines(lines));
+        d.start();
+        SearchWindow* search = pressCtrlF(d);
+        QVERIFY(search);
+        QVERIFY(QTest::qWaitForWindowExposed(search));
+        auto* view = control<QTreeView>(search, "resultView");
+        QTRY_COMPARE(view->verticalScrollBar()->maximum(), 0); // nothing to scroll yet
+        QCoreApplication::processEvents();
+        PaintCount count;
+        view->viewport()->installEventFilter(&count);
+        commit(control<QLineEdit>(search, "searchBox"), QStringLiteral("花"));
+        QTRY_COMPARE(control<QLabel>(search, "countLabel")->text(), QStringLiteral("300 件"));
+        for (int i = 0; i < 5; ++i) // every paint the keystroke leads to has come
+            QCoreApplication::processEvents();
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(count.paints, 1);
+    }
+
     void theProgramClosesWithHitsOnShow()
     {
         WindowDriver d;
