@@ -526,7 +526,7 @@ void EntryPage::List5_Click(const QString& entry)
     m_pickList->hide();
 }
 
-QString EntryPage::entryText(int index) const
+QString EntryPage::boxText(int index) const
 {
     if (index == 2)
         return talkBox()->toPlainText();
@@ -535,7 +535,7 @@ QString EntryPage::entryText(int index) const
 
 records::VisitEntry EntryPage::visitEntry() const
 {
-    return {entryText(0), entryText(1), entryText(2), entryText(3), entryText(4)};
+    return {boxText(0), boxText(1), boxText(2), boxText(3), boxText(4)};
 }
 
 QString EntryPage::chosenPersonLine() const

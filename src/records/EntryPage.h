@@ -30,8 +30,10 @@ public:
     EntryPage(AppState& state, const Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr);
     ~EntryPage() override;
 
-    // The text of entry box 0..4: date, time, talk, goal, plan.
-    QString entryText(int index) const;
+    // The entry boxes in the order of their list buttons (Command1 0..4).
+    enum class Box { Date, Time, Talk, Goal, Plan };
+    // The text of an entry box (Text1 0..4).
+    QString entryText(Box box) const { return boxText(static_cast<int>(box)); }
 
     // Showing the page in its selection state, with the record text sizes, the keyboard in the list.
     void enterPage();
@@ -85,8 +87,6 @@ public:
     // made elsewhere, not because a store failed.
     bool storeDeclined() const { return m_storeDeclined; }
 
-    // The entry boxes in the order of their list buttons (Command1 0..4).
-    enum class Box { Date, Time, Talk, Goal, Plan };
     // A box's list button (Command1_Click, the box as index): the calendar, the time-slot chart or
     // the box's pick list, shown or hidden again.
     void toggleAid(Box box) { Command1_Click(static_cast<int>(box)); }
@@ -149,6 +149,7 @@ private:
     // The Tab order of the page, the pick list after the list button that last filled it.
     void orderTabs(int listButton);
     records::VisitEntry visitEntry() const;
+    QString boxText(int index) const; // entry box 0..4: date, time, talk, goal, plan
     // Stores the visit on a thread of its own, the window going on meanwhile (a progress box over it
     // when it lasts), and returns when it is done.
     textfile::WriteResult storeVisit();

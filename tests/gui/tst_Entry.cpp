@@ -44,7 +44,7 @@ void checkSelectionState(EntryPage* entry)
     QVERIFY(!control<ClickableLabel>(entry, "Label4_2")->isHidden());
     QVERIFY(control<QPlainTextEdit>(entry, "Text2")->isHidden());
     for (int i = 0; i < 5; ++i)
-        QVERIFY2(entry->entryText(i).isEmpty(), qPrintable(QString::number(i)));
+        QVERIFY2(entry->entryText(EntryPage::Box(i)).isEmpty(), qPrintable(QString::number(i)));
 }
 
 } // namespace
@@ -259,7 +259,7 @@ private slots:
             QCOMPARE(d.pageCode(), qint16(202));
             QVERIFY(control<QListWidget>(entry, "List1")->isHidden());
             for (int i = 1; i < 5; ++i)
-                QVERIFY2(entry->entryText(i).isEmpty(), qPrintable(QString::number(i)));
+                QVERIFY2(entry->entryText(EntryPage::Box(i)).isEmpty(), qPrintable(QString::number(i)));
         }
     }
 

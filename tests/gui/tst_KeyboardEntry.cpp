@@ -556,7 +556,7 @@ private slots:
             press(Qt::Key_Down);
         press(Qt::Key(key));
         QVERIFY(control<QListWidget>(e, "List5")->isHidden());
-        QCOMPARE(e->entryText(button), text);
+        QCOMPARE(e->entryText(EntryPage::Box(button)), text);
         QCOMPARE(QApplication::focusWidget(),
                  control(e, QStringLiteral("Text1_%1").arg(button))); // on to the box it went into
 
@@ -567,7 +567,7 @@ private slots:
             control<QListWidget>(m, "List5")->viewport(), Qt::LeftButton, {},
             control<QListWidget>(m, "List5")->visualItemRect(control<QListWidget>(m, "List5")->item(downs)).center());
         QVERIFY(control<QListWidget>(m, "List5")->isHidden());
-        QCOMPARE(m->entryText(button), text);
+        QCOMPARE(m->entryText(EntryPage::Box(button)), text);
     }
 
     void areaListFromTheKeyboard()

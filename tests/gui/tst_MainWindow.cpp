@@ -588,7 +588,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), covering);
         QStringList entered;
         for (int i = 0; i < 5; ++i)
-            entered << w.entryPage()->entryText(i);
+            entered << w.entryPage()->entryText(EntryPage::Box(i));
         for (int i = 0; i < 12; ++i) {
             d.key(Qt::Key(key));
             QWidget* focus = QApplication::focusWidget();
@@ -602,7 +602,7 @@ private slots:
             d.key(Qt::Key_1);
         }
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(w.entryPage()->entryText(i), entered[i]);
+            QCOMPARE(w.entryPage()->entryText(EntryPage::Box(i)), entered[i]);
     }
 
     void settingsPagePreparation()
