@@ -93,6 +93,7 @@ ConflictWindow::ConflictWindow(const QString& programFolder, const Clock& clock,
     setWindowTitle(kTitle);
     accessibleroles::exposeAsWindow(this);
     widgetstyle::closeOnEscape(this);
+    widgetstyle::hideWhenClosed(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(760, 560);
 

@@ -202,6 +202,28 @@ void closeOnEscape(QWidget* window)
 
 namespace {
 
+class CloseHides final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore(); // the native window stays for the next opening
+        static_cast<QWidget*>(watched)->hide();
+        return true;
+    }
+};
+
+} // namespace
+
+void hideWhenClosed(QWidget* window)
+{
+    window->installEventFilter(new CloseHides(window));
+}
+
+namespace {
+
 class CtrlTabTypesTab final : public QObject {
 public:
     using QObject::QObject;

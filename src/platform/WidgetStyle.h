@@ -49,6 +49,10 @@ void refillList(QListWidget* list, const QStringList& lines);
 // reaches the window once no control of it has used it.
 void closeOnEscape(QWidget* window);
 
+// A window of its own that is opened again and again is hidden when it is closed (Escape, its
+// close box): closed, Qt gives up its native window, and each opening would make and map a new one.
+void hideWhenClosed(QWidget* window);
+
 // Tab in a multi-line box moves on to the next control, as in most desktop forms, so that the
 // keyboard reaches the rest of the page; Ctrl+Tab types a tab where one is wanted.
 void letTabMoveOn(QPlainTextEdit* editor);

@@ -15,6 +15,7 @@ PersonListWindow::PersonListWindow(QWidget* parent) : QWidget(parent, Qt::Window
 {
     setObjectName(QStringLiteral("PersonListWindow"));
     widgetstyle::closeOnEscape(this);
+    widgetstyle::hideWhenClosed(this);
     accessibleroles::exposeAsWindow(this);
     auto* layout = new QVBoxLayout(this);
     m_heading = new QLabel(this);

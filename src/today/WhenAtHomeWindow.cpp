@@ -123,6 +123,7 @@ WhenAtHomeWindow::WhenAtHomeWindow(today::RecordCache& cache, const Clock& clock
 {
     setObjectName(QStringLiteral("WhenAtHomeWindow"));
     widgetstyle::closeOnEscape(this);
+    widgetstyle::hideWhenClosed(this);
     accessibleroles::exposeAsWindow(this);
     setWindowTitle(QStringLiteral("会える曜日と時間帯"));
     auto* layout = new QVBoxLayout(this);

@@ -332,12 +332,14 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), control<QTableWidget>(table, "Table"));
         QVERIFY(!LogCapture::lines().isEmpty()); // the first opening counts
         const QStringList people = namesIn(control<QTreeWidget>(table, "People"));
+        const WId native = table->winId();
         LogCapture::clear();
         QTest::keyClick(control<QTableWidget>(table, "Table"), Qt::Key_Escape);
         QVERIFY(!table->isVisible());
         QApplication::setActiveWindow(d.window.get());
         d.click(QStringLiteral("TableButton"));
         QVERIFY(table->isVisible());
+        QCOMPARE(table->winId(), native); // the same native window, not a new one
         QApplication::setActiveWindow(table);
         QTRY_COMPARE(QApplication::focusWidget(), control<QTableWidget>(table, "Table"));
         QCOMPARE(LogCapture::lines(), QStringList());
