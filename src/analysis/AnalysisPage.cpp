@@ -193,6 +193,15 @@ void AnalysisPage::nameByCategory(analysis::Category shown)
 QStringList AnalysisPage::FillContactList()
 {
     m_categoryList->clear();
+    const QStringList lines = contactLines();
+    widgetstyle::fillList(m_categoryList, lines);
+    if (!lines.isEmpty())
+        m_categoryList->setCurrentRow(0);
+    return lines;
+}
+
+QStringList AnalysisPage::contactLines()
+{
     if ((m_state.personList.isEmpty() || m_state.personList.first().isEmpty()) && loadPersonRegistry)
         loadPersonRegistry();
     const QDate today = m_clock.today();
@@ -211,9 +220,6 @@ QStringList AnalysisPage::FillContactList()
         m_createFailureShown = true;
         reportWriteResult(m_dialogs, failures.first());
     }
-    widgetstyle::fillList(m_categoryList, lines);
-    if (!lines.isEmpty())
-        m_categoryList->setCurrentRow(0);
     return lines;
 }
 

@@ -29,6 +29,9 @@ public:
 
     // Lists the people of the category named by the page code; gives them as listed.
     QStringList FillContactList();
+    // The same people, as FillContactList would list them, with its reading's effects (the dates
+    // back on today, a failure told once) but the list left as it is.
+    QStringList contactLines();
     // Files changed elsewhere: the list and the person on show read again, the user's line kept.
     void showChanges();
     // The previous and the next category (Label10_Click 1 and 2).

@@ -105,18 +105,19 @@ QStringList contactList(const QString& programFolder, const QStringList& personL
 
 namespace {
 
-// The record files of lines, read into memo ahead of a block over them (into a memo of the
-// block's own when it has none).
-records::SummaryMemo* readAhead(const QString& programFolder, const QStringList& lines, records::SummaryMemo* memo,
-                                records::SummaryMemo& own)
+// The summary of each line's record file, in their order, from one pass over the files (into a
+// memo of the block's own when it has none); nullptr where there is none.
+std::vector<const std::optional<RecordSummary>*> summariesOf(const QString& programFolder, const QStringList& lines,
+                                                             records::SummaryMemo* memo, records::SummaryMemo& own)
 {
     QStringList paths;
     for (const QString& line : lines)
-        if (const std::optional<QString> path = records::RecordFilePath(programFolder, line))
-            paths << *path;
-    records::SummaryMemo& into = memo ? *memo : own;
-    records::countWeekdaysOf(paths, into);
-    return &into;
+        paths << records::RecordFilePath(programFolder, line).value_or(QString());
+    std::vector<const std::optional<RecordSummary>*> summaries = records::countWeekdaysOf(paths, memo ? *memo : own);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (paths[i].isEmpty())
+            summaries[size_t(i)] = nullptr; // no file name, no file
+    return summaries;
 }
 
 } // namespace
@@ -128,15 +129,14 @@ QString BuildCategoryText(const QString& programFolder, const QStringList& liste
         if (!isUndatedLine(line))
             dated << line;
     records::SummaryMemo own;
-    memo = readAhead(programFolder, dated, memo, own);
+    const auto summaries = summariesOf(programFolder, dated, memo, own);
     QString text;
-    for (const QString& line : dated) {
-        const std::optional<QString> path = records::RecordFilePath(programFolder, line);
-        const std::optional<RecordSummary> summary = path ? records::CountWeekdays(*path, memo) : std::nullopt;
-        if (!summary)
+    for (qsizetype i = 0; i < dated.size(); ++i) {
+        const std::optional<RecordSummary>* summary = summaries[size_t(i)];
+        if (!summary || !*summary)
             continue; // gone since the list was filled
-        text += QStringLiteral("＜") + registry::PersonLine(line).name().toString() + QStringLiteral("＞") + kCrLf
-                + summary->firstRecord + kCrLf;
+        text += QStringLiteral("＜") + registry::PersonLine(dated[i]).name().toString() + QStringLiteral("＞") + kCrLf
+                + (*summary)->firstRecord + kCrLf;
     }
     text.chop(text.isEmpty() ? 0 : 2);
     return text;
@@ -146,17 +146,15 @@ QString BuildTodayWeekdayText(const QString& programFolder, const QStringList& p
                               records::SummaryMemo* memo)
 {
     records::SummaryMemo own;
-    memo = readAhead(programFolder, personList, memo, own);
+    const auto summaries = summariesOf(programFolder, personList, memo, own);
     QString text;
-    for (const QString& person : personList) {
-        const std::optional<QString> path = records::RecordFilePath(programFolder, person);
-        if (!path)
+    for (qsizetype i = 0; i < personList.size(); ++i) {
+        const std::optional<RecordSummary>* summary = summaries[size_t(i)];
+        if (!summary || !*summary || (*summary)->weekdays.total == 0)
             continue;
-        const std::optional<RecordSummary> summary = records::CountWeekdays(*path, memo);
-        if (!summary || summary->weekdays.total == 0)
-            continue;
-        if (mostFrequentWeekday(summary->weekdays) == todayWeekday)
-            text += QStringLiteral("＜") + person + QStringLiteral("＞") + kCrLf + summary->firstRecord + kCrLf;
+        if (mostFrequentWeekday((*summary)->weekdays) == todayWeekday)
+            text +=
+                QStringLiteral("＜") + personList[i] + QStringLiteral("＞") + kCrLf + (*summary)->firstRecord + kCrLf;
     }
     text.chop(text.endsWith(kCrLf) ? 2 : 0);
     return text;

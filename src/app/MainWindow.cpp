@@ -248,10 +248,11 @@ void MainWindow::ensurePages()
     m_analysisPage = new AnalysisPage(m_state, m_clock, m_dialogs, this);
     m_analysisPage->loadPersonRegistry = [this] { LoadPersonRegistry(); };
     m_settingsExportPage = new SettingsExportPage(m_state, m_clock, m_dialogs, this);
-    m_settingsExportPage->categoryText = [this](records::SummaryMemo* memo) {
-        // The text from the analysis core; the analysis page is left on the category as if paged there.
-        const QStringList listed = m_analysisPage->FillContactList();
-        m_analysisPage->selectLastExported(listed);
+    m_settingsExportPage->categoryText = [this](records::SummaryMemo* memo, bool shown) {
+        // The text from the analysis core; the analysis page is left on the last category as if paged there.
+        const QStringList listed = shown ? m_analysisPage->FillContactList() : m_analysisPage->contactLines();
+        if (shown)
+            m_analysisPage->selectLastExported(listed);
         return analysis::BuildCategoryText(m_state.programFolder, listed, memo);
     };
     m_helpPage = new HelpPage(m_state, this);

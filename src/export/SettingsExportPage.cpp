@@ -415,12 +415,16 @@ void SettingsExportPage::ExportText()
     // the analysis is left on the last category used.
     records::SummaryMemo memo; // the weekday block reads again what the category blocks read
     QStringList categoryBlocks;
+    int last = -1;
+    for (int i = 0; i < 4; ++i)
+        if (m_exportChoices[i]->isChecked())
+            last = i;
     for (int i = 0; i < 4; ++i) {
         if (!m_exportChoices[i]->isChecked() || !categoryText)
             continue;
         m_state.pageCode =
             static_cast<qint16>(pagecode::AnalysisOver28Days + i); // the analysis page showing category i
-        categoryBlocks << categoryText(&memo);
+        categoryBlocks << categoryText(&memo, i == last);
     }
     std::optional<QString> weekdayBlock;
     if (m_exportChoices[4]->isChecked()) {

@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -283,7 +283,7 @@ std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* mem
     return summary ? *summary : std::nullopt; // no file, nothing to read
 }
 
-void countWeekdaysOf(const QStringList& paths, SummaryMemo& memo)
+std::vector<const std::optional<RecordSummary>*> countWeekdaysOf(const QStringList& paths, SummaryMemo& memo)
 {
     // Each identity is taken on this thread before its file is read, as memo.value() takes it.
     struct Pending {
@@ -292,17 +292,20 @@ void countWeekdaysOf(const QStringList& paths, SummaryMemo& memo)
         std::optional<RecordSummary> summary;
     };
     std::vector<Pending> pending;
-    QSet<QByteArray> seen;
+    QHash<QByteArray, bool> looked; // whether there is a file, each path looked at once
+    std::vector<QByteArray> natives;
+    natives.reserve(size_t(paths.size()));
     for (const QString& path : paths) {
-        QByteArray native = QFile::encodeName(path);
-        if (seen.contains(native))
+        natives.push_back(QFile::encodeName(path));
+        const QByteArray& native = natives.back();
+        if (looked.contains(native))
             continue;
-        seen.insert(native);
         const std::optional<textfile::FileIdentity> identity = textfile::FileIdentity::ofNative(native);
+        looked.insert(native, bool(identity));
         if (!identity)
             memo.drop(native);
         else if (!memo.find(native, *identity))
-            pending.push_back({std::move(native), *identity, std::nullopt});
+            pending.push_back({native, *identity, std::nullopt});
     }
     // A file takes some tens of microseconds: fewer than this many are not worth a thread.
     constexpr std::size_t kFilesPerThread = 64;
@@ -312,6 +315,13 @@ void countWeekdaysOf(const QStringList& paths, SummaryMemo& memo)
     });
     for (Pending& read : pending)
         memo.keep(read.path, read.identity, std::move(read.summary));
+    std::vector<const std::optional<RecordSummary>*> summaries;
+    summaries.reserve(natives.size());
+    for (std::size_t i = 0; i < natives.size(); ++i) {
+        const SummaryMemo::Entry* entry = looked.value(natives[i]) ? memo.kept(natives[i]) : nullptr;
+        summaries.push_back(entry ? &entry->value : nullptr);
+    }
+    return summaries;
 }
 
 std::optional<RecordSummary> CountWeekdays(const QString& path)

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // A person's visit records, "data/hito2/<number>", newest first. A record is a header line
 // "●　　yyyy/mm/dd/W･･･time" followed by the talk line and optional goal and plan lines.
@@ -99,9 +100,10 @@ QStringView headerTime(QStringView line);
 // meanwhile, so that no block is worked out from a file as it no longer is.
 using SummaryMemo = textfile::FileCache<std::optional<RecordSummary>>;
 std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* memo);
-// Reads into memo, shared among up to four threads, the files of paths whose state it does not
-// hold yet: a block over many people then finds each file read, and reads none on its own thread.
-void countWeekdaysOf(const QStringList& paths, SummaryMemo& memo);
+// CountWeekdays(path, &memo) of each of paths, in their order: the files whose state memo does
+// not hold yet are read, shared among up to four threads, and kept in it. nullptr where there is
+// no file; the summaries stay where they are in memo for as long as it keeps them.
+std::vector<const std::optional<RecordSummary>*> countWeekdaysOf(const QStringList& paths, SummaryMemo& memo);
 
 // One visit of a record file: its header and the lines after it up to the next header, as decoded
 // text or as the file's bytes.

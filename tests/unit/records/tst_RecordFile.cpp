@@ -652,24 +652,26 @@ private slots:
         records::RecordSummary marked;
         marked.firstRecord = QStringLiteral("kept");
         memo.keep(QFile::encodeName(kept), *textfile::FileIdentity::of(kept), marked);
-        records::countWeekdaysOf(paths, memo);
-        QCOMPARE(memo.kept(QFile::encodeName(kept))->value->firstRecord, QStringLiteral("kept"));
+        QCOMPARE((*records::countWeekdaysOf(paths, memo).at(20))->firstRecord, QStringLiteral("kept"));
         memo.drop(QFile::encodeName(kept));
-        records::countWeekdaysOf({kept}, memo);
 
-        for (const QString& path : paths) {
+        const auto summaries = records::countWeekdaysOf(paths, memo);
+        QCOMPARE(qsizetype(summaries.size()), paths.size());
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const QString& path = paths[i];
             const std::optional<records::RecordSummary> one = records::CountWeekdays(path);
-            const auto* entry = memo.kept(QFile::encodeName(path));
-            QVERIFY2(bool(entry) == QFileInfo::exists(path), qPrintable(path));
-            if (!entry)
+            const std::optional<records::RecordSummary>* many = summaries[size_t(i)];
+            QVERIFY2(bool(many) == QFileInfo::exists(path), qPrintable(path));
+            if (!many)
                 continue;
-            QVERIFY2(bool(entry->value) == bool(one), qPrintable(path));
+            QCOMPARE(many, &memo.kept(QFile::encodeName(path))->value); // kept in the memo
+            QVERIFY2(bool(*many) == bool(one), qPrintable(path));
             if (!one)
                 continue;
-            QCOMPARE(entry->value->firstRecord, one->firstRecord);
-            QCOMPARE(entry->value->weekdays.counts, one->weekdays.counts);
-            QCOMPARE(entry->value->weekdays.total, one->weekdays.total);
-            QCOMPARE(entry->value->last.date, one->last.date);
+            QCOMPARE((*many)->firstRecord, one->firstRecord);
+            QCOMPARE((*many)->weekdays.counts, one->weekdays.counts);
+            QCOMPARE((*many)->weekdays.total, one->weekdays.total);
+            QCOMPARE((*many)->last.date, one->last.date);
         }
     }
 
