@@ -231,6 +231,8 @@ int main(int argc, char** argv)
     // The search window on a query with hits in a record and in a person line.
     window.openSearchWindow();
     if (SearchWindow* search = window.searchWindow()) {
+        while (search->preparing()) // its index is built off the window's thread
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->setText(QStringLiteral("研究"));
         ok = save(*search, out, QStringLiteral("7-search")) && ok;
         search->findChild<QLineEdit*>(QStringLiteral("searchBox"))->setText(QStringLiteral("ざめよ　研究"));
