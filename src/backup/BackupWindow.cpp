@@ -102,8 +102,9 @@ BackupWindow::BackupWindow(const QString& programFolder, const Clock& clock, Dia
                        .arg(QDir::toNativeSeparators(backups::backupsFolder(programFolder))),
                    this);
     note->setObjectName(QStringLiteral("noteLabel"));
+    // Wrapped text a mouse can select is a text document of its own, laid out afresh for every
+    // width the layout tries as the window opens: half the opening's work. It is read, not copied.
     note->setWordWrap(true);
-    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_copyList = new QTreeWidget(this);
     m_copyList->setObjectName(QStringLiteral("copyList"));
