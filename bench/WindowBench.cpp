@@ -334,6 +334,8 @@ protected:
         m_inside = true;
         m_paintedRegion = QRegion();
         watched->event(event); // paints and flushes
+        // Taken before the bench looks at what was painted: that look is no work of the program's.
+        const qint64 flushed = nowNs();
         m_inside = false;
         if (m_paintedRegion.isEmpty())
             return true;
@@ -342,7 +344,7 @@ protected:
         if (window && onlyClearButtons(window))
             ++fadeFramesLeftOut;
         else
-            frame(window);
+            frame(window, flushed);
         return true;
     }
 
@@ -356,9 +358,9 @@ private:
         return !buttons.isEmpty() && m_paintedRegion.subtracted(buttons).isEmpty();
     }
 
-    void frame(QWidget* window = nullptr)
+    void frame(QWidget* window = nullptr, qint64 at = 0)
     {
-        lastFrameNs = nowNs();
+        lastFrameNs = at > 0 ? at : nowNs();
         lastFrameWindow = window;
         ++frames;
         if (m_onFrame)
