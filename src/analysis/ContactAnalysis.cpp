@@ -113,11 +113,7 @@ std::vector<const std::optional<RecordSummary>*> summariesOf(const QString& prog
     QStringList paths;
     for (const QString& line : lines)
         paths << records::RecordFilePath(programFolder, line).value_or(QString());
-    std::vector<const std::optional<RecordSummary>*> summaries = records::countWeekdaysOf(paths, memo ? *memo : own);
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        if (paths[i].isEmpty())
-            summaries[size_t(i)] = nullptr; // no file name, no file
-    return summaries;
+    return records::countWeekdaysOf(paths, memo ? *memo : own); // an empty path names no file
 }
 
 } // namespace

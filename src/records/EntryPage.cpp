@@ -734,24 +734,25 @@ textfile::WriteResult EntryPage::storeVisit()
     const records::VisitEntry entry = visitEntry();
     const std::optional<QString> path = records::RecordFilePath(folder, person);
     const qint64 size = path ? QFileInfo(*path).size() : 0;
-    BackgroundWork store(this, QStringLiteral("記録を保存しています…"), size, [&](std::atomic<qint64>& done) {
-        m_stored = records::SaveVisitRecord(folder, person, entry, &done);
-    });
-    m_store = &store;
-    store.waitForEnd();
-    m_store = nullptr;
+    runOffThread(m_store, QStringLiteral("記録を保存しています…"), size,
+                 [&](std::atomic<qint64>& done) { m_stored = records::SaveVisitRecord(folder, person, entry, &done); });
     return m_stored;
 }
 
 std::optional<records::OpenedRecords> EntryPage::readForEditor(const QString& path)
 {
     std::optional<records::OpenedRecords> opened;
-    BackgroundWork read(this, QStringLiteral("記録を読んでいます…"), QFileInfo(path).size(),
-                        [&](std::atomic<qint64>& done) { opened = records::openRecords(path, &done); });
-    m_read = &read;
-    read.waitForEnd();
-    m_read = nullptr;
+    runOffThread(m_read, QStringLiteral("記録を読んでいます…"), QFileInfo(path).size(),
+                 [&](std::atomic<qint64>& done) { opened = records::openRecords(path, &done); });
     return opened;
+}
+
+void EntryPage::runOffThread(BackgroundWork*& underWay, const QString& text, qint64 total, BackgroundWork::Work work)
+{
+    BackgroundWork running(this, text, total, std::move(work));
+    underWay = &running;
+    running.waitForEnd();
+    underWay = nullptr;
 }
 
 void EntryPage::keyReleased(int key)

@@ -156,6 +156,9 @@ private:
     // Reads a record file for the editor on a thread of its own, the window going on meanwhile (a
     // progress box over it when it lasts), and returns when it is done.
     std::optional<records::OpenedRecords> readForEditor(const QString& path);
+    // Runs work on a thread of its own and returns when it is done; underWay names it meanwhile.
+    void runOffThread(BackgroundWork*& underWay, const QString& text, qint64 total,
+                      std::function<void(std::atomic<qint64>&)> work);
 
     AppState& m_state;
     const Clock& m_clock; // names the file typed text is kept in

@@ -274,15 +274,6 @@ LastContact readLastContact(const QString& path)
     return lastContactOf(textfile::readFirstLine(path));
 }
 
-std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* memo)
-{
-    if (!memo)
-        return CountWeekdays(path);
-    const std::optional<RecordSummary>* summary =
-        memo->value(QFile::encodeName(path), [&] { return CountWeekdays(path); });
-    return summary ? *summary : std::nullopt; // no file, nothing to read
-}
-
 std::vector<const std::optional<RecordSummary>*> countWeekdaysOf(const QStringList& paths, SummaryMemo& memo)
 {
     // Each identity is taken on this thread before its file is read, as memo.value() takes it.

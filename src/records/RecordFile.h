@@ -99,8 +99,7 @@ QStringView headerTime(QStringView line);
 // blocks): each file is read once for as long as the action runs, and again only when it changed
 // meanwhile, so that no block is worked out from a file as it no longer is.
 using SummaryMemo = textfile::FileCache<std::optional<RecordSummary>>;
-std::optional<RecordSummary> CountWeekdays(const QString& path, SummaryMemo* memo);
-// CountWeekdays(path, &memo) of each of paths, in their order: the files whose state memo does
+// CountWeekdays of each of paths, in their order, through memo: the files whose state memo does
 // not hold yet are read, shared among up to four threads, and kept in it. nullptr where there is
 // no file; the summaries stay where they are in memo for as long as it keeps them.
 std::vector<const std::optional<RecordSummary>*> countWeekdaysOf(const QStringList& paths, SummaryMemo& memo);

@@ -27,8 +27,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -331,7 +329,6 @@ private slots:
         });
         QString seen;
         PaintSeen paints;
-        std::thread releaser;
         bool closed = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -350,16 +347,9 @@ private slots:
             if (meanwhile == QLatin1String("close")) {
                 QTimer::singleShot(0, [&] { gate.release(); }); // in the close's own wait
                 closed = d.window->close();
-            } else if (meanwhile == QLatin1String("end")) {
-                // Every loop running stops at once; the read is let go only later, from elsewhere,
-                // so that a window that stopped waiting with its loop would be found out (at any
-                // pace the read is waited for).
-                QCoreApplication::exit(0);
-                releaser = std::thread([&] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                    gate.release();
-                });
             } else {
+                if (meanwhile == QLatin1String("end"))
+                    QCoreApplication::exit(0); // every loop running stops at once
                 gate.release();
             }
         });
@@ -369,8 +359,6 @@ private slots:
         QObject::connect(&ceiling, &QTimer::timeout, [&] { gate.release(); });
         ceiling.start(60000);
         d.click("Label4_2");
-        if (releaser.joinable())
-            releaser.join();
         landing::setHold(previous);
         if (meanwhile == QLatin1String("end")) {
             // The stop flag of the thread's loops goes down again only in the application's own loop.

@@ -605,17 +605,16 @@ private slots:
         };
 
         records::SummaryMemo memo;
-        QCOMPARE(records::CountWeekdays(folder.file(kRecord), &memo)->firstRecord,
-                 QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌"));
-        QCOMPARE(records::CountWeekdays(folder.file(kRecord), &memo)->weekdays.total, 1);
+        const auto summary = [&] { return **records::countWeekdaysOf({folder.file(kRecord)}, memo).front(); };
+        QCOMPARE(summary().firstRecord, QStringLiteral("●　　2001/03/02/金･･･\r\n　雑誌"));
+        QCOMPARE(summary().weekdays.total, 1);
         QCOMPARE(opened(), 1);
 
         // Saved by another program while the action runs: what follows reads it as it is now.
         folder.write(kRecord,
                      bytes::sjis(QStringLiteral("●　　2001/03/09/金･･･\r\n　手紙\r\n●　　2001/03/02/金･･･\r\n")));
-        QCOMPARE(records::CountWeekdays(folder.file(kRecord), &memo)->weekdays.total, 2);
-        QCOMPARE(records::CountWeekdays(folder.file(kRecord), &memo)->firstRecord,
-                 QStringLiteral("●　　2001/03/09/金･･･\r\n　手紙"));
+        QCOMPARE(summary().weekdays.total, 2);
+        QCOMPARE(summary().firstRecord, QStringLiteral("●　　2001/03/09/金･･･\r\n　手紙"));
         QCOMPARE(opened(), 1);
         ::close(watch);
     }
