@@ -439,6 +439,8 @@ void finishInterrupted(const QString& programFolder)
         QStringLiteral("^\\.(.+)(%1-[A-Za-z0-9]{6}|%2)$")
             .arg(QRegularExpression::escape(kBuilding), QRegularExpression::escape(kRemoving)));
     for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!name.startsWith(QLatin1Char('.')))
+            continue; // a copy: none of the program's work folders
         const QRegularExpressionMatch m = own.match(name);
         if (!m.hasMatch() || !timeOfName(m.captured(1)))
             continue;

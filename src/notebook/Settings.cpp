@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -14,11 +13,44 @@ namespace settings {
 
 namespace {
 
-// A decimal number with optional sign, fraction and exponent, as the settings file may hold.
-const QRegularExpression& numberPattern()
+bool isAsciiDigit(QChar c)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eEdD][+-]?\\d+)?"));
-    return pattern;
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The length of the decimal number at the start of text, with optional sign, fraction and
+// exponent, as the settings file may hold; 0 when it starts with none.
+qsizetype numberLength(QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && isAsciiDigit(text[i]))
+            ++i;
+        return i > from;
+    };
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    if (digits()) {
+        if (i < n && text[i] == QLatin1Char('.')) {
+            ++i;
+            digits();
+        }
+    } else if (i + 1 < n && text[i] == QLatin1Char('.') && isAsciiDigit(text[i + 1])) {
+        ++i;
+        digits();
+    } else {
+        return 0;
+    }
+    if (i < n && QStringView(u"eEdD").contains(text[i])) {
+        const qsizetype mantissa = i++;
+        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+            ++i;
+        if (!digits())
+            i = mantissa; // an exponent without digits is no part of the number
+    }
+    return i;
 }
 
 // Rounds half to even and checks the 16-bit range.
@@ -48,10 +80,10 @@ std::optional<qint16> leadingNumber(const QString& text)
     qsizetype start = 0;
     while (start < text.size() && text.at(start) == QLatin1Char(' '))
         ++start;
-    const QRegularExpressionMatch match = numberPattern().match(text.mid(start));
-    if (!match.hasMatch())
+    const qsizetype length = numberLength(QStringView(text).mid(start));
+    if (length == 0)
         return 0;
-    return numberValue(match.captured(0));
+    return numberValue(text.mid(start, length));
 }
 
 // The whole text, spaces around it aside, must be a number.
@@ -64,8 +96,7 @@ std::optional<qint16> wholeNumber(const QString& text)
     while (end > start && text.at(end - 1) == QLatin1Char(' '))
         --end;
     const QString inner = text.mid(start, end - start);
-    const QRegularExpressionMatch match = numberPattern().match(inner);
-    if (!match.hasMatch() || match.capturedLength(0) != inner.size())
+    if (inner.isEmpty() || numberLength(inner) != inner.size())
         return std::nullopt;
     return numberValue(inner);
 }

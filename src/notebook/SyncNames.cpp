@@ -11,6 +11,9 @@ std::optional<ConflictName> parseConflictName(const QByteArray& name)
     static const QRegularExpression pattern(QStringLiteral(
                                                 "^(.*)\\.sync-conflict-(\\d{8}-\\d{6})-([A-Z0-9]{7})(\\.[^.]*)?$"),
                                             QRegularExpression::DotMatchesEverythingOption);
+    // Most names in a folder are no copy at all: they are let go without starting the pattern.
+    if (!name.contains(".sync-conflict-"))
+        return std::nullopt;
     QByteArray rest = name;
     std::optional<ConflictName> found;
     for (;;) {

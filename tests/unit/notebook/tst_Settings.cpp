@@ -82,6 +82,18 @@ private slots:
         QTest::newRow("i105 must be a whole number")
             << QByteArray("i105=12px\r\ni110=6\r\n") << values(0, 0, 0, {}, 0, 0);
         QTest::newRow("i105 with spaces and a half") << QByteArray("i105=  2.5  \r\n") << values(0, 0, 0, {}, 0, 2);
+        QTest::newRow("exponents, with e or d")
+            << QByteArray("i110=1e2\r\ni111=2D1\r\ni112=1.5E+1\r\ni105=4d-1\r\n") << values(100, 20, 15, {}, 0, 0);
+        QTest::newRow("an exponent without digits is no part of it")
+            << QByteArray("i110=3e\r\ni111=4e+x\r\ni112=5d-\r\n") << values(3, 4, 5, {}, 0, 0);
+        QTest::newRow("fractions without one side")
+            << QByteArray("i110=.6\r\ni111=7.\r\ni112=-.6\r\ni104=+8.\r\n") << values(1, 7, -1, {}, 8, 0);
+        QTest::newRow("a sign or a point alone, full-width digits: no number")
+            << QByteArray("i110=7\r\ni110=+\r\ni111=8\r\ni111=.\r\ni112=9\r\ni112=-.e1\r\n")
+                   + bytes::sjis(QStringLiteral("i104=１２\r\n"))
+            << values(0, 0, 0, {}, 0, 0);
+        QTest::newRow("i105 with an exponent without digits ends the reading")
+            << QByteArray("i105=1e\r\ni110=6\r\n") << values(0, 0, 0, {}, 0, 0);
         QTest::newRow("bare LF and no final line end") << QByteArray("i110=7\ni111=8") << values(7, 8, 0, {}, 0, 0);
     }
 
