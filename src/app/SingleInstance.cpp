@@ -1,17 +1,14 @@
 #include "app/SingleInstance.h"
 
 #include "platform/Dialogs.h"
+#include "platform/LocalSocket.h"
 #include "platform/TextFile.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLoggingCategory>
-#include <QThread>
 #include <QWidget>
 
 #include <unistd.h>
@@ -31,14 +28,17 @@ SingleInstance::SingleInstance(const QString& programFolder, Dialogs& dialogs, i
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    delete m_server; // its socket goes before the lock does, so that the next holder finds neither
+}
 
-QString SingleInstance::serverName(const QString& programFolder)
+QString SingleInstance::socketPath(const QString& programFolder)
 {
     const QFileInfo info(programFolder);
     const QString canonical = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return QStringLiteral("revisit-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
+    return localsocket::pathFor(QStringLiteral("revisit-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash)));
 }
 
 QByteArray SingleInstance::raiseRequest()
@@ -95,35 +95,18 @@ void SingleInstance::setWindow(QWidget* window)
 
 void SingleInstance::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = serverName(m_folder);
-    // Only the holder of the lock listens: a socket file left by a crash is ours to replace.
-    if (!m_server->listen(name)) {
-        QLocalServer::removeServer(name);
-        if (!m_server->listen(name)) {
-            qWarning().noquote() << name + QStringLiteral(": ") + m_server->errorString();
-            return;
-        }
-    }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-                if (!socket->canReadLine())
-                    return;
-                if (socket->readLine() != raiseRequest()) {
-                    socket->disconnectFromServer();
-                    return;
-                }
-                bringToFront();
-                qCInfo(lcInstance) << "raised";
-                socket->write(raisedAnswer());
-                socket->flush();
-                socket->disconnectFromServer();
-            });
-        }
-    });
+    m_server = new localsocket::Server(
+        [this](const QByteArray& line) {
+            if (line != raiseRequest())
+                return QByteArray();
+            bringToFront();
+            qCInfo(lcInstance) << "raised";
+            return raisedAnswer();
+        },
+        this);
+    // Only the holder of the lock listens: a socket left by a crash is replaced.
+    if (!m_server->listen(socketPath(m_folder)))
+        qWarning().noquote() << m_server->errorString();
 }
 
 void SingleInstance::bringToFront()
@@ -138,26 +121,6 @@ void SingleInstance::bringToFront()
 
 bool SingleInstance::askToRaise()
 {
-    // The first program listens a moment after it takes the lock: a start in between tries again.
-    const QDeadlineTimer deadline(m_answerWaitMs);
-    QLocalSocket socket;
-    const QString name = serverName(m_folder);
-    for (;;) {
-        socket.connectToServer(name);
-        if (socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 0))))
-            break;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    socket.write(raiseRequest());
-    if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 0))))
-        return false;
-    QByteArray answer;
-    while (!answer.endsWith('\n')) {
-        if (!socket.bytesAvailable() && !socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0))))
-            return false;
-        answer += socket.readAll();
-    }
-    return answer == raisedAnswer();
+    // The first program listens a moment after it takes the lock: the question waits for it.
+    return localsocket::ask(socketPath(m_folder), raiseRequest(), m_answerWaitMs) == raisedAnswer();
 }

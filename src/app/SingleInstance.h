@@ -7,7 +7,9 @@
 #include <QString>
 
 class Dialogs;
-class QLocalServer;
+namespace localsocket {
+class Server;
+}
 class QWidget;
 
 // One program per notebook: the lock of the program folder, taken before anything is written and
@@ -34,9 +36,9 @@ public:
     // The window brought to the front when a second start asks for it.
     void setWindow(QWidget* window);
 
-    // The socket's name: the user and a hash of the program folder's canonical path, so that two
-    // notebooks, or two users of one computer, never meet.
-    static QString serverName(const QString& programFolder);
+    // The socket's path, named by the user and a hash of the program folder's canonical path, so
+    // that two notebooks, or two users of one computer, never meet.
+    static QString socketPath(const QString& programFolder);
     // What a second start sends, and what the first answers once its window is in front.
     static QByteArray raiseRequest();
     static QByteArray raisedAnswer();
@@ -50,6 +52,6 @@ private:
     Dialogs& m_dialogs;
     int m_answerWaitMs;
     NotebookLock m_lock;
-    QLocalServer* m_server = nullptr;
+    localsocket::Server* m_server = nullptr;
     QPointer<QWidget> m_window;
 };

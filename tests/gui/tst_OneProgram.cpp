@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "export/SettingsExportPage.h"
 #include "notebook/NotebookLock.h"
+#include "platform/LocalSocket.h"
 #include "platform/TextFile.h"
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
@@ -13,8 +14,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QLocalSocket>
 #include <QPlainTextEdit>
+
+#include <future>
 
 using Call = ScriptedDialogs::Call;
 
@@ -175,14 +177,12 @@ private slots:
         w.showMinimized();
         QTRY_VERIFY_WITH_TIMEOUT(w.isMinimized(), 30000);
 
-        // What a second start sends, sent from here: the first answers from its event loop.
-        QLocalSocket second;
-        second.connectToServer(SingleInstance::serverName(d.folder.path()));
-        QVERIFY(second.waitForConnected(30000));
-        second.write(SingleInstance::raiseRequest());
-        QByteArray answer;
-        QTRY_VERIFY_WITH_TIMEOUT((answer += second.readAll()).endsWith('\n'), 30000);
-        QCOMPARE(answer, SingleInstance::raisedAnswer());
+        // What a second start asks, asked from a thread here: the first answers from its event loop.
+        std::future<std::optional<QByteArray>> second = std::async(std::launch::async, [&] {
+            return localsocket::ask(SingleInstance::socketPath(d.folder.path()), SingleInstance::raiseRequest(), 30000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(second.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 30000);
+        QCOMPARE(second.get(), std::optional(SingleInstance::raisedAnswer()));
         QVERIFY(!w.isMinimized());
         QVERIFY(w.isVisible());
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
