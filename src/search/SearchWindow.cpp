@@ -1,6 +1,7 @@
 #include "search/SearchWindow.h"
 
 #include "platform/AccessibleRoles.h"
+#include "platform/Memory.h"
 #include "platform/WidgetStyle.h"
 #include "search/SearchResultModel.h"
 
@@ -152,6 +153,10 @@ SearchWindow::~SearchWindow()
     // lays the view out once more, and the index is gone by then.
     delete m_resultView;
     delete m_model;
+    // The index is the size of every record: built on many threads, it would stay the program's
+    // once freed, and each search window opened again would add to it.
+    m_index.reset();
+    memory::giveBackFreed();
 }
 
 void SearchWindow::adoptIndex(std::unique_ptr<search::SearchIndex>& built)
