@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <cstdio>
+#include <ctime>
+
 namespace {
 
 // Same ending as the real program's --quit-after-first-paint, so both are timed to the same moment.
@@ -16,7 +19,13 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, qApp, &QApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("first frame %.3f\n", double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6);
+                std::fflush(stdout);
+                QApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }

@@ -31,9 +31,12 @@ int main(int argc, char** argv)
     }
 
     const StartupFigures f = measureStartup(positional[0], positional[1], positional[2], runs);
-    std::printf("startup.bare      wall %5.1f ms   rss %6ld KiB\n", f.bareMs, f.bareRssKiB);
-    std::printf("startup.revisit   wall %5.1f ms   rss %6ld KiB\n", f.revisitMs, f.revisitRssKiB);
-    std::printf("startup ratio     wall %5.2f     rss %5.2f\n", f.revisitMs / f.bareMs,
-                static_cast<double>(f.revisitRssKiB) / static_cast<double>(f.bareRssKiB));
+    std::printf("startup.bare      wall %5.1f ms   rss %6ld KiB   frame %5.1f ms\n", f.bareMs, f.bareRssKiB,
+                f.bareFrameMs);
+    std::printf("startup.revisit   wall %5.1f ms   rss %6ld KiB   frame %5.1f ms\n", f.revisitMs, f.revisitRssKiB,
+                f.revisitFrameMs);
+    std::printf("startup ratio     wall %5.2f     rss %5.2f       frame %5.2f\n", f.revisitMs / f.bareMs,
+                static_cast<double>(f.revisitRssKiB) / static_cast<double>(f.bareRssKiB),
+                f.revisitFrameMs / f.bareFrameMs);
     return 0;
 }

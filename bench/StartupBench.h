@@ -2,9 +2,11 @@
 
 #include <QString>
 
-// Medians over the runs: wall time from spawn to exit, and peak resident set size.
+// Medians over the runs: wall time from spawn to exit and from spawn to the first frame done, and peak
+// resident set size.
 struct StartupFigures {
     double bareMs, revisitMs;
+    double bareFrameMs, revisitFrameMs;
     long bareRssKiB, revisitRssKiB;
 };
 

@@ -32,6 +32,7 @@ constexpr int kTimeoutMs = 20000;
 
 struct RunResult {
     double wallMs;
+    double firstFrameMs;
     long maxRssKiB;
 };
 
@@ -157,7 +158,14 @@ RunResult runOnce(const QString& exe, const QStringList& arguments, const std::v
                  .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))), readLog(logFd)));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail(QStringLiteral("%1 exited with code %2\n%3").arg(exe).arg(WEXITSTATUS(status)).arg(readLog(logFd)));
-    return {end - start, usage.ru_maxrss};
+    // The child says when its first frame was done, on the clock this process reads too.
+    const QString log = readLog(logFd);
+    const qsizetype at = log.lastIndexOf(QLatin1String("first frame "));
+    bool ok = false;
+    const double firstFrame = at < 0 ? 0 : log.mid(at + 12).section(QLatin1Char('\n'), 0, 0).toDouble(&ok);
+    if (!ok)
+        fail(QStringLiteral("%1 did not say when its first frame was done\n%2").arg(exe, log));
+    return {end - start, firstFrame - start, usage.ru_maxrss};
 }
 
 template <typename T>
@@ -215,19 +223,25 @@ StartupFigures measureStartup(const QString& bareExe, const QString& revisitExe,
     runOnce(barePath, {}, env, logFd);
     runOnce(revisitPath, revisitArgs, env, logFd);
 
-    std::vector<double> bareMs, revisitMs;
+    std::vector<double> bareMs, revisitMs, bareFrameMs, revisitFrameMs;
     std::vector<long> bareRss, revisitRss;
     // Alternating, so a slow spell of the machine falls on both alike.
     for (int i = 0; i < runs; ++i) {
         const RunResult b = runOnce(barePath, {}, env, logFd);
         bareMs.push_back(b.wallMs);
+        bareFrameMs.push_back(b.firstFrameMs);
         bareRss.push_back(b.maxRssKiB);
         const RunResult r = runOnce(revisitPath, revisitArgs, env, logFd);
         revisitMs.push_back(r.wallMs);
+        revisitFrameMs.push_back(r.firstFrameMs);
         revisitRss.push_back(r.maxRssKiB);
     }
     close(logFd);
 
-    return {median(bareMs), median(revisitMs), static_cast<long>(median(bareRss)),
+    return {median(bareMs),
+            median(revisitMs),
+            median(bareFrameMs),
+            median(revisitFrameMs),
+            static_cast<long>(median(bareRss)),
             static_cast<long>(median(revisitRss))};
 }

@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -50,6 +52,16 @@ QString programFolder(const char* argv0)
                       .canonicalFilePath();
     }
     return QFileInfo(program).path();
+}
+
+// The moment the first frame is done, on the clock every process shares, for the start-up
+// measurement: what the user waits for, without the ending that follows.
+void sayFirstFrame()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("first frame %.3f\n", double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -100,7 +112,10 @@ int main(int argc, char** argv)
     dialogs.setOwner(&window);
     instance.setWindow(&window);
     // Ending after the first paint (timing a start-up from outside) or, normally, the day's copy.
-    AfterFirstPaint afterPaint(quitAfterFirstPaint ? std::function<void()>(&QApplication::quit)
+    AfterFirstPaint afterPaint(quitAfterFirstPaint ? std::function<void()>([] {
+        sayFirstFrame();
+        QApplication::quit();
+    })
                                                    : std::function<void()>([&window] { window.takeDailyBackup(); }));
     window.installEventFilter(&afterPaint);
     window.show();
