@@ -19,7 +19,9 @@
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
+#include "platform/QtTranslation.h"
 #include "platform/TextFile.h"
+#include "platform/WidgetStyle.h"
 #include "search/SearchWindow.h"
 #include "today/WhenAtHomeWindow.h"
 
@@ -417,6 +419,9 @@ struct Row {
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The application as the program sets it up: its fonts and texts are what the rows paint.
+    qttranslation::installJapanese(app);
+    widgetstyle::setUpApplication();
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: revisit_window_bench <program folder> [--runs N] [--only TEXT] [--profile]\n"

@@ -110,7 +110,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     qttranslation::installJapanese(app);
-    widgetstyle::useJapaneseFont();
+    widgetstyle::setUpApplication();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
 

@@ -92,7 +92,7 @@ int main(int argc, char** argv)
         qunsetenv(scaleVariable);
 
     qttranslation::installJapanese(app); // without it the boxes still work, in English
-    widgetstyle::useJapaneseFont();
+    widgetstyle::setUpApplication();
     // No display name: on X11 Qt appends it to every window title, and the boxes are titled "ご確認" alone.
     // Scanned by hand: Qt's own options have already been taken out of the list, anything else is left alone.
     const bool quitAfterFirstPaint = QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint"));

@@ -29,6 +29,31 @@ void useJapaneseFont()
     }
 }
 
+namespace {
+
+// An item view repaints all it shows when its window is activated or deactivated, for selection
+// colours that may differ between the two; with one palette for both, the repaint would only cost
+// the frame. Its children (viewport, headers, scroll bars) get the event from it, so they skip it too.
+class SameLookOnActivation final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::WindowActivate && event->type() != QEvent::WindowDeactivate)
+            return false;
+        const auto* view = qobject_cast<QAbstractItemView*>(watched);
+        return view && view->palette().isEqual(QPalette::Active, QPalette::Inactive);
+    }
+};
+
+} // namespace
+
+void setUpApplication()
+{
+    useJapaneseFont();
+    qApp->installEventFilter(new SameLookOnActivation(qApp));
+}
+
 void refillList(QListWidget* list, const QStringList& lines)
 {
     QStringList shown;

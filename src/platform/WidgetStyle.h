@@ -17,6 +17,11 @@ namespace widgetstyle {
 // needs one font per size instead of a Latin font and a fallback search for each script of a line.
 void useJapaneseFont();
 
+// What every window of the program's application shares, set once the application is made: the
+// Japanese font, and item views that are not painted again when their window gains or loses the
+// keyboard while the palette is the same for both (the paint would change nothing).
+void setUpApplication();
+
 // Fills the widget's background with the colour.
 void setBackground(QWidget* widget, const QColor& color);
 

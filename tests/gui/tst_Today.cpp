@@ -11,6 +11,7 @@
 #include "today/WhenAtHomeWindow.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -75,6 +76,20 @@ WhenAtHomeWindow* openTable(WindowDriver& d)
     d.click(QStringLiteral("TableButton"));
     return cover->tableWindow();
 }
+
+// Counts the paints of the widgets it watches.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -347,6 +362,48 @@ private slots:
         // What the user changes in the window is counted.
         control<QCheckBox>(table, "LongUnmetOnly")->click();
         QCOMPARE(LogCapture::lines(), QStringList{"table counted"});
+    }
+
+    void aViewIsNotPaintedAgainAsItsWindowIsActivated_data()
+    {
+        QTest::addColumn<bool>("inactiveLookOfItsOwn");
+        QTest::newRow("one palette for both") << false;
+        QTest::newRow("an inactive highlight of its own") << true;
+    }
+
+    // The people list and the table's headers look the same in an active and an inactive window:
+    // the window losing and gaining the keyboard paints them no more. Where the palette gives an
+    // inactive window a look of its own, they are painted again, to show it.
+    void aViewIsNotPaintedAgainAsItsWindowIsActivated()
+    {
+        QFETCH(bool, inactiveLookOfItsOwn);
+        WindowDriver d;
+        WhenAtHomeWindow* table = openTable(d);
+        QVERIFY(table);
+        if (inactiveLookOfItsOwn) {
+            QPalette palette = table->palette();
+            palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(128, 128, 128));
+            table->setPalette(palette);
+        }
+        QApplication::setActiveWindow(table);
+        QTRY_COMPARE(QApplication::focusWidget(), control<QTableWidget>(table, "Table"));
+        QCoreApplication::processEvents(); // what showing it left to paint
+        PaintCount count;
+        const auto* grid = control<QTableWidget>(table, "Table");
+        for (const QAbstractScrollArea* view :
+             std::initializer_list<const QAbstractScrollArea*>{control<QTreeWidget>(table, "People"),
+                                                               grid->horizontalHeader(), grid->verticalHeader()})
+            view->viewport()->installEventFilter(&count);
+
+        QApplication::setActiveWindow(d.window.get());
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(table);
+        QTRY_COMPARE(QApplication::focusWidget(), control<QTableWidget>(table, "Table"));
+        QCoreApplication::processEvents();
+        if (inactiveLookOfItsOwn)
+            QVERIFY(count.paints > 0);
+        else
+            QCOMPARE(count.paints, 0);
     }
 
     void theSearchAndBackupButtonsSignal()

@@ -12,6 +12,6 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(perUser.filePath(QStringLiteral("data"))));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(perUser.filePath(QStringLiteral("config"))));
     QApplication app(argc, argv);
-    widgetstyle::useJapaneseFont(); // the pages are laid out in the font the program uses
+    widgetstyle::setUpApplication(); // the pages are laid out and painted as in the program
     return testing::runTests(argc, argv);
 }
