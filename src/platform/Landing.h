@@ -27,6 +27,20 @@ inline Hold setHold(Hold next)
     return std::exchange(hold(), std::move(next));
 }
 
+// Asked on the window's thread before each piece of work it does itself a piece per turn of its loop (a long text
+// laid into an editor): false puts the piece off to a later turn. Where a test holds such work at will.
+using PieceHold = std::function<bool()>;
+inline PieceHold& pieceHold()
+{
+    static PieceHold current;
+    return current;
+}
+// Returns the hold it replaces.
+inline PieceHold setPieceHold(PieceHold next)
+{
+    return std::exchange(pieceHold(), std::move(next));
+}
+
 // A member of the window that receives the results: it goes before the window's QObject does,
 // and with it every result still on its way.
 class Landing {

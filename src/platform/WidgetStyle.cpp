@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace widgetstyle {
@@ -275,10 +278,60 @@ void letTabMoveOn(QPlainTextEdit* editor)
     editor->installEventFilter(new CtrlTabTypesTab(editor));
 }
 
+namespace {
+
+// The CRs left once the line breaks are gone are the ones inside lines.
+QString editorForm(const QString& text)
+{
+    return replacedAll(text, u"\r\n", u"\n").replace(QLatin1Char('\r'), kCrStandIn);
+}
+
+// Where the piece of text from from ends: after its kFillLines-th line break, or at the end. A piece never
+// ends between the CR and the LF of a line break.
+qsizetype pieceEnd(const QString& text, qsizetype from)
+{
+    for (int line = 0; line < kFillLines; ++line) {
+        from = text.indexOf(QLatin1Char('\n'), from);
+        if (from < 0)
+            return text.size();
+        ++from;
+    }
+    return from;
+}
+
+} // namespace
+
 void setEditorText(QPlainTextEdit* editor, const QString& text)
 {
-    // The CRs left once the line breaks are gone are the ones inside lines.
-    editor->setPlainText(replacedAll(text, u"\r\n", u"\n").replace(QLatin1Char('\r'), kCrStandIn));
+    editor->setPlainText(editorForm(text));
+}
+
+std::function<qsizetype()> setEditorTextInPieces(QPlainTextEdit* editor, const QString& text)
+{
+    const qsizetype first = pieceEnd(text, 0);
+    if (first == text.size()) {
+        setEditorText(editor, text);
+        return {};
+    }
+    editor->setPlainText(editorForm(text.first(first)));
+    QTextDocument* document = editor->document();
+    const bool undo = document->isUndoRedoEnabled();
+    // What goes in after setPlainText is no step to undo, as nothing of what it puts in is.
+    document->setUndoRedoEnabled(false);
+    return [editor = QPointer<QPlainTextEdit>(editor), text, undo, at = first]() mutable {
+        if (!editor)
+            return at = text.size();
+        const qsizetype end = pieceEnd(text, at);
+        QTextCursor cursor(editor->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(editorForm(text.sliced(at, end - at)));
+        at = end;
+        if (at == text.size()) {
+            editor->document()->setUndoRedoEnabled(undo);
+            editor->document()->setModified(false);
+        }
+        return at;
+    };
 }
 
 QString editorText(const QPlainTextEdit* editor)

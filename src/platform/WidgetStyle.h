@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAbstractItemView;
 class QLineEdit;
 class QListWidget;
@@ -66,5 +68,11 @@ void letTabMoveOn(QPlainTextEdit* editor);
 // CR into a line break, so such a CR shows as U+240D (which no CP932 file can hold) and comes back.
 void setEditorText(QPlainTextEdit* editor, const QString& text);
 QString editorText(const QPlainTextEdit* editor);
+// The same for a text that may be too long to go in within a frame: a text of at most kFillLines lines goes in
+// whole, and nothing is returned. A longer one goes in a piece of kFillLines lines at a time: the first now, the
+// next at each call of what is returned, which says how much of the text is in (text.size() once it all is).
+// The editor then stands as setEditorText leaves it: caret at the start, nothing to undo, not modified.
+constexpr int kFillLines = 2500;
+std::function<qsizetype()> setEditorTextInPieces(QPlainTextEdit* editor, const QString& text);
 
 } // namespace widgetstyle

@@ -23,20 +23,25 @@ constexpr int kSteps = 1000; // the bar's range, whatever the size
 
 } // namespace
 
-BackgroundWork::BackgroundWork(QWidget* over, const QString& text, qint64 total, Work work)
-    : m_over(over), m_text(text), m_total(total), m_work(std::move(work)),
+BackgroundWork::BackgroundWork(QWidget* over, const QString& text, qint64 total, Work work, Then then)
+    : m_over(over), m_text(text), m_total(total), m_work(std::move(work)), m_then(std::move(then)),
       m_thread(QThread::create([this, before = landing::hold()] {
           if (before)
               before();
           m_work(m_progress);
       })),
-      m_showTimer(new QTimer(this)), m_progressTimer(new QTimer(this))
+      m_showTimer(new QTimer(this)), m_progressTimer(new QTimer(this)), m_pieceTimer(new QTimer(this))
 {
-    connect(m_thread, &QThread::finished, this, &BackgroundWork::finish);
+    connect(m_thread, &QThread::finished, this, &BackgroundWork::workDone);
     m_showTimer->setSingleShot(true);
     connect(m_showTimer, &QTimer::timeout, this, &BackgroundWork::showBox);
     m_progressTimer->setInterval(100);
     connect(m_progressTimer, &QTimer::timeout, this, &BackgroundWork::showProgress);
+    m_pieceTimer->setInterval(0); // a piece at each turn of the loop
+    connect(m_pieceTimer, &QTimer::timeout, this, [this, held = landing::pieceHold()] {
+        if (!held || held())
+            nextPiece();
+    });
     m_showTimer->start(kShowAfterMs);
     m_thread->start();
 }
@@ -48,6 +53,30 @@ BackgroundWork::~BackgroundWork()
     delete m_box;
 }
 
+void BackgroundWork::workDone()
+{
+    if (m_workDone)
+        return;
+    m_workDone = true;
+    if (m_then)
+        m_pieces = m_then();
+    if (!m_pieces.next) {
+        finish();
+        return;
+    }
+    m_total = m_pieces.total;
+    m_progress = 0;
+    showProgress();
+    m_pieceTimer->start();
+}
+
+void BackgroundWork::nextPiece()
+{
+    m_progress = m_pieces.next();
+    if (m_progress >= m_pieces.total)
+        finish();
+}
+
 void BackgroundWork::finish()
 {
     if (m_done)
@@ -55,6 +84,8 @@ void BackgroundWork::finish()
     m_done = true;
     m_showTimer->stop();
     m_progressTimer->stop();
+    m_pieceTimer->stop();
+    m_pieces = {};
     if (m_box)
         m_box->hide();
     emit ended();
@@ -68,10 +99,12 @@ void BackgroundWork::waitForEnd()
     connect(this, &BackgroundWork::ended, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     // The program asked to end meanwhile stops every loop at once: what the work gives is read only
-    // once it is done.
+    // once it is done, and what it left is done at once.
     if (!m_done) {
         m_thread->wait();
-        finish();
+        workDone();
+        while (!m_done)
+            nextPiece();
     }
 }
 

@@ -21,10 +21,19 @@ class BackgroundWork : public QObject {
 public:
     static constexpr int kShowAfterMs = 500;
     using Work = std::function<void(std::atomic<qint64>& done)>;
-    // Starts work at once; done counts up to total as it goes.
-    BackgroundWork(QWidget* over, const QString& text, qint64 total, Work work);
+    // What the work leaves to the window's thread (widgets take their text there only), done a piece per turn of
+    // the window's loop so that it paints in between: next does the next piece and says how far it has come,
+    // total once all is done.
+    struct Pieces {
+        qint64 total = 0;
+        std::function<qint64()> next; // none when nothing is left
+    };
+    using Then = std::function<Pieces()>;
+    // Starts work at once; done counts up to total as it goes. Once it is done, then (on the window's thread) gives
+    // what is left, done under the same box, its bar counting again up to that total.
+    BackgroundWork(QWidget* over, const QString& text, qint64 total, Work work, Then then = {});
     ~BackgroundWork() override; // waits for the thread: work never outlives what it was given
-    // Runs the event loop, without user input, until the work is done; at once when it is.
+    // Runs the event loop, without user input, until the work and what it left are done; at once when they are.
     void waitForEnd();
     bool isDone() const { return m_done; }
 
@@ -32,6 +41,8 @@ signals:
     void ended();
 
 private:
+    void workDone();
+    void nextPiece();
     void finish();
     void showBox();
     void showProgress();
@@ -41,10 +52,14 @@ private:
     qint64 m_total;
     std::atomic<qint64> m_progress{0};
     Work m_work;
+    Then m_then;
+    Pieces m_pieces;
     QThread* m_thread;
     QTimer* m_showTimer;
     QTimer* m_progressTimer;
+    QTimer* m_pieceTimer;
     QPointer<QDialog> m_box; // the window owns it, and may go first
     QProgressBar* m_bar = nullptr;
+    bool m_workDone = false;
     bool m_done = false;
 };

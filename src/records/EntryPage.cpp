@@ -674,6 +674,7 @@ bool EntryPage::openRecordsFromAnalysis(const QString& categoryLine)
         opened = readForEditor(*path);
     } else if (path && reportWriteResult(m_dialogs, records::ensureRecordFile(m_state.programFolder, categoryLine))) {
         opened = records::OpenedRecords{QString(), textfile::FileIdentity::of(*path)};
+        fillEditor(opened->text); // the new file is empty: nothing to read
     }
     if (!opened) {
         if (!path || QFileInfo::exists(*path))
@@ -718,8 +719,8 @@ bool EntryPage::leavePage()
         m_store->waitForEnd();
         return m_stored.ok();
     }
-    // Left while the editor's records are read: the visit is stored already, and the editor has
-    // nothing of the file yet to store.
+    // Left while the editor's records are read or filled in: the visit is stored already, and the
+    // editor has nothing of the file yet to store.
     if (m_read) {
         m_read->waitForEnd();
         return true;
@@ -742,14 +743,22 @@ textfile::WriteResult EntryPage::storeVisit()
 std::optional<records::OpenedRecords> EntryPage::readForEditor(const QString& path)
 {
     std::optional<records::OpenedRecords> opened;
-    runOffThread(m_read, QStringLiteral("記録を読んでいます…"), QFileInfo(path).size(),
-                 [&](std::atomic<qint64>& done) { opened = records::openRecords(path, &done); });
+    runOffThread(
+        m_read, QStringLiteral("記録を読んでいます…"), QFileInfo(path).size(),
+        [&](std::atomic<qint64>& done) { opened = records::openRecords(path, &done); },
+        [&] { return opened ? fillEditor(opened->text) : BackgroundWork::Pieces{}; });
     return opened;
 }
 
-void EntryPage::runOffThread(BackgroundWork*& underWay, const QString& text, qint64 total, BackgroundWork::Work work)
+BackgroundWork::Pieces EntryPage::fillEditor(const QString& text)
 {
-    BackgroundWork running(this, text, total, std::move(work));
+    return {text.size(), widgetstyle::setEditorTextInPieces(m_recordEditor, text)};
+}
+
+void EntryPage::runOffThread(BackgroundWork*& underWay, const QString& text, qint64 total, BackgroundWork::Work work,
+                             BackgroundWork::Then then)
+{
+    BackgroundWork running(this, text, total, std::move(work), std::move(then));
     underWay = &running;
     running.waitForEnd();
     underWay = nullptr;
@@ -872,7 +881,6 @@ void EntryPage::Label6_Click(int index)
 void EntryPage::showInEditor(const records::OpenedRecords& opened)
 {
     showChangedNote(false);
-    widgetstyle::setEditorText(m_recordEditor, opened.text);
     m_opened.identity = opened.identity;
     m_opened.whole = opened.whole;
     // Only the newest lines of a file too large for the editor are shown; a save of them would be a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/BackgroundWork.h"
 #include "records/EntryAids.h"
 #include "records/RecordFile.h"
 
@@ -8,7 +9,6 @@
 #include <array>
 #include <memory>
 
-class BackgroundWork;
 class Clock;
 class PrintButton;
 class ClickableLabel;
@@ -137,8 +137,11 @@ private:
     void applyRecordTextSizes();
     bool openPreviousRecords();
     bool backToSelection();
-    // The opened records into the editor, kept with the state of their file.
+    // The editor, its text filled in, set for the opened records, kept with the state of their file.
     void showInEditor(const records::OpenedRecords& opened);
+    // A record file's text into the editor: a short one at once, the first piece of a long one, the rest left
+    // for the work under way to put in a piece per turn.
+    BackgroundWork::Pieces fillEditor(const QString& text);
     // Writes the editor's text back, unless the file changed since it was opened and the user
     // chooses otherwise; false when the editor is to stay open.
     bool storeEditedRecords();
@@ -153,12 +156,13 @@ private:
     // Stores the visit on a thread of its own, the window going on meanwhile (a progress box over it
     // when it lasts), and returns when it is done.
     textfile::WriteResult storeVisit();
-    // Reads a record file for the editor on a thread of its own, the window going on meanwhile (a
-    // progress box over it when it lasts), and returns when it is done.
+    // Reads a record file into the editor on a thread of its own, a long text then filled in a piece per
+    // turn, the window going on meanwhile (a progress box over it when it lasts), and returns when it is done.
     std::optional<records::OpenedRecords> readForEditor(const QString& path);
-    // Runs work on a thread of its own and returns when it is done; underWay names it meanwhile.
-    void runOffThread(BackgroundWork*& underWay, const QString& text, qint64 total,
-                      std::function<void(std::atomic<qint64>&)> work);
+    // Runs work on a thread of its own, then what it leaves a piece per turn, and returns when all is done;
+    // underWay names it meanwhile.
+    void runOffThread(BackgroundWork*& underWay, const QString& text, qint64 total, BackgroundWork::Work work,
+                      BackgroundWork::Then then = {});
 
     AppState& m_state;
     const Clock& m_clock; // names the file typed text is kept in

@@ -6,6 +6,7 @@
 #include "export/SettingsExportPage.h"
 #include "platform/Cp932.h"
 #include "platform/Landing.h"
+#include "platform/WidgetStyle.h"
 #include "records/EntryPage.h"
 #include "registry/RegistrationPage.h"
 
@@ -20,6 +21,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -52,16 +54,17 @@ qint64 timed(const char* what, Action action)
 // One user action with its time printed: the benchmark judges speed, a busy machine must not fail a test.
 #define TIMED(what, ...) timed(what, [&] { __VA_ARGS__; })
 
-// Whether the watched widget painted since the watch began.
+// How often the watched widget painted since the watch began.
 class PaintSeen : public QObject {
 public:
-    bool painted = false;
+    int paints = 0;
+    bool painted() const { return paints > 0; }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            painted = true;
+            ++paints;
         return false;
     }
 };
@@ -341,7 +344,7 @@ private slots:
                 d.window->update();
                 return;
             }
-            if (!paints.painted)
+            if (!paints.painted())
                 return;
             watch.stop();
             if (meanwhile == QLatin1String("close")) {
@@ -367,7 +370,7 @@ private slots:
         }
 
         QCOMPARE(seen, QStringLiteral("記録を読んでいます… modal"));
-        QVERIFY(paints.painted);
+        QVERIFY(paints.painted());
         const auto* box = d.window->findChild<QDialog*>(QStringLiteral("progressBox"));
         QVERIFY(!box || !box->isVisible());
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
@@ -380,6 +383,118 @@ private slots:
         QCOMPARE(d.pageCode(), qint16(203));
         QCOMPARE(d.find<QPlainTextEdit>("Text2")->toPlainText(),
                  QStringLiteral("●　　2001/02/23/金･･･10:00-11:00\n　雑誌を配布"));
+    }
+
+    void longRecordsGoIntoTheEditorAPieceATurn_data()
+    {
+        QTest::addColumn<QString>("meanwhile"); // what comes while the filling is held
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("the window closed") << QStringLiteral("close");
+        QTest::newRow("the program told to end") << QStringLiteral("end");
+    }
+
+    // Records of more lines than go into the editor in one turn: the first piece goes in with the read's end,
+    // the rest a piece per turn of the window's loop, each after a paint, under the box "記録を読んでいます…";
+    // the editor then holds the file's text, nothing to undo. Closed during the filling, the window waits for it
+    // and asks and writes nothing; told to end, the rest goes in at once.
+    void longRecordsGoIntoTheEditorAPieceATurn()
+    {
+        QFETCH(QString, meanwhile);
+        WindowDriver d;
+        QStringList lines;
+        for (int i = 0; i < 2 * widgetstyle::kFillLines + 1; ++i)
+            lines << (i % 2 ? QStringLiteral("　雑誌を配布%1").arg(i)
+                            : QStringLiteral("●　　2001/02/23/金･･･10:00-11:00"));
+        const QByteArray records = bytes::sjisLines(lines);
+        d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
+        d.folder.write("data/hito2/101", records);
+        d.start();
+        d.click("Label1_1");
+        selectIn(d.find<QListWidget>("List1"), QStringLiteral("101  田中"));
+        d.click("Label4_2");
+        QCOMPARE(d.pageCode(), qint16(202));
+
+        auto* editor = d.find<QPlainTextEdit>("Text2");
+        PaintSeen paints;
+        d.window->installEventFilter(&paints);
+        bool held = true;
+        int linesWhenHeld = -1;
+        QList<int> paintsAtPieces; // the window's paints so far as each piece after the first goes in
+        const landing::PieceHold previous = landing::setPieceHold([&] {
+            if (linesWhenHeld < 0)
+                linesWhenHeld = editor->blockCount();
+            if (held)
+                return false;
+            paintsAtPieces << paints.paints;
+            d.window->update(); // painted before the next piece, if that comes in a turn of its own
+            return true;
+        });
+        QString seen;
+        int paintsWhenSeen = -1;
+        bool closed = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const auto* box = d.window->findChild<QDialog*>(QStringLiteral("progressBox"));
+            if (seen.isEmpty()) {
+                if (linesWhenHeld < 0 || !box || !box->isVisible())
+                    return;
+                seen = box->windowTitle() + (box->isModal() ? QStringLiteral(" modal") : QString());
+                paintsWhenSeen = paints.paints;
+                d.window->update();
+                return;
+            }
+            if (paints.paints == paintsWhenSeen)
+                return;
+            watch.stop();
+            held = false;
+            if (meanwhile == QLatin1String("close"))
+                closed = d.window->close();
+            else if (meanwhile == QLatin1String("end"))
+                QCoreApplication::exit(0); // every loop running stops at once
+        });
+        watch.start(10);
+        QTimer ceiling; // a filling that never shows its box still ends, and the test fails below
+        ceiling.setSingleShot(true);
+        QObject::connect(&ceiling, &QTimer::timeout, [&] { held = false; });
+        ceiling.start(60000);
+        d.click("Label4_2");
+        landing::setPieceHold(previous);
+        if (meanwhile == QLatin1String("end")) {
+            // The stop flag of the thread's loops goes down again only in the application's own loop.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
+
+        QCOMPARE(linesWhenHeld, widgetstyle::kFillLines + 1); // the first piece's lines and the next one's start
+        QCOMPARE(seen, QStringLiteral("記録を読んでいます… modal"));
+        if (meanwhile == QLatin1String("end")) {
+            QCOMPARE(paintsAtPieces, QList<int>()); // the rest went in at once
+        } else {
+            QCOMPARE(paintsAtPieces.size(), 2);
+            QVERIFY(paintsAtPieces[0] > paintsWhenSeen);
+            QVERIFY2(paintsAtPieces[1] > paintsAtPieces[0], "two pieces went in without a paint between them");
+        }
+        const auto* box = d.window->findChild<QDialog*>(QStringLiteral("progressBox"));
+        QVERIFY(!box || !box->isVisible());
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
+        QCOMPARE(bytes::snapshot(d.folder.path()).value(QStringLiteral("data/hito2/101")), records);
+        QCOMPARE(editor->toPlainText(), lines.join('\n'));
+        QVERIFY(!editor->document()->isUndoAvailable());
+        QVERIFY(!editor->document()->isModified());
+        if (meanwhile == QLatin1String("close")) {
+            QVERIFY(closed);
+            QVERIFY(!d.window->isVisible());
+            return;
+        }
+        QCOMPARE(d.pageCode(), qint16(203));
+        QCOMPARE(editor->textCursor().position(), 0);
+        QCOMPARE(editor->verticalScrollBar()->value(), 0);
+        QCOMPARE(d.window->focusWidget(), editor); // the window's keyboard, once it is active again
+        QVERIFY(!editor->isReadOnly());
+        d.key(Qt::Key_F7); // the records as they were are written back as they were
+        QCOMPARE(d.pageCode(), qint16(201));
+        QCOMPARE(d.folder.read("data/hito2/101"), records);
+        QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
     }
 
     void registriesBeyondASixteenBitCount_data()
