@@ -387,10 +387,12 @@ private slots:
 
     void longRecordsGoIntoTheEditorAPieceATurn_data()
     {
+        QTest::addColumn<bool>("fromAnalysis"); // opened from the analysis page, not from the visit
         QTest::addColumn<QString>("meanwhile"); // what comes while the filling is held
-        QTest::newRow("nothing") << QString();
-        QTest::newRow("the window closed") << QStringLiteral("close");
-        QTest::newRow("the program told to end") << QStringLiteral("end");
+        QTest::newRow("nothing") << false << QString();
+        QTest::newRow("the window closed") << false << QStringLiteral("close");
+        QTest::newRow("the program told to end") << false << QStringLiteral("end");
+        QTest::newRow("from the analysis page") << true << QString();
     }
 
     // Records of more lines than go into the editor in one turn: the first piece goes in with the read's end,
@@ -399,6 +401,7 @@ private slots:
     // and asks and writes nothing; told to end, the rest goes in at once.
     void longRecordsGoIntoTheEditorAPieceATurn()
     {
+        QFETCH(bool, fromAnalysis);
         QFETCH(QString, meanwhile);
         WindowDriver d;
         QStringList lines;
@@ -408,11 +411,18 @@ private slots:
         const QByteArray records = bytes::sjisLines(lines);
         d.folder.write("data/hito.kelo", bytes::sjis(QStringLiteral("101  田中\r\n")));
         d.folder.write("data/hito2/101", records);
-        d.start();
-        d.click("Label1_1");
-        selectIn(d.find<QListWidget>("List1"), QStringLiteral("101  田中"));
-        d.click("Label4_2");
-        QCOMPARE(d.pageCode(), qint16(202));
+        MainWindow& w = d.start();
+        if (fromAnalysis) {
+            d.key(Qt::Key_F4);
+            for (int i = 0; i < 3; ++i)
+                d.key(Qt::Key_Right); // the category of last week's visits
+            QCOMPARE(itemsOf(d.find<QListWidget>("List3")), QStringList{"101  田中"});
+        } else {
+            d.click("Label1_1");
+            selectIn(d.find<QListWidget>("List1"), QStringLiteral("101  田中"));
+            d.click("Label4_2");
+            QCOMPARE(d.pageCode(), qint16(202));
+        }
 
         auto* editor = d.find<QPlainTextEdit>("Text2");
         PaintSeen paints;
@@ -457,7 +467,10 @@ private slots:
         ceiling.setSingleShot(true);
         QObject::connect(&ceiling, &QTimer::timeout, [&] { held = false; });
         ceiling.start(60000);
-        d.click("Label4_2");
+        if (fromAnalysis)
+            QTest::mouseDClick(control<QPlainTextEdit>(w.analysisPage(), "Text4")->viewport(), Qt::LeftButton);
+        else
+            d.click("Label4_2");
         landing::setPieceHold(previous);
         if (meanwhile == QLatin1String("end")) {
             // The stop flag of the thread's loops goes down again only in the application's own loop.
@@ -491,9 +504,11 @@ private slots:
         QCOMPARE(editor->verticalScrollBar()->value(), 0);
         QCOMPARE(d.window->focusWidget(), editor); // the window's keyboard, once it is active again
         QVERIFY(!editor->isReadOnly());
-        d.key(Qt::Key_F7); // the records as they were are written back as they were
+        QTest::keyClicks(editor, "ok");
+        d.key(Qt::Key_F7); // the editor's text is what is stored
         QCOMPARE(d.pageCode(), qint16(201));
-        QCOMPARE(d.folder.read("data/hito2/101"), records);
+        lines.first().prepend(QStringLiteral("ok"));
+        QCOMPARE(d.folder.read("data/hito2/101"), bytes::sjisLines(lines));
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
     }
 
