@@ -393,6 +393,7 @@ private slots:
         QTest::newRow("the window closed") << false << QStringLiteral("close");
         QTest::newRow("the program told to end") << false << QStringLiteral("end");
         QTest::newRow("from the analysis page") << true << QString();
+        QTest::newRow("rewritten elsewhere once filled") << false << QStringLiteral("elsewhere");
     }
 
     // Records of more lines than go into the editor in one turn: the first piece goes in with the read's end,
@@ -504,6 +505,16 @@ private slots:
         QCOMPARE(editor->verticalScrollBar()->value(), 0);
         QCOMPARE(d.window->focusWidget(), editor); // the window's keyboard, once it is active again
         QVERIFY(!editor->isReadOnly());
+        if (meanwhile == QLatin1String("elsewhere")) {
+            // Nothing was typed, filling is no typing: the other program's file stays, and nothing is asked.
+            const QByteArray theirs = bytes::sjis(QStringLiteral("●　　2001/03/01/木･･･\r\n　別の所で\r\n")) + records;
+            d.folder.write("data/hito2/101", theirs);
+            d.key(Qt::Key_F7);
+            QCOMPARE(d.pageCode(), qint16(201));
+            QCOMPARE(d.folder.read("data/hito2/101"), theirs);
+            QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
+            return;
+        }
         QTest::keyClicks(editor, "ok");
         d.key(Qt::Key_F7); // the editor's text is what is stored
         QCOMPARE(d.pageCode(), qint16(201));
