@@ -3,6 +3,7 @@
 #include "notebook/DataLocation.h"
 #include "notebook/Settings.h"
 #include "platform/Clock.h"
+#include "platform/FontsReadAhead.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtTranslation.h"
 #include "platform/WidgetStyle.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     else if (factor)
         qunsetenv(scaleVariable);
 
+    FontsReadAhead fonts;
     qttranslation::installJapanese(app); // without it the boxes still work, in English
     widgetstyle::setUpApplication();
     // No display name: on X11 Qt appends it to every window title, and the boxes are titled "ご確認" alone.
@@ -118,6 +120,7 @@ int main(int argc, char** argv)
     })
                                                    : std::function<void()>([&window] { window.takeDailyBackup(); }));
     window.installEventFilter(&afterPaint);
+    fonts.wait(); // the window lays its text out as it is shown
     window.show();
     return app.exec();
 }

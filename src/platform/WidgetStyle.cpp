@@ -4,7 +4,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,17 +18,12 @@ namespace widgetstyle {
 
 void useJapaneseFont()
 {
-    static const char* const preferred[] = {"Noto Sans CJK JP", "Noto Sans JP", "IPAexGothic",
-                                            "IPAPGothic",       "VL PGothic",   "TakaoPGothic"};
-    for (const char* family : preferred) {
-        const QString name = QString::fromLatin1(family);
-        if (QFontDatabase::hasFamily(name)) {
-            QFont font = QApplication::font();
-            font.setFamilies({name});
-            QApplication::setFont(font);
-            return;
-        }
-    }
+    // Named, not looked up: the first of them that is installed is the one used, and the font
+    // database need not be read for it, so that it can be read on a thread meanwhile.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"), QStringLiteral("IPAexGothic"),
+                      QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic")});
+    QApplication::setFont(font);
 }
 
 namespace {

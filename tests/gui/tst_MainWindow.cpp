@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -75,6 +76,18 @@ void keyAsTyped(WindowDriver& d, Qt::Key key)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    // The Japanese font named for the program is the one its pages are drawn in, Latin text too,
+    // with no font of the system's in between.
+    void thePagesAreDrawnInTheInstalledJapaneseFont()
+    {
+        WindowDriver d;
+        MainWindow& w = d.start();
+        for (const char* name : {"Label2", "Label1_1", "CountCaption_0"})
+            QCOMPARE(QFontInfo(w.findChild<QWidget*>(QLatin1String(name))->font()).family(),
+                     QStringLiteral("Noto Sans CJK JP"));
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Noto Sans CJK JP"));
+    }
+
     void firstStartInAnEmptyFolder()
     {
         TempHome home({"Desktop"});
