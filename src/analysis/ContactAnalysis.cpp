@@ -110,10 +110,8 @@ namespace {
 std::vector<const std::optional<RecordSummary>*> summariesOf(const QString& programFolder, const QStringList& lines,
                                                              records::SummaryMemo* memo, records::SummaryMemo& own)
 {
-    QStringList paths;
-    for (const QString& line : lines)
-        paths << records::RecordFilePath(programFolder, line).value_or(QString());
-    return records::countWeekdaysOf(paths, memo ? *memo : own); // an empty path names no file
+    // An empty path names no file.
+    return records::countWeekdaysOf(records::RecordFilePaths(programFolder, lines), memo ? *memo : own);
 }
 
 } // namespace

@@ -170,12 +170,31 @@ std::optional<QString> RecordFileName(const QString& personLine)
     return name;
 }
 
-std::optional<QString> RecordFilePath(const QString& programFolder, const QString& personLine)
+namespace {
+
+std::optional<QString> recordFilePathIn(const QDir& recordFolder, const QString& personLine)
 {
     const std::optional<QString> name = RecordFileName(personLine);
     if (!name)
         return std::nullopt;
-    return QDir(datapaths::recordFolder(programFolder)).filePath(*name);
+    return recordFolder.filePath(*name);
+}
+
+} // namespace
+
+std::optional<QString> RecordFilePath(const QString& programFolder, const QString& personLine)
+{
+    return recordFilePathIn(QDir(datapaths::recordFolder(programFolder)), personLine);
+}
+
+QStringList RecordFilePaths(const QString& programFolder, const QStringList& personLines)
+{
+    const QDir folder(datapaths::recordFolder(programFolder)); // made once: most of a path's cost
+    QStringList paths;
+    paths.reserve(personLines.size());
+    for (const QString& line : personLines)
+        paths << recordFilePathIn(folder, line).value_or(QString());
+    return paths;
 }
 
 namespace {

@@ -23,6 +23,8 @@ namespace records {
 // file name: not empty, "." or "..", no "/", "\\", control character or byte the code page could not
 // read. nullopt otherwise, so nothing outside the record folder is ever named.
 std::optional<QString> RecordFilePath(const QString& programFolder, const QString& personLine);
+// The same for each of the lines, in their order: an empty path where a line names no file.
+QStringList RecordFilePaths(const QString& programFolder, const QStringList& personLines);
 // The same file's name alone, for callers that join it to the record folder once for many people.
 std::optional<QString> RecordFileName(const QString& personLine);
 

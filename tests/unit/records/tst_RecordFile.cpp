@@ -221,6 +221,10 @@ private slots:
         QCOMPARE(path.has_value(), !relative.isEmpty());
         if (path)
             QCOMPARE(*path, folder.file(relative));
+        // Many lines at once name the same files, and an empty path where there is none.
+        const QStringList paths = records::RecordFilePaths(folder.path(), {line, QStringLiteral("102  x"), line});
+        const QString expected = relative.isEmpty() ? QString() : folder.file(relative);
+        QCOMPARE(paths, (QStringList{expected, folder.file(QStringLiteral("data/hito2/102")), expected}));
     }
 
     void readRecordText_data()
