@@ -116,12 +116,23 @@ std::vector<const std::optional<RecordSummary>*> summariesOf(const QString& prog
 
 } // namespace
 
-QString BuildCategoryText(const QString& programFolder, const QStringList& listed, records::SummaryMemo* memo)
+namespace {
+
+// The lines of a category list whose people have a record to show.
+QStringList datedLines(const QStringList& listed)
 {
     QStringList dated;
     for (const QString& line : listed)
         if (!isUndatedLine(line))
             dated << line;
+    return dated;
+}
+
+} // namespace
+
+QString BuildCategoryText(const QString& programFolder, const QStringList& listed, records::SummaryMemo* memo)
+{
+    const QStringList dated = datedLines(listed);
     records::SummaryMemo own;
     const auto summaries = summariesOf(programFolder, dated, memo, own);
     QString text;
@@ -152,6 +163,16 @@ QString BuildTodayWeekdayText(const QString& programFolder, const QStringList& p
     }
     text.chop(text.endsWith(kCrLf) ? 2 : 0);
     return text;
+}
+
+void readBlocksAhead(const QString& programFolder, const QList<QStringList>& categoryLists,
+                     const QStringList& personList, records::SummaryMemo& memo)
+{
+    QStringList wanted = personList;
+    for (const QStringList& listed : categoryLists)
+        wanted += datedLines(listed);
+    records::SummaryMemo unused;
+    summariesOf(programFolder, wanted, &memo, unused); // a path named twice is read once
 }
 
 } // namespace analysis

@@ -72,4 +72,10 @@ QString BuildCategoryText(const QString& programFolder, const QStringList& liste
 QString BuildTodayWeekdayText(const QString& programFolder, const QStringList& personList, int todayWeekday,
                               records::SummaryMemo* memo = nullptr);
 
+// Reads into the memo, in one pass shared among the cores, every record file that the blocks of these
+// category lists and of this person list (empty when there is no weekday block) will take from it:
+// one pass over them all keeps the cores busier than one for each block.
+void readBlocksAhead(const QString& programFolder, const QList<QStringList>& categoryLists,
+                     const QStringList& personList, records::SummaryMemo& memo);
+
 } // namespace analysis

@@ -248,12 +248,12 @@ void MainWindow::ensurePages()
     m_analysisPage = new AnalysisPage(m_state, m_clock, m_dialogs, this);
     m_analysisPage->loadPersonRegistry = [this] { LoadPersonRegistry(); };
     m_settingsExportPage = new SettingsExportPage(m_state, m_clock, m_dialogs, this);
-    m_settingsExportPage->categoryText = [this](records::SummaryMemo* memo, bool shown) {
-        // The text from the analysis core; the analysis page is left on the last category as if paged there.
+    m_settingsExportPage->categoryLines = [this](bool shown) {
+        // The lines from the analysis core; the analysis page is left on the last category as if paged there.
         const QStringList listed = shown ? m_analysisPage->FillContactList() : m_analysisPage->contactLines();
         if (shown)
             m_analysisPage->selectLastExported(listed);
-        return analysis::BuildCategoryText(m_state.programFolder, listed, memo);
+        return listed;
     };
     m_helpPage = new HelpPage(m_state, this);
     for (const Page page : framedPages()) {

@@ -411,23 +411,28 @@ void SettingsExportPage::ExportText()
         WriteExportFile(exporttext::singlePersonText(m_state.programFolder, person));
         return;
     }
-    // Filling each category on the analysis page and taking its text, as the analysis shows them;
+    // Filling each category on the analysis page and taking its lines, as the analysis shows them;
     // the analysis is left on the last category used.
-    records::SummaryMemo memo; // the weekday block reads again what the category blocks read
-    QStringList categoryBlocks;
     int last = -1;
     for (int i = 0; i < 4; ++i)
         if (m_exportChoices[i]->isChecked())
             last = i;
+    QList<QStringList> categoryLists;
     for (int i = 0; i < 4; ++i) {
-        if (!m_exportChoices[i]->isChecked() || !categoryText)
+        if (!m_exportChoices[i]->isChecked() || !categoryLines)
             continue;
         m_state.pageCode =
             static_cast<qint16>(pagecode::AnalysisOver28Days + i); // the analysis page showing category i
-        categoryBlocks << categoryText(&memo, i == last);
+        categoryLists << categoryLines(i == last);
     }
+    const bool weekday = m_exportChoices[4]->isChecked();
+    records::SummaryMemo memo; // a record file in several blocks is read for the first only
+    analysis::readBlocksAhead(m_state.programFolder, categoryLists, weekday ? m_state.personList : QStringList(), memo);
+    QStringList categoryBlocks;
+    for (const QStringList& listed : categoryLists)
+        categoryBlocks << analysis::BuildCategoryText(m_state.programFolder, listed, &memo);
     std::optional<QString> weekdayBlock;
-    if (m_exportChoices[4]->isChecked()) {
+    if (weekday) {
         const int today = datetext::weekdayNumber(m_clock.today());
         weekdayBlock = analysis::BuildTodayWeekdayText(m_state.programFolder, m_state.personList, today, &memo);
     }

@@ -59,9 +59,9 @@ public:
     // block when nobody is chosen). Reads only.
     std::optional<sheetcontent::Document> chosenSheet() const;
 
-    // The export block of the category of the page code; with shown, the analysis page is left
-    // filled with it, as if paged there (only the last block's filling would be seen).
-    std::function<QString(records::SummaryMemo*, bool shown)> categoryText;
+    // The listed lines of the category of the page code; with shown, the analysis page is left
+    // filled with them, as if paged there (only the last block's filling would be seen).
+    std::function<QStringList(bool shown)> categoryLines;
 
 signals:
     // The folder button was pressed; the steps every list button runs first come before its own.
