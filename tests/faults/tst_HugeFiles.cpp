@@ -1,4 +1,5 @@
 #include "Bytes.h"
+#include "PaintCount.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
@@ -53,21 +54,6 @@ qint64 timed(const char* what, Action action)
 
 // One user action with its time printed: the benchmark judges speed, a busy machine must not fail a test.
 #define TIMED(what, ...) timed(what, [&] { __VA_ARGS__; })
-
-// How often the watched widget painted since the watch began.
-class PaintSeen : public QObject {
-public:
-    int paints = 0;
-    bool painted() const { return paints > 0; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 QStringList figures(const AnalysisPage* page)
 {
@@ -331,7 +317,7 @@ private slots:
                 gate.acquire();
         });
         QString seen;
-        PaintSeen paints;
+        PaintCount paints;
         bool closed = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -344,7 +330,7 @@ private slots:
                 d.window->update();
                 return;
             }
-            if (!paints.painted())
+            if (paints.paints == 0)
                 return;
             watch.stop();
             if (meanwhile == QLatin1String("close")) {
@@ -370,7 +356,7 @@ private slots:
         }
 
         QCOMPARE(seen, QStringLiteral("記録を読んでいます… modal"));
-        QVERIFY(paints.painted());
+        QVERIFY(paints.paints > 0);
         const auto* box = d.window->findChild<QDialog*>(QStringLiteral("progressBox"));
         QVERIFY(!box || !box->isVisible());
         QCOMPARE(d.dialogs.takeCalls(), QList<Call>());
@@ -426,7 +412,7 @@ private slots:
         }
 
         auto* editor = d.find<QPlainTextEdit>("Text2");
-        PaintSeen paints;
+        PaintCount paints;
         d.window->installEventFilter(&paints);
         bool held = true;
         int linesWhenHeld = -1;

@@ -1,5 +1,6 @@
 #include "Bytes.h"
 #include "HeldWork.h"
+#include "PaintCount.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
@@ -73,19 +74,6 @@ void commit(QWidget* box, const QString& text)
     event.setCommitString(text);
     QApplication::sendEvent(box, &event);
 }
-
-// How many times the watched widget painted since the watch began.
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Bytes.h"
 #include "LogCapture.h"
+#include "PaintCount.h"
 #include "TestRegistry.h"
 #include "WindowDriver.h"
 
@@ -76,20 +77,6 @@ WhenAtHomeWindow* openTable(WindowDriver& d)
     d.click(QStringLiteral("TableButton"));
     return cover->tableWindow();
 }
-
-// Counts the paints of the widgets it watches.
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 } // namespace
 
