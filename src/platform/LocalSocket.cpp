@@ -6,10 +6,10 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,9 +19,6 @@
 namespace localsocket {
 
 namespace {
-
-// A line longer than this is no request of ours: the connection is closed unanswered.
-constexpr qsizetype kLongestLine = 256;
 
 QString systemError(const char* what, int error)
 {
@@ -62,16 +59,6 @@ bool sendAll(int fd, const QByteArray& data)
     return true;
 }
 
-// Adds what came to pending; the first line once it is whole, '\n' included.
-std::optional<QByteArray> takeLine(QByteArray& pending, const char* data, qsizetype size)
-{
-    pending.append(data, size);
-    const qsizetype end = pending.indexOf('\n');
-    if (end < 0)
-        return std::nullopt;
-    return pending.left(end + 1);
-}
-
 // One connection to the server: read until its first line, answered, then closed.
 class Connection : public QObject {
 public:
@@ -85,17 +72,17 @@ public:
 private:
     void readSome()
     {
-        char buffer[kLongestLine];
+        char buffer[LineReader::kLongestLine];
         const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             return;
         if (n > 0) {
-            if (const std::optional<QByteArray> line = takeLine(m_pending, buffer, n)) {
+            if (const std::optional<QByteArray> line = m_reader.add(buffer, n)) {
                 sendAll(m_fd, m_answer(*line));
                 end();
                 return;
             }
-            if (m_pending.size() < kLongestLine)
+            if (!m_reader.overLong())
                 return;
         }
         end(); // closed, failed or too long
@@ -109,10 +96,20 @@ private:
     int m_fd;
     const Server::Answer& m_answer;
     QSocketNotifier* m_notifier;
-    QByteArray m_pending;
+    LineReader m_reader;
 };
 
 } // namespace
+
+std::optional<QByteArray> LineReader::add(const char* data, qsizetype size)
+{
+    const qsizetype from = m_pending.size();
+    m_pending.append(data, std::min(size, kLongestLine - from)); // nothing beyond the longest line is kept
+    const qsizetype end = m_pending.indexOf('\n', from);
+    if (end < 0)
+        return std::nullopt;
+    return m_pending.left(end + 1);
+}
 
 QString pathFor(const QString& name)
 {
@@ -227,7 +224,7 @@ std::optional<QByteArray> ask(const QString& path, const QByteArray& line, int w
     const auto answered = [&]() -> std::optional<QByteArray> {
         if (!peerIsThisUser(fd) || !sendAll(fd, line))
             return std::nullopt;
-        QByteArray pending;
+        LineReader reader;
         for (;;) {
             pollfd wait{fd, POLLIN, 0};
             const int ready = ::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
@@ -235,15 +232,15 @@ std::optional<QByteArray> ask(const QString& path, const QByteArray& line, int w
                 continue;
             if (ready <= 0)
                 return std::nullopt;
-            char buffer[kLongestLine];
+            char buffer[LineReader::kLongestLine];
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 return std::nullopt;
-            if (std::optional<QByteArray> answer = takeLine(pending, buffer, n))
+            if (std::optional<QByteArray> answer = reader.add(buffer, n))
                 return answer;
-            if (pending.size() >= kLongestLine)
+            if (reader.overLong())
                 return std::nullopt;
         }
     };

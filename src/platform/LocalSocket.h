@@ -15,6 +15,20 @@ class QSocketNotifier;
 // computer. Only a peer of the same user is heard, and only a server of the same user is believed.
 namespace localsocket {
 
+// The first line of what a peer sends, as its pieces come: at most kLongestLine bytes are taken,
+// a peer sending more without a line end is no peer of ours.
+class LineReader {
+public:
+    static constexpr qsizetype kLongestLine = 256;
+    // The line, '\n' included, once the pieces so far hold it whole.
+    std::optional<QByteArray> add(const char* data, qsizetype size);
+    // No line end within the first kLongestLine bytes: the connection is to be closed.
+    bool overLong() const { return m_pending.size() >= kLongestLine; }
+
+private:
+    QByteArray m_pending;
+};
+
 // Where a socket of that name lives: the temporary folder, as every program of this user sees it.
 QString pathFor(const QString& name);
 
