@@ -171,8 +171,7 @@ void readBlocksAhead(const QString& programFolder, const QList<QStringList>& cat
     QStringList wanted = personList;
     for (const QStringList& listed : categoryLists)
         wanted += datedLines(listed);
-    records::SummaryMemo unused;
-    summariesOf(programFolder, wanted, &memo, unused); // a path named twice is read once
+    records::countWeekdaysOf(records::RecordFilePaths(programFolder, wanted), memo); // a path named twice is read once
 }
 
 } // namespace analysis
